@@ -1,0 +1,343 @@
+#include "core/General.h"
+
+#include "core/SharedState.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Formats.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+
+using namespace platform;
+
+namespace {
+
+QList<QWidget*> fieldsOf(QWidget* form)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (isComboBox(w) || isTextBox(w)) {
+            // The line edit inside an editable combo box belongs to the combo box.
+            if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            out << w;
+        }
+    }
+    return out;
+}
+
+void setText(QWidget* w, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        t->setPlainText(text);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        p->setPlainText(text);
+}
+
+QString textOfField(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* t = qobject_cast<QTextEdit*>(w))
+        return t->toPlainText();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        return p->toPlainText();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    return QString();
+}
+
+QString roc(const QDate& d)
+{
+    return QStringLiteral("%1").arg((d.year() - 1911) * 10000 + d.month() * 100 + d.day(), 7, 10, QChar(u'0'));
+}
+
+} // namespace
+
+void ClearFields(QWidget* form)
+{
+    for (QWidget* w : fieldsOf(form)) {
+        if (tagOf(w) != QLatin1String("-1")) {
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                c->clear();
+            else
+                setText(w, QString());
+        }
+        doEvents();
+    }
+}
+
+void LockFields(QWidget* form)
+{
+    for (QWidget* w : fieldsOf(form)) {
+        setLocked(w, true);
+        doEvents();
+    }
+}
+
+void UnlockFields(QWidget* form)
+{
+    for (QWidget* w : fieldsOf(form)) {
+        if (tagOf(w) != QLatin1String("-1"))
+            setLocked(w, false);
+        doEvents();
+    }
+}
+
+void LockField(QWidget* control)
+{
+    if (!control)
+        return;
+    setLocked(control, true);
+    setTabStop(control, false);
+}
+
+void EnableField(QWidget* control)
+{
+    if (!control)
+        return;
+    control->setEnabled(true);
+    setLocked(control, false);
+    setTabStop(control, true);
+}
+
+void SetFieldReadOnly(QWidget* control)
+{
+    setLocked(control, true);
+    setTabStop(control, false);
+    setBackColor(control, colorFromBgr(kReadOnlyBgr));
+}
+
+void SetFieldHighlight(QWidget* control)
+{
+    setBackColor(control, colorFromBgr(kHighlightBgr));
+}
+
+void SetFieldEditable(QWidget* control)
+{
+    setLocked(control, false);
+    setTabStop(control, true);
+    resetBackColor(control);
+}
+
+void SelectAllText(QWidget* control)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        e->selectAll();
+    else if (auto* c = qobject_cast<QComboBox*>(control); c && c->lineEdit())
+        c->lineEdit()->selectAll();
+    else if (auto* t = qobject_cast<QTextEdit*>(control))
+        t->selectAll();
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(control))
+        p->selectAll();
+}
+
+void CenterForm(QWidget* form)
+{
+    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    QSize size = form->frameGeometry().size();
+    // 420 twips at 15 twips a pixel: the form sits a little above the middle.
+    int x = area.left() + (area.width() - size.width()) / 2;
+    int y = area.top() + (area.height() - size.height() - 28) / 2;
+    form->move(std::max(area.left(), x), std::max(area.top(), y));
+}
+
+int FilterKey(int keyCode, int mode)
+{
+    if (keyCode == 8 || keyCode == 13)
+        return keyCode;
+    switch (mode) {
+    case 1:
+        return keyCode >= '0' && keyCode <= '9' ? keyCode : 0;
+    case 3:
+        return (keyCode >= '0' && keyCode <= '9') || keyCode == '.' ? keyCode : 0;
+    case 8:
+        return keyCode == 'Y' || keyCode == 'N' || keyCode == '.' || keyCode == '*' ? keyCode : 0;
+    default:
+        return keyCode;
+    }
+}
+
+int UpperKey(int keyCode)
+{
+    char32_t c = static_cast<char32_t>(keyCode);
+    QString s = QString::fromUcs4(&c, 1).toUpper();
+    auto ucs = s.toUcs4();
+    return ucs.size() == 1 ? static_cast<int>(ucs[0]) : keyCode;
+}
+
+void SetDigitFilter(QWidget* control, int mode)
+{
+    setKeyFilter(control, [mode](int code) { return FilterKey(code, mode); });
+}
+
+void SetUpperFilter(QWidget* control)
+{
+    setKeyFilter(control, [](int code) { return UpperKey(code); });
+}
+
+void PadZeros(QString& text, int width)
+{
+    if (width <= 0)
+        width = 7;
+    if (text.size() != width - 1)
+        return;
+    text = formatText(text, QString(width, u'0'));
+}
+
+void PadFieldZeros(QWidget* control, int width)
+{
+    QString text = textOfField(control);
+    QString padded = text;
+    PadZeros(padded, width);
+    if (padded != text) {
+        if (auto* c = qobject_cast<QComboBox*>(control))
+            c->setEditText(padded);
+        else
+            setText(control, padded);
+    }
+}
+
+bool FindArrayRow(const Rows& rows, const QString& key)
+{
+    ClearLookupResult();
+    if (rows.fieldCount() <= 1)
+        return false;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QVariant& f0 = rows.record(r)[0];
+        const QVariant& f1 = rows.record(r)[1];
+        bool match = (!f0.isNull() && textOf(f0) == key) || (!f1.isNull() && textOf(f1) == key);
+        if (!match)
+            continue;
+        for (int f = 0; f < rows.fieldCount(); ++f) {
+            if (f >= static_cast<int>(LookupResult.size())) {
+                msgBox(QStringLiteral("陣列索引超出範圍"), MsgButtons::Ok, MsgIcon::Critical,
+                       QStringLiteral("依條件搜尋陣列錯誤"));
+                return true;
+            }
+            LookupResult[f] = textOf(rows.record(r)[f]);
+        }
+        return true;
+    }
+    return false;
+}
+
+QString FormatAmountText(const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    auto d = Decimal::parse(text);
+    if (!d)
+        throw std::invalid_argument("型態不符合");
+    QString shortest = d->normalized().toString();
+    int point = shortest.indexOf(u'.');
+    int decimals = point < 0 ? 0 : shortest.size() - point - 1;
+    if (decimals > 4)
+        return QString();
+    QString pattern = QStringLiteral("###,###,##0");
+    if (decimals > 0)
+        pattern += u'.' + QString(decimals, u'0');
+    return formatNumber(*d, pattern);
+}
+
+QString CutAtCr(const QString& text)
+{
+    int cr = text.indexOf(QChar(13));
+    return cr < 0 ? text : text.left(cr);
+}
+
+QString RocDate(const QDate& date)
+{
+    return roc(date);
+}
+
+QString RocToday()
+{
+    return roc(platform::today());
+}
+
+QString RocTodayText()
+{
+    QString t = RocToday();
+    return QStringLiteral("%1/%2/%3").arg(t.mid(0, 3).toInt()).arg(t.mid(3, 2).toInt()).arg(t.mid(5, 2).toInt());
+}
+
+int CheckRocDate(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    QString y, m, d;
+    if (text.size() == 6) {
+        y = text.mid(0, 2);
+        m = text.mid(2, 2);
+        d = text.mid(4, 2);
+    } else if (text.size() == 7) {
+        y = text.mid(0, 3);
+        m = text.mid(3, 2);
+        d = text.mid(5, 2);
+    } else {
+        return 9;
+    }
+    bool okY = false, okM = false, okD = false;
+    int year = y.toInt(&okY), month = m.toInt(&okM), day = d.toInt(&okD);
+    if (!okY || !okM || !okD)
+        return 9;
+    return QDate::isValid(year + 1911, month, day) ? 0 : 9;
+}
+
+QString RocMonthEnd()
+{
+    QDate t = platform::today();
+    return roc(QDate(t.year(), t.month(), t.daysInMonth()));
+}
+
+QString RocDaysAgo30()
+{
+    return roc(platform::today().addDays(-30));
+}
+
+QString RocDaysAgo60()
+{
+    return roc(platform::today().addDays(-60));
+}
+
+QString CurrentInvoicePeriod()
+{
+    int m = platform::today().month();
+    int first = m % 2 == 1 ? m : m - 1;
+    return RocToday().left(3) + QStringLiteral("%1%2").arg(first, 2, 10, QChar(u'0')).arg(first + 1, 2, 10, QChar(u'0'));
+}
+
+QString BillingMonth(const QString& closingDay, const QString& documentDate)
+{
+    int year, month, day;
+    if (documentDate.isEmpty()) {
+        QDate t = platform::today();
+        year = t.year() - 1911;
+        month = t.month();
+        day = t.day();
+    } else {
+        year = documentDate.mid(0, 3).toInt();
+        month = documentDate.mid(3, 2).toInt();
+        day = documentDate.right(2).toInt();
+    }
+    Decimal closing = Val(closingDay);
+    if (closing > Decimal(0) && Decimal(day) > closing) {
+        ++month;
+        if (month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    return QStringLiteral("%1%2").arg(year, 3, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0'));
+}

@@ -1,0 +1,3 @@
+-- Application core: users, the login register and the company data.
+-- Code and number columns compare without regard to letter case (COLLATE NOCASE), as the
+-- program has always compared them.

@@ -1,0 +1,141 @@
+// The database: one SQLite file shared by every workstation.
+//
+// Every database action opens its own Connection, works and lets it go. Values always travel as
+// bound parameters ("?" in the statement); a contains-search binds '%' || ? || '%'.
+// Failures are thrown as DbError, which carries the engine's own description; a duplicate key
+// carries the native number kDuplicateKey so that a form can say "<key name>重複!".
+#pragma once
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+#include <vector>
+
+// The path of the database file every connection opens (set once at start-up).
+extern QString ConnectionString;
+
+namespace platform {
+
+// The native error number by which the forms recognise a duplicate key.
+constexpr int kDuplicateKey = -105121349;
+
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& description, int nativeError = 0)
+        : std::runtime_error(description.toStdString()), m_description(description), m_native(nativeError) {}
+    const QString& description() const { return m_description; }
+    int nativeError() const { return m_native; }
+    bool isDuplicateKey() const { return m_native == kDuplicateKey; }
+
+private:
+    QString m_description;
+    int m_native;
+};
+
+// The database file every connection opens: $KESTA_DB, or KESTA.db beside the program.
+QString defaultDatabasePath();
+
+// Rows read from a query, kept after the connection is gone. Indexed field-major as the forms use
+// them: value(field, record), both from 0.
+class Rows {
+public:
+    Rows() = default;
+    Rows(QStringList names, std::vector<std::vector<QVariant>> records)
+        : m_names(std::move(names)), m_records(std::move(records)) {}
+
+    int fieldCount() const { return m_names.size(); }
+    int recordCount() const { return static_cast<int>(m_records.size()); }
+    bool isEmpty() const { return m_records.empty(); }
+    const QStringList& names() const { return m_names; }
+    int fieldIndex(const QString& name) const; // -1 when absent (compared without regard to case)
+
+    QVariant value(int field, int record) const;
+    QVariant value(const QString& field, int record) const;
+    // The value as the forms read it: Null as the empty text, then trimmed.
+    QString text(int field, int record) const;
+    QString text(const QString& field, int record) const;
+    const std::vector<QVariant>& record(int record) const { return m_records.at(record); }
+
+private:
+    QStringList m_names;
+    std::vector<std::vector<QVariant>> m_records;
+};
+
+class Connection {
+public:
+    // Opens the file named by the connection string (ConnectionString of the application, or the
+    // path given). Throws DbError when the file is missing or is not a database of this program.
+    Connection();
+    explicit Connection(const QString& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs one statement with bound values; returns the number of rows changed.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // Runs a query and returns all its rows.
+    Rows select(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The number of rows the query returns.
+    long long count(const QString& sql, const QVariantList& params = {});
+    // Runs a script of several statements without values (schema files).
+    void executeScript(const QString& sql);
+    // The engine's own local date and time.
+    QDateTime now();
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    QSqlDatabase& database() { return m_db; }
+    void* sqliteHandle();
+
+private:
+    void open(const QString& path);
+    QSqlQuery run(const QString& sql, const QVariantList& params);
+    [[noreturn]] void fail(const QSqlError& error);
+    QString m_name;
+    QSqlDatabase m_db;
+    bool m_inTransaction = false;
+};
+
+// Begins a transaction; rolls it back when the scope is left without commit().
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : m_conn(c) { m_conn.begin(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_conn.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_conn.commit();
+        m_done = true;
+    }
+    void rollback()
+    {
+        m_done = true;
+        m_conn.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& m_conn;
+    bool m_done = false;
+};
+
+// The value a form stores for a typed text: Null for the empty text, else the text.
+QVariant nullIfEmpty(const QString& text);
+
+} // namespace platform

@@ -1,0 +1,214 @@
+#include "platform/Decimal.h"
+
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+__int128 pow10(int n)
+{
+    __int128 r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+// Divides rounding half away from zero.
+__int128 divRound(__int128 num, __int128 den)
+{
+    if (den == 0)
+        throw std::domain_error("division by zero");
+    bool neg = (num < 0) != (den < 0);
+    __int128 a = num < 0 ? -num : num;
+    __int128 b = den < 0 ? -den : den;
+    __int128 q = a / b;
+    __int128 r = a % b;
+    if (r * 2 >= b)
+        ++q;
+    return neg ? -q : q;
+}
+} // namespace
+
+std::optional<Decimal> Decimal::parse(const QString& input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    int i = 0;
+    bool neg = false;
+    if (text[i] == u'+' || text[i] == u'-') {
+        neg = text[i] == u'-';
+        ++i;
+    }
+    __int128 mant = 0;
+    int scale = 0;
+    int digits = 0;
+    bool point = false;
+    int exponent = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            if (point) {
+                if (scale >= 30)
+                    continue; // beyond any precision this program uses
+                ++scale;
+            }
+            mant = mant * 10 + (c.unicode() - '0');
+            ++digits;
+            if (digits > 34)
+                return std::nullopt;
+        } else if (c == u',' && !point) {
+            continue;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else if ((c == u'e' || c == u'E') && digits > 0) {
+            bool ok = false;
+            exponent = text.mid(i + 1).toInt(&ok);
+            if (!ok || exponent > 20 || exponent < -20)
+                return std::nullopt;
+            i = text.size();
+            break;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    scale -= exponent;
+    if (scale < 0) {
+        mant *= pow10(-scale);
+        scale = 0;
+    }
+    Decimal d(neg ? -mant : mant, scale);
+    if (scale > kMaxScale)
+        d = Decimal(divRound(d.m_mantissa, pow10(scale - kMaxScale)), kMaxScale);
+    return d.normalized();
+}
+
+Decimal Decimal::fromDouble(double value)
+{
+    // 15 significant digits: the precision a double holds for every value it was given as text.
+    auto d = parse(QString::number(value, 'g', 15));
+    return d ? *d : Decimal();
+}
+
+Decimal Decimal::fromText(const QString& text)
+{
+    auto d = parse(text);
+    return d ? *d : Decimal();
+}
+
+Decimal Decimal::withScale(int scale) const
+{
+    if (scale <= m_scale)
+        return *this;
+    return Decimal(m_mantissa * pow10(scale - m_scale), scale);
+}
+
+Decimal Decimal::rounded(int places) const
+{
+    if (places < 0)
+        places = 0;
+    if (places >= m_scale)
+        return *this;
+    return Decimal(divRound(m_mantissa, pow10(m_scale - places)), places);
+}
+
+Decimal Decimal::truncated(int places) const
+{
+    if (places < 0)
+        places = 0;
+    if (places >= m_scale)
+        return *this;
+    return Decimal(m_mantissa / pow10(m_scale - places), places);
+}
+
+Decimal Decimal::abs() const
+{
+    return Decimal(m_mantissa < 0 ? -m_mantissa : m_mantissa, m_scale);
+}
+
+Decimal Decimal::normalized() const
+{
+    Decimal d = *this;
+    while (d.m_scale > 0 && d.m_mantissa % 10 == 0) {
+        d.m_mantissa /= 10;
+        --d.m_scale;
+    }
+    return d;
+}
+
+QString Decimal::toString(int places) const
+{
+    Decimal d = places >= 0 ? rounded(places).withScale(places) : normalized();
+    __int128 m = d.m_mantissa < 0 ? -d.m_mantissa : d.m_mantissa;
+    QString digits;
+    do {
+        digits.prepend(QChar(char('0' + int(m % 10))));
+        m /= 10;
+    } while (m > 0);
+    while (digits.size() <= d.m_scale)
+        digits.prepend(u'0');
+    if (d.m_scale > 0)
+        digits.insert(digits.size() - d.m_scale, u'.');
+    if (d.m_mantissa < 0)
+        digits.prepend(u'-');
+    return digits;
+}
+
+double Decimal::toDouble() const
+{
+    return toString().toDouble();
+}
+
+long long Decimal::toLongLong() const
+{
+    return static_cast<long long>(rounded(0).m_mantissa);
+}
+
+Decimal Decimal::operator-() const
+{
+    return Decimal(-m_mantissa, m_scale);
+}
+
+Decimal Decimal::operator+(const Decimal& o) const
+{
+    int s = std::max(m_scale, o.m_scale);
+    return Decimal(withScale(s).m_mantissa + o.withScale(s).m_mantissa, s);
+}
+
+Decimal Decimal::operator-(const Decimal& o) const
+{
+    return *this + (-o);
+}
+
+Decimal Decimal::operator*(const Decimal& o) const
+{
+    Decimal r(m_mantissa * o.m_mantissa, m_scale + o.m_scale);
+    if (r.m_scale > kMaxScale)
+        r = r.rounded(kMaxScale);
+    return r;
+}
+
+Decimal Decimal::dividedBy(const Decimal& o, int places) const
+{
+    // (a / 10^sa) / (b / 10^sb) = a * 10^(sb + places - sa) / b  at scale places
+    int shift = o.m_scale + places - m_scale;
+    __int128 num = m_mantissa;
+    __int128 den = o.m_mantissa;
+    if (shift >= 0)
+        num *= pow10(shift);
+    else
+        den *= pow10(-shift);
+    return Decimal(divRound(num, den), places).normalized();
+}
+
+int Decimal::compare(const Decimal& o) const
+{
+    int s = std::max(m_scale, o.m_scale);
+    __int128 a = withScale(s).m_mantissa;
+    __int128 b = o.withScale(s).m_mantissa;
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace platform

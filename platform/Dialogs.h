@@ -1,0 +1,81 @@
+// Everything modal a user meets: message boxes, file dialogs and modal windows.
+// A test installs a DialogScript to answer them without a screen and to read back what was shown.
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace platform {
+
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+struct ShownMessage {
+    QString title;
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+// The one message box of the program. An empty title shows the program's name.
+MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                 const QString& title = QString());
+// Shorthands for the usual kinds: an error (title "錯誤" unless given), a question (title "詢問").
+void msgError(const QString& text, const QString& title = QStringLiteral("錯誤"),
+              MsgIcon icon = MsgIcon::Exclamation);
+bool msgAsk(const QString& text, const QString& title = QStringLiteral("詢問"));
+
+// The file dialogs; an empty text means cancelled.
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+
+// Shows a dialog modally and returns its result code. Under a script the dialog is shown without a
+// nested event loop and handed to the script's handler, which drives it (keys, clicks) and lets it
+// close; a dialog still open afterwards is rejected.
+int execModal(QDialog* dialog);
+
+// Answers the modal things while it lives (one at a time, innermost wins).
+class DialogScript {
+public:
+    DialogScript();
+    ~DialogScript();
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+
+    // Answers for the next message boxes, in order. With none left a box is answered Yes (questions)
+    // or OK.
+    void answer(MsgAnswer a) { m_answers << a; }
+    // Answers for the next file dialogs ("" = cancel).
+    void fileName(const QString& path) { m_files << path; }
+    // Called with each modal dialog while it is shown; the handler drives it.
+    void onModal(std::function<void(QDialog*)> handler) { m_modal.append(std::move(handler)); }
+    // A handler used for every modal dialog once the queued ones are spent.
+    void onEveryModal(std::function<void(QDialog*)> handler) { m_everyModal = std::move(handler); }
+
+    QList<ShownMessage> messages;  // every message box shown, in order
+    QStringList fileCaptions;      // every file dialog's caption
+    QStringList modalsShown;       // objectName of every modal dialog shown
+
+    static DialogScript* current();
+
+private:
+    friend MsgAnswer msgBox(const QString&, MsgButtons, MsgIcon, const QString&);
+    friend QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&);
+    friend QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&);
+    friend int execModal(QDialog*);
+    QList<MsgAnswer> m_answers;
+    QStringList m_files;
+    QList<std::function<void(QDialog*)>> m_modal;
+    std::function<void(QDialog*)> m_everyModal;
+    DialogScript* m_previous = nullptr;
+};
+
+// The program's name, the title of message boxes that name none.
+inline const QString kProgramName = QStringLiteral("Morvane");
+
+} // namespace platform

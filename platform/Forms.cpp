@@ -1,0 +1,403 @@
+#include "platform/Forms.h"
+
+#include "platform/Big5.h"
+#include "platform/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QValidator>
+
+namespace platform {
+
+namespace {
+
+QHash<QWidget*, std::function<int(int)>>& keyFilters()
+{
+    static QHash<QWidget*, std::function<int(int)>> filters;
+    return filters;
+}
+
+int charCode(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Tab:
+        return 9;
+    default:
+        break;
+    }
+    const QString t = e->text();
+    if (t.isEmpty() || (t.size() == 1 && t[0].unicode() < 32 && e->modifiers().testFlag(Qt::ControlModifier)))
+        return 0;
+    return static_cast<int>(t.toUcs4().value(0));
+}
+
+Form* formOf(QObject* o)
+{
+    auto* w = qobject_cast<QWidget*>(o);
+    while (w) {
+        if (auto* f = qobject_cast<Form*>(w))
+            return f;
+        w = w->parentWidget();
+    }
+    return nullptr;
+}
+
+// Routes every key press of the application through the preview of the form it belongs to and the
+// key filter of the widget that receives it. A key travelling up to the parents of its first
+// receiver is seen once.
+class KeyRouter : public QObject {
+public:
+    static void install()
+    {
+        static KeyRouter* router = nullptr;
+        if (!router && qApp) {
+            router = new KeyRouter(qApp);
+            qApp->installEventFilter(router);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        switch (ev->type()) {
+        case QEvent::KeyPress:
+            return keyPress(obj, static_cast<QKeyEvent*>(ev));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            if (auto* c = qobject_cast<QComboBox*>(obj))
+                return isLocked(c);
+            if (auto* w = qobject_cast<QWidget*>(obj); w && qobject_cast<QComboBox*>(w->parentWidget()))
+                return isLocked(w->parentWidget());
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    using QObject::QObject;
+
+    bool keyPress(QObject* obj, QKeyEvent* e)
+    {
+        auto* target = qobject_cast<QWidget*>(obj);
+        if (!target || m_replaying)
+            return false;
+        // Seen already on its way up from a child?
+        if (e == m_lastEvent && m_lastTarget && target != m_lastTarget && target->isAncestorOf(m_lastTarget)
+            && e->key() == m_lastKey)
+            return false;
+        m_lastEvent = e;
+        m_lastTarget = target;
+        m_lastKey = e->key();
+
+        if (auto* combo = qobject_cast<QComboBox*>(target); combo && isLocked(combo)) {
+            int k = e->key();
+            if (k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Return && k != Qt::Key_Enter
+                && k != Qt::Key_Escape && !(k >= Qt::Key_F1 && k <= Qt::Key_F12))
+                return true;
+        }
+        QPointer<QWidget> guard(target);
+        Form* form = formOf(target);
+        if (form && form->keyDown(e, target))
+            return true;
+        if (!guard)
+            return true;
+        int code = charCode(e);
+        if (code == 0)
+            return false;
+        int original = code;
+        if (form) {
+            code = form->keyPress(code, target);
+            if (!guard)
+                return true;
+        }
+        if (code != 0) {
+            auto it = keyFilters().constFind(target);
+            if (it == keyFilters().constEnd() && target->parentWidget())
+                it = keyFilters().constFind(target->parentWidget()); // the line edit inside a combo box
+            if (it != keyFilters().constEnd())
+                code = (*it)(code);
+        }
+        if (code == 0)
+            return true;
+        if (code != original) {
+            char32_t c = static_cast<char32_t>(code);
+            QKeyEvent replaced(QEvent::KeyPress, 0, e->modifiers(), QString::fromUcs4(&c, 1));
+            m_replaying = true;
+            QApplication::sendEvent(target, &replaced);
+            m_replaying = false;
+            return true;
+        }
+        return false;
+    }
+
+    const QEvent* m_lastEvent = nullptr;
+    QPointer<QWidget> m_lastTarget;
+    int m_lastKey = 0;
+    bool m_replaying = false;
+};
+
+class ByteLimitValidator : public QValidator {
+public:
+    ByteLimitValidator(int maxBytes, QObject* parent) : QValidator(parent), m_max(maxBytes) {}
+    State validate(QString& input, int&) const override
+    {
+        return big5Length(input) <= m_max ? Acceptable : Invalid;
+    }
+    void fixup(QString& input) const override { input = LeftBytes(input, m_max); }
+    int max() const { return m_max; }
+
+private:
+    int m_max;
+};
+
+} // namespace
+
+QColor colorFromBgr(unsigned int bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+// ---- Form ----
+
+Form::Form(QWidget* parent) : QDialog(parent)
+{
+    KeyRouter::install();
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint);
+    setModal(false);
+}
+
+Form::~Form() = default;
+
+void Form::setReleaseOnUnload(bool release)
+{
+    m_release = release;
+    setAttribute(Qt::WA_DeleteOnClose, release);
+}
+
+bool Form::unload()
+{
+    return close();
+}
+
+bool Form::keyDown(QKeyEvent*, QWidget*)
+{
+    return false;
+}
+
+int Form::keyPress(int code, QWidget* target)
+{
+    if (code == 13 && m_enterAsTab && target) {
+        bool field = qobject_cast<QLineEdit*>(target) || qobject_cast<QComboBox*>(target)
+                     || qobject_cast<QAbstractSpinBox*>(target) || qobject_cast<QCheckBox*>(target)
+                     || qobject_cast<QRadioButton*>(target)
+                     || (target->parentWidget() && qobject_cast<QComboBox*>(target->parentWidget()));
+        if (field) {
+            focusNextChild();
+            return 0;
+        }
+    }
+    return code;
+}
+
+void Form::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_activatedOnce) {
+        m_activatedOnce = true;
+        m_skipNextActivation = true;
+        activated(true);
+    }
+}
+
+void Form::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_activatedOnce) {
+        if (m_skipNextActivation)
+            m_skipNextActivation = false;
+        else
+            activated(false);
+    }
+}
+
+void Form::closeEvent(QCloseEvent* e)
+{
+    if (!queryUnload()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+    if (e->isAccepted()) {
+        m_modal = false;
+        unloaded();
+    }
+}
+
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    // A dialog would close on Esc and press its default button on Enter: forms decide for
+    // themselves in their key preview.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool showForm(Form* form, bool modal)
+{
+    if (!form)
+        return false;
+    if (modal) {
+        if (form->isVisible() && !form->m_modal)
+            return false;
+        form->m_modal = true;
+        execModal(form);
+        return true;
+    }
+    form->show();
+    form->raise();
+    form->activateWindow();
+    return true;
+}
+
+// ---- registry ----
+
+QHash<QByteArray, QPointer<Form>>& FormRegistry::forms()
+{
+    static QHash<QByteArray, QPointer<Form>> map;
+    return map;
+}
+
+void FormRegistry::releaseAll()
+{
+    const auto all = forms().values();
+    forms().clear();
+    for (const QPointer<Form>& f : all)
+        delete f.data();
+}
+
+// ---- fields ----
+
+bool isTextBox(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
+           || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+bool isComboBox(const QWidget* w)
+{
+    return qobject_cast<const QComboBox*>(w);
+}
+
+void setLocked(QWidget* field, bool locked)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(field))
+        e->setReadOnly(locked);
+    else if (auto* t = qobject_cast<QTextEdit*>(field))
+        t->setReadOnly(locked);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(field))
+        p->setReadOnly(locked);
+    else if (auto* c = qobject_cast<QComboBox*>(field); c && c->lineEdit())
+        c->lineEdit()->setReadOnly(locked);
+    if (field)
+        field->setProperty("Locked", locked);
+}
+
+bool isLocked(const QWidget* field)
+{
+    return field && field->property("Locked").toBool();
+}
+
+void setTabStop(QWidget* field, bool on)
+{
+    // Without a tab stop the field is still reachable by the mouse, as the forms expect.
+    field->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void setBackColor(QWidget* field, const QColor& color)
+{
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Base, color);
+    pal.setColor(QPalette::Window, color);
+    field->setPalette(pal);
+    field->setProperty("BackColor", color);
+}
+
+QColor backColor(const QWidget* field)
+{
+    return field->palette().color(QPalette::Base);
+}
+
+void resetBackColor(QWidget* field)
+{
+    QPalette pal = field->palette();
+    QPalette app = QApplication::palette(field);
+    pal.setColor(QPalette::Base, app.color(QPalette::Base));
+    pal.setColor(QPalette::Window, app.color(QPalette::Window));
+    field->setPalette(pal);
+    field->setProperty("BackColor", QVariant());
+}
+
+QString tagOf(const QObject* o)
+{
+    return o ? o->property("Tag").toString() : QString();
+}
+
+void setTag(QObject* o, const QString& tag)
+{
+    o->setProperty("Tag", tag);
+}
+
+void setKeyFilter(QWidget* w, std::function<int(int)> filter)
+{
+    KeyRouter::install();
+    keyFilters().insert(w, std::move(filter));
+    QObject::connect(w, &QObject::destroyed, [w] { keyFilters().remove(w); });
+}
+
+void setByteLimit(QLineEdit* edit, int maxBytes)
+{
+    edit->setValidator(maxBytes > 0 ? new ByteLimitValidator(maxBytes, edit) : nullptr);
+}
+
+int byteLimit(const QLineEdit* edit)
+{
+    auto* v = dynamic_cast<const ByteLimitValidator*>(edit->validator());
+    return v ? v->max() : 0;
+}
+
+void doEvents()
+{
+    QApplication::processEvents();
+}
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace platform

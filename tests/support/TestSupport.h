@@ -1,0 +1,43 @@
+// Fixtures shared by the tests: a fresh database per test and helpers to drive forms.
+#pragma once
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace testing {
+
+// A new database made from the schema files in a temporary folder; the program's connection
+// string points at it while the object lives.
+class TempDatabase {
+public:
+    TempDatabase();
+    ~TempDatabase();
+    QString path() const { return m_path; }
+    // Runs a statement on the database (fixtures).
+    void exec(const QString& sql, const QVariantList& params = {});
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    platform::Rows select(const QString& sql, const QVariantList& params = {});
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QString m_previous;
+};
+
+// The child of a window with that objectName, failing the test when there is none.
+template <class T = QWidget>
+T* child(QWidget* parent, const QString& name)
+{
+    T* w = parent->findChild<T*>(name);
+    if (!w)
+        qFatal("no child named %s", qPrintable(name));
+    return w;
+}
+
+// Texts of the message boxes a script saw, "title|text" each.
+QStringList messageTexts(const platform::DialogScript& script);
+
+} // namespace testing

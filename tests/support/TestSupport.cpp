@@ -2,6 +2,8 @@
 
 #include "platform/Schema.h"
 
+#include <QtTest>
+
 namespace testing {
 
 TempDatabase::TempDatabase()
@@ -33,6 +35,19 @@ platform::Rows TempDatabase::select(const QString& sql, const QVariantList& para
 {
     platform::Connection c(m_path);
     return c.select(sql, params);
+}
+
+void typeText(QWidget* w, const QString& text)
+{
+    for (char32_t c : text.toUcs4()) {
+        QString t = QString::fromUcs4(&c, 1);
+        if (c < 128) {
+            QTest::keyClick(w, static_cast<char>(c));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, t, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, t, Qt::NoModifier);
+        }
+    }
 }
 
 QStringList messageTexts(const platform::DialogScript& script)

@@ -37,6 +37,10 @@ T* child(QWidget* parent, const QString& name)
     return w;
 }
 
+// Types a text into a widget key by key; unlike QTest::keyClicks it takes any character
+// (Chinese included).
+void typeText(QWidget* w, const QString& text);
+
 // Texts of the message boxes a script saw, "title|text" each.
 QStringList messageTexts(const platform::DialogScript& script);
 

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the program needs to build, run and test (as root).
+set -euo pipefail
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite
+          libsqlite3-dev libsodium-dev fonts-noto-cjk fonts-arphic-ukai)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,121 @@
+// Exact decimals, number and mask formats, Val() and Big5 byte counting.
+#include "platform/Big5.h"
+#include "platform/Decimal.h"
+#include "platform/Formats.h"
+
+#include <QtTest>
+
+using namespace platform;
+
+class TestFormats : public QObject {
+    Q_OBJECT
+private slots:
+    void format_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("half up") << "2.5" << "0" << "3";
+        QTest::newRow("half away negative") << "-2.5" << "0" << "-3";
+        QTest::newRow("below half") << "2.4999" << "0" << "2";
+        QTest::newRow("two places") << "2.345" << "0.00" << "2.35";
+        QTest::newRow("binary trap 1.005") << "1.005" << "0.00" << "1.01";
+        QTest::newRow("three places pads") << "12" << "0.000" << "12.000";
+        QTest::newRow("four places") << "0.00005" << "0.0000" << "0.0001";
+        QTest::newRow("thousands") << "1234567" << "#,##0" << "1,234,567";
+        QTest::newRow("thousands long") << "1234567.891" << "###,###,##0.00" << "1,234,567.89";
+        QTest::newRow("thousands zero") << "0" << "###,###,##0" << "0";
+        QTest::newRow("thousands negative") << "-1234.5" << "###,###,##0" << "-1,235";
+        QTest::newRow("roc date") << "0940315" << "###/##/##" << "94/03/15";
+        QTest::newRow("roc date 100") << "1001211" << "###/##/##" << "100/12/11";
+        QTest::newRow("billing month") << "09403" << "###/##" << "94/03";
+        QTest::newRow("leading zeros") << "990315" << "0000000" << "0990315";
+        QTest::newRow("month zeros") << "9903" << "00000" << "09903";
+        QTest::newRow("general") << "12.50" << "" << "12.5";
+    }
+    void format()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(formatText(value, pattern), expected);
+    }
+
+    void formatValueKeepsEmptyAndText()
+    {
+        QCOMPARE(formatValue(QVariant(), QStringLiteral("0.00")), QString());
+        QCOMPARE(formatValue(QStringLiteral("  "), QStringLiteral("0.00")), QString());
+        QCOMPARE(formatValue(QStringLiteral("abc"), QStringLiteral("0.00")), QStringLiteral("abc"));
+        QCOMPARE(formatValue(QVariant(0.1 + 0.2), QStringLiteral("0.00")), QStringLiteral("0.30"));
+    }
+
+    void decimalArithmetic()
+    {
+        Decimal q = Decimal::fromText(QStringLiteral("3"));
+        Decimal price = Decimal::fromText(QStringLiteral("33.335"));
+        QCOMPARE((q * price).toString(), QStringLiteral("100.005"));
+        QCOMPARE((q * price).rounded(2).toString(), QStringLiteral("100.01"));
+        QCOMPARE(Decimal(100).dividedBy(Decimal::fromText("1.05"), 0).toString(), QStringLiteral("95"));
+        QCOMPARE(Decimal(10).dividedBy(Decimal(4), 0).toString(), QStringLiteral("3"));
+        QCOMPARE(Decimal(-10).dividedBy(Decimal(4), 0).toString(), QStringLiteral("-3"));
+        QCOMPARE((Decimal::fromText("0.1") + Decimal::fromText("0.2")).toString(), QStringLiteral("0.3"));
+        QVERIFY(Decimal::fromText("1,234.50") == Decimal::fromText("1234.5"));
+        QVERIFY(!Decimal::parse(QStringLiteral("12x")).has_value());
+        QVERIFY(!Decimal::parse(QString()).has_value());
+    }
+
+    void val_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "5" << "5";
+        QTest::newRow("leading number") << "12abc" << "12";
+        QTest::newRow("blanks skipped") << " 1 2.5x" << "12.5";
+        QTest::newRow("none") << "abc" << "0";
+        QTest::newRow("empty") << "" << "0";
+        QTest::newRow("negative") << "-3.25" << "-3.25";
+        QTest::newRow("second point stops") << "1.2.3" << "1.2";
+        QTest::newRow("exponent") << "1.5e2" << "150";
+        QTest::newRow("hex") << "&H1F" << "31";
+        QTest::newRow("code") << "C0099" << "0";
+    }
+    void val()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(Val(text).toString(), expected);
+    }
+
+    void big5()
+    {
+        QCOMPARE(big5Length(QStringLiteral("abc")), 3);
+        QCOMPARE(big5Length(QStringLiteral("客戶")), 4);
+        QCOMPARE(big5Length(QStringLiteral("A客B")), 4);
+        QCOMPARE(toBig5(QStringLiteral("客")).size(), 2);
+        QCOMPARE(fromBig5(toBig5(QStringLiteral("印刷有限公司 A1"))), QStringLiteral("印刷有限公司 A1"));
+    }
+
+    void leftBytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("five wide, 5") << "一二三四五" << 5 << "一二";
+        QTest::newRow("five wide, 1") << "一二三四五" << 1 << "";
+        QTest::newRow("mixed exact") << "A一B二" << 4 << "A一B";
+        QTest::newRow("mixed split") << "AB一二" << 3 << "AB";
+        QTest::newRow("fits") << "AB一" << 10 << "AB一";
+        QTest::newRow("empty") << "" << 5 << "";
+        QTest::newRow("zero") << "ABC" << 0 << "";
+    }
+    void leftBytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, max);
+        QFETCH(QString, expected);
+        QCOMPARE(LeftBytes(text, max), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormats)
+#include "tst_formats.moc"

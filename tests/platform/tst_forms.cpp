@@ -1,0 +1,151 @@
+// The forms toolkit: message script, single instances, modal refusal, key preview and filters,
+// Enter as Tab, byte limits.
+#include "core/General.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "support/TestSupport.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace platform;
+
+namespace {
+
+class SampleForm : public Form {
+public:
+    SampleForm()
+    {
+        setObjectName(QStringLiteral("frmSample"));
+        auto* layout = new QVBoxLayout(this);
+        first = new QLineEdit(this);
+        first->setObjectName(QStringLiteral("txtFirst"));
+        second = new QLineEdit(this);
+        second->setObjectName(QStringLiteral("txtSecond"));
+        layout->addWidget(first);
+        layout->addWidget(second);
+    }
+    bool keyDown(QKeyEvent* e, QWidget* target) override
+    {
+        if (e->key() == Qt::Key_F9) {
+            ++f9;
+            return true;
+        }
+        return Form::keyDown(e, target);
+    }
+    int keyPress(int code, QWidget* target) override
+    {
+        if (code == '#')
+            return 0; // the form swallows it before the field sees it
+        return Form::keyPress(code, target);
+    }
+    void activated(bool first) override { activations << first; }
+
+    QLineEdit* first;
+    QLineEdit* second;
+    int f9 = 0;
+    QList<bool> activations;
+};
+
+class DataForm : public Form {
+public:
+    DataForm() { setReleaseOnUnload(true); }
+};
+
+} // namespace
+
+class TestForms : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { FormRegistry::releaseAll(); }
+
+    void messageBoxesAreScripted()
+    {
+        DialogScript script;
+        script.answer(MsgAnswer::No);
+        QVERIFY(!msgAsk(QStringLiteral("確定刪除此筆資料?")));
+        QVERIFY(msgAsk(QStringLiteral("再問一次?")));
+        msgError(QStringLiteral("「建檔日期」日期輸入錯誤!"));
+        QCOMPARE(script.messages.size(), 3);
+        QCOMPARE(script.messages[0].title, QStringLiteral("詢問"));
+        QCOMPARE(script.messages[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(script.messages[2].title, QStringLiteral("錯誤"));
+        QCOMPARE(script.messages[2].icon, MsgIcon::Exclamation);
+        QCOMPARE(msgBox(QStringLiteral("x")), MsgAnswer::Ok);
+        QCOMPARE(script.messages.last().title, kProgramName);
+    }
+
+    void singleInstanceAndRelease()
+    {
+        auto* a = FormRegistry::instance<SampleForm>();
+        QCOMPARE(FormRegistry::instance<SampleForm>(), a);
+        QVERIFY(!FormRegistry::isOpen<SampleForm>());
+        showForm(a, false);
+        QVERIFY(FormRegistry::isOpen<SampleForm>());
+        QCOMPARE(a->activations, QList<bool>{true});
+        // A modal show of a form open modelessly is refused.
+        DialogScript script;
+        QVERIFY(!showForm(a, true));
+        a->unload();
+        QVERIFY(!FormRegistry::isOpen<SampleForm>());
+        QCOMPARE(FormRegistry::instance<SampleForm>(), a); // kept for the life of the program
+
+        QPointer<DataForm> d = FormRegistry::instance<DataForm>();
+        showForm(d, false);
+        d->unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(d.isNull()); // released on unload: the next use makes a new one
+        QVERIFY(FormRegistry::instance<DataForm>() != nullptr);
+    }
+
+    void modalShowRunsThroughTheScript()
+    {
+        DialogScript script;
+        bool seen = false;
+        script.onModal([&seen](QDialog* d) {
+            seen = d->isVisible();
+            d->close();
+        });
+        auto* f = FormRegistry::instance<SampleForm>();
+        QVERIFY(showForm(f, true));
+        QVERIFY(seen);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(script.modalsShown, QStringList{QStringLiteral("frmSample")});
+    }
+
+    void keyPreviewFiltersAndEnterAsTab()
+    {
+        auto* f = FormRegistry::instance<SampleForm>();
+        showForm(f, false);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->activateWindow();
+        f->first->setFocus();
+        SetDigitFilter(f->first, 1);
+        QTest::keyClicks(f->first, QStringLiteral("1a2#.3"));
+        QCOMPARE(f->first->text(), QStringLiteral("123"));
+        QTest::keyClick(f->first, Qt::Key_F9);
+        QCOMPARE(f->f9, 1);
+        QTest::keyClick(f->first, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->second));
+
+        SetUpperFilter(f->second);
+        QTest::keyClicks(f->second, QStringLiteral("c0099x"));
+        QCOMPARE(f->second->text(), QStringLiteral("C0099X"));
+    }
+
+    void byteLimitCountsBig5Bytes()
+    {
+        QLineEdit edit;
+        setByteLimit(&edit, 5);
+        QTest::keyClicks(&edit, QStringLiteral("AB"));
+        testing::typeText(&edit, QStringLiteral("客戶"));
+        QCOMPARE(edit.text(), QStringLiteral("AB客"));
+        QTest::keyClicks(&edit, QStringLiteral("C"));
+        QCOMPARE(edit.text(), QStringLiteral("AB客C"));
+        QCOMPARE(platform::byteLimit(&edit), 5);
+    }
+};
+
+QTEST_MAIN(TestForms)
+#include "tst_forms.moc"

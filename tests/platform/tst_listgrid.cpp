@@ -1,0 +1,206 @@
+// The list grid: binding query rows, the heading row, hidden columns, the one selected row, the
+// empty result and the pick events.
+#include "core/SharedState.h"
+#include "platform/Forms.h"
+#include "platform/ListGrid.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+using platform::ListGrid;
+using platform::Rows;
+
+namespace {
+
+Rows customers(int count)
+{
+    std::vector<std::vector<QVariant>> records;
+    records.reserve(static_cast<size_t>(count));
+    for (int i = 1; i <= count; ++i)
+        records.push_back({QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("客戶%1").arg(i),
+                           5.0, QVariant(), QStringLiteral("K%1").arg(i)});
+    return Rows({"客戶代號", "H客戶簡稱", "發票稅率", "傳真號碼", "鍵"}, std::move(records));
+}
+
+} // namespace
+
+class TestListGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetSharedState(); }
+
+    void bindsHeadingAndCells()
+    {
+        ListGrid grid;
+        grid.bind(customers(3));
+        grid.setColWidth(0, 1300);
+        grid.setColWidth(4, 0);
+        QCOMPARE(grid.rowCount(), 4);
+        QCOMPARE(grid.colCount(), 5);
+        QCOMPARE(grid.text(0, 1), QStringLiteral("H客戶簡稱"));
+        QCOMPARE(grid.text(2, 0), QStringLiteral("C00002"));
+        QCOMPARE(grid.text(2, 2), QStringLiteral("5"));  // a REAL shows as the number
+        QCOMPARE(grid.text(2, 3), QString());            // Null is the empty text
+        QCOMPARE(grid.text(3, 4), QStringLiteral("K3")); // a hidden column stays readable
+        QVERIFY(grid.isColumnHidden(4));
+        QCOMPARE(grid.colWidth(4), 0);
+        QCOMPARE(grid.colWidth(0), 1300);
+        QCOMPARE(grid.row(), 1);
+        QVERIFY(!grid.isEmptyResult());
+        QCOMPARE(grid.text(9, 0), QString()); // outside: empty, never a crash
+
+        grid.setColAlignment(1, Qt::AlignRight);
+        QCOMPARE(grid.colAlignment(1), Qt::Alignment(Qt::AlignRight));
+        QCOMPARE(grid.colAlignment(2), Qt::Alignment(Qt::AlignRight)); // numbers right by default
+        QCOMPARE(grid.colAlignment(0), Qt::Alignment(Qt::AlignLeft));
+        QVERIFY(grid.model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
+                & Qt::AlignRight);
+        // Widths survive a new bind of the same list.
+        grid.bind(customers(2));
+        QVERIFY(grid.isColumnHidden(4));
+        QCOMPARE(grid.text(2, 4), QStringLiteral("K2"));
+    }
+
+    void emptyResultShowsHeadingOnly()
+    {
+        ListGrid grid;
+        grid.bind(Rows({"客戶代號", "客戶簡稱"}, {}));
+        QVERIFY(grid.isEmptyResult());
+        QCOMPARE(grid.rowCount(), 2);
+        QCOMPARE(grid.text(0, 0), QStringLiteral("客戶代號"));
+        QCOMPARE(grid.text(1, 0), QString());
+        QVERIFY(grid.isRowHidden(0));
+        QVERIFY(!grid.selectionModel()->hasSelection());
+        QCOMPARE(grid.row(), 1);
+        grid.setRow(5);
+        QCOMPARE(grid.row(), 1);
+
+        // Enter still reaches the form, which then finds nothing picked.
+        grid.show();
+        QSignalSpy enter(&grid, &ListGrid::enterPressed);
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(enter.count(), 1);
+
+        // The next non-empty bind shows its rows again.
+        grid.bind(customers(2));
+        QVERIFY(!grid.isRowHidden(0));
+        QCOMPARE(grid.rowCount(), 3);
+    }
+
+    void currentRowIsClamped_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("heading row") << 0 << 1;
+        QTest::newRow("negative") << -3 << 1;
+        QTest::newRow("middle") << 3 << 3;
+        QTest::newRow("last") << 5 << 5;
+        QTest::newRow("past the end") << 9 << 5;
+    }
+    void currentRowIsClamped()
+    {
+        QFETCH(int, set);
+        QFETCH(int, expected);
+        ListGrid grid;
+        grid.bind(customers(5));
+        grid.setRow(set);
+        QCOMPARE(grid.row(), expected);
+        const QModelIndexList sel = grid.selectionModel()->selectedRows();
+        QCOMPARE(sel.size(), 1);
+        QCOMPARE(sel.first().row() + 1, expected);
+    }
+
+    void keepRowRestoresClamped()
+    {
+        ListGrid grid;
+        grid.bind(customers(10));
+        grid.setRow(8);
+        grid.bind(customers(10), true);
+        QCOMPARE(grid.row(), 8);
+        grid.bind(customers(4), true);
+        QCOMPARE(grid.row(), 4);
+        grid.bind(customers(10));
+        QCOMPARE(grid.row(), 1);
+    }
+
+    void keyboardAndMousePick()
+    {
+        ListGrid grid;
+        grid.resize(400, 300);
+        grid.bind(customers(50));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        QSignalSpy changed(&grid, &ListGrid::currentRowChanged);
+        QSignalSpy enter(&grid, &ListGrid::enterPressed);
+        QSignalSpy dbl(&grid, &ListGrid::rowDoubleClicked);
+        QSignalSpy right(&grid, &ListGrid::rightButtonPressed);
+
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(grid.row(), 3);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.last().at(0).toInt(), 3);
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid.row(), 50);
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(enter.count(), 1);
+        QCOMPARE(grid.text(grid.row(), 4), QStringLiteral("K50"));
+
+        grid.setRow(1);
+        const QRect second = grid.visualRect(grid.model()->index(1, 0));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
+        QCOMPARE(grid.row(), 2);
+        QCOMPARE(grid.selectionModel()->selectedRows().size(), 1); // a ctrl-click never deselects
+
+        const QRect third = grid.visualRect(grid.model()->index(2, 1));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(dbl.count(), 1);
+        QCOMPARE(grid.row(), 3);
+
+        const QRect fourth = grid.visualRect(grid.model()->index(3, 0));
+        QTest::mousePress(grid.viewport(), Qt::RightButton, {}, fourth.center());
+        QCOMPARE(right.count(), 1);
+        QCOMPARE(grid.row(), 4);
+    }
+
+    void thousandsOfRowsBindAtOnce()
+    {
+        ListGrid grid;
+        grid.resize(400, 300);
+        grid.show();
+        Rows rows = customers(20000);
+        QElapsedTimer t;
+        t.start();
+        grid.bind(rows);
+        grid.setRow(19999);
+        QCoreApplication::processEvents();
+        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(grid.rowCount(), 20001);
+        QCOMPARE(grid.text(19999, 0), QStringLiteral("C19999"));
+    }
+
+    void gridColours()
+    {
+        ListGrid grid;
+        grid.bind(customers(2));
+        grid.applyGridColors(); // the shared texts, their starting values
+        const QColor cells = platform::colorFromBgr(QString::fromLatin1(kGridColorTexts[1]).toUInt());
+        QCOMPARE(grid.model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), cells);
+        GridColor2 = QStringLiteral("255"); // red in the low byte
+        grid.applyGridColors();
+        QCOMPARE(grid.model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+        QVERIFY(grid.styleSheet().contains(QStringLiteral("gridline-color")));
+        GridColor2.clear();
+        grid.setHighlightAlways(false);
+        QVERIFY(!grid.highlightAlways());
+        grid.setTag(QStringLiteral("3"));
+        QCOMPARE(grid.tag(), QStringLiteral("3"));
+    }
+};
+
+QTEST_MAIN(TestListGrid)
+#include "tst_listgrid.moc"

@@ -5,11 +5,22 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QWidget;
 
 namespace platform {
+
+class PageModel;
+enum class ReportOutput : int; // platform/report/Report.h
+
+// A report run while a script was active: its name, where it was sent and the pages laid out.
+struct ShownReport {
+    QString name;
+    ReportOutput output;
+    std::shared_ptr<const PageModel> pages;
+};
 
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -56,10 +67,17 @@ public:
     void onModal(std::function<void(QDialog*)> handler) { m_modal.append(std::move(handler)); }
     // A handler used for every modal dialog once the queued ones are spent.
     void onEveryModal(std::function<void(QDialog*)> handler) { m_everyModal = std::move(handler); }
+    // Called with each message box while it is shown (before it is answered).
+    void onMessage(std::function<void(const ShownMessage&)> handler) { m_onMessage = std::move(handler); }
 
     QList<ShownMessage> messages;  // every message box shown, in order
     QStringList fileCaptions;      // every file dialog's caption
     QStringList modalsShown;       // objectName of every modal dialog shown
+    // Every report run (platform::runReport) and every printing from a preview window, in order;
+    // nothing reaches a screen or a printer while a script is active.
+    QList<ShownReport> reports;
+    // Show report previews through execModal, so that a modal handler can drive the window.
+    bool showReportPreviews = false;
 
     static DialogScript* current();
 
@@ -72,6 +90,7 @@ private:
     QStringList m_files;
     QList<std::function<void(QDialog*)>> m_modal;
     std::function<void(QDialog*)> m_everyModal;
+    std::function<void(const ShownMessage&)> m_onMessage;
     DialogScript* m_previous = nullptr;
 };
 

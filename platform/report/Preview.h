@@ -1,0 +1,59 @@
+// The modal preview window of a report: pages through the laid-out pages, zooms, prints (with the
+// printer dialog) and prints to PDF. Keys: Page Down / Page Up, Ctrl+Home / Ctrl+End, + and -,
+// Esc closes.
+#pragma once
+#include "platform/Forms.h"
+#include "platform/report/PageModel.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+
+namespace platform {
+
+class ReportPageView;
+
+class ReportPreview : public Form {
+    Q_OBJECT
+public:
+    // objectName "frmReportPreview"; controls cmdPrint, cmdPdf, cmdFirst, cmdPrevious, cmdNext,
+    // cmdLast, spnPage, lblPageCount, cboZoom, cmdClose.
+    explicit ReportPreview(std::shared_ptr<const PageModel> pages, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    int currentPage() const { return m_page; } // 0-based
+    void showPage(int page);
+    // Zoom in percent; 0 fits the page width, -1 the whole page.
+    void setZoom(int percent);
+    double scale() const; // screen pixels per twip
+
+    bool keyDown(QKeyEvent* event, QWidget* target) override;
+
+private:
+    void printFromPreview();
+    void printToPdf();
+    void updateView();
+    void zoomStep(int direction);
+
+    std::shared_ptr<const PageModel> m_pages;
+    int m_page = 0;
+    int m_zoom = 100;
+    ReportPageView* m_view = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageCount = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QPushButton* m_first = nullptr;
+    QPushButton* m_previous = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_last = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+};
+
+} // namespace platform

@@ -1,0 +1,27 @@
+// Drawing a page model, and the text layout shared by the layout engine and every output.
+// Text boxes hold their lines one em apart; a line's em box starts at the top of its box, so the
+// ideographs of a 12-point text sit inside a 270-twip box as they do on the paper forms.
+#pragma once
+#include "platform/report/PageModel.h"
+
+#include <QFont>
+#include <QStringList>
+
+class QPainter;
+
+namespace platform {
+
+// The Qt font that draws a report font; its pixel size is the font size in twips.
+QFont reportQFont(const ReportFont& font);
+// The height of one text line in twips (one em).
+int reportLineHeight(const ReportFont& font);
+// The lines of a text in a box of the given width: explicit line breaks always, and breaks at word
+// boundaries or between ideographs when wrap is set.
+QStringList reportTextLines(const QString& text, const ReportFont& font, int width, bool wrap);
+// The height a wrapped text needs in a box of the given width.
+int reportTextHeight(const QString& text, const ReportFont& font, int width);
+
+// Draws one page (0-based). The painter's coordinates must be twips on the paper.
+void drawReportPage(QPainter& painter, const PageModel& model, int page);
+
+} // namespace platform

@@ -1,0 +1,1126 @@
+#include "platform/report/Report.h"
+
+#include "platform/Formats.h"
+#include "platform/report/Renderer.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr int kDoubleRuleGap = 30;
+
+QString sectionDefaultName(ReportSection::Kind kind)
+{
+    switch (kind) {
+    case ReportSection::Kind::PageHeader:
+        return QStringLiteral("PageHeader");
+    case ReportSection::Kind::PageFooter:
+        return QStringLiteral("PageFooter");
+    case ReportSection::Kind::Detail:
+        return QStringLiteral("Detail");
+    default:
+        return QString();
+    }
+}
+
+// A value read as a number the way the summaries add it: numbers exactly, texts by their number
+// (separators allowed) or their leading number, Null and empty as 0.
+Decimal numberOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return Decimal();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return Decimal(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Decimal::fromDouble(v.toDouble());
+    case QMetaType::Bool:
+        return Decimal(v.toBool() ? -1 : 0);
+    default:
+        break;
+    }
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty())
+        return Decimal();
+    if (auto d = Decimal::parse(t))
+        return *d;
+    return Val(t);
+}
+
+QString plainNumber(const Decimal& d, const QString& pattern)
+{
+    return pattern.isEmpty() ? d.normalized().toString() : formatNumber(d, pattern);
+}
+
+} // namespace
+
+// ======================================================================================
+// Controls
+
+ReportControl::ReportControl(ReportSection* section, Kind kind, const QString& name)
+    : m_section(section),
+      m_kind(kind),
+      m_name(name),
+      m_font(section->report().defaultFont())
+{
+}
+
+ReportControl::~ReportControl() = default;
+
+ReportControl& ReportControl::font(const QString& name, double size, bool bold)
+{
+    m_font.name = name;
+    m_font.size = size;
+    m_font.bold = bold;
+    return *this;
+}
+
+ReportControl& ReportControl::fontSize(double size)
+{
+    m_font.size = size;
+    return *this;
+}
+
+ReportControl& ReportControl::bold(bool on)
+{
+    m_font.bold = on;
+    return *this;
+}
+
+ReportControl& ReportControl::italic(bool on)
+{
+    m_font.italic = on;
+    return *this;
+}
+
+ReportControl& ReportControl::underline(bool on)
+{
+    m_font.underline = on;
+    return *this;
+}
+
+ReportControl& ReportControl::align(TextAlign a)
+{
+    m_align = a;
+    return *this;
+}
+
+ReportControl& ReportControl::valign(TextVAlign v)
+{
+    m_valign = v;
+    return *this;
+}
+
+ReportControl& ReportControl::format(const QString& pattern)
+{
+    m_format = pattern;
+    return *this;
+}
+
+ReportControl& ReportControl::bind(const QString& column)
+{
+    m_bindName = column;
+    m_bindPosition = -1;
+    return *this;
+}
+
+ReportControl& ReportControl::bind(int position)
+{
+    m_bindName.clear();
+    m_bindPosition = position;
+    return *this;
+}
+
+ReportControl& ReportControl::multiLine(bool on)
+{
+    m_multiLine = on;
+    return *this;
+}
+
+ReportControl& ReportControl::canGrow(bool on)
+{
+    m_canGrow = on;
+    if (on)
+        m_multiLine = true;
+    return *this;
+}
+
+ReportControl& ReportControl::sum(const QString& column, SummaryScope scope)
+{
+    m_summary = Summary::Sum;
+    m_scope = scope;
+    m_sourceName = column;
+    m_sourcePosition = -1;
+    m_sourceIsControl = false;
+    return *this;
+}
+
+ReportControl& ReportControl::sum(int position, SummaryScope scope)
+{
+    m_summary = Summary::Sum;
+    m_scope = scope;
+    m_sourceName.clear();
+    m_sourcePosition = position;
+    m_sourceIsControl = false;
+    return *this;
+}
+
+ReportControl& ReportControl::sumOfControl(const QString& control, SummaryScope scope)
+{
+    m_summary = Summary::Sum;
+    m_scope = scope;
+    m_sourceName = control;
+    m_sourcePosition = -1;
+    m_sourceIsControl = true;
+    return *this;
+}
+
+ReportControl& ReportControl::count(SummaryScope scope)
+{
+    m_summary = Summary::Count;
+    m_scope = scope;
+    return *this;
+}
+
+ReportControl& ReportControl::pageText(const QString& pattern)
+{
+    m_pageText = pattern;
+    return *this;
+}
+
+ReportControl& ReportControl::pen(int widthTwips, LineStyle style)
+{
+    m_penWidth = widthTwips;
+    m_lineStyle = style;
+    return *this;
+}
+
+ReportControl& ReportControl::hidden(bool on)
+{
+    m_visible = !on;
+    return *this;
+}
+
+void ReportControl::setText(const QString& text)
+{
+    m_text = text;
+    m_explicitText = true;
+}
+
+void ReportControl::setValue(const QVariant& value)
+{
+    m_value = value;
+    m_explicitText = false;
+}
+
+QVariant ReportControl::value() const
+{
+    if (m_summary == Summary::Sum)
+        return m_sum.normalized().toString();
+    if (m_summary == Summary::Count)
+        return m_count;
+    if (m_kind == Kind::Label || m_explicitText)
+        return m_text;
+    return m_value;
+}
+
+QString ReportControl::text() const
+{
+    return displayText(m_section->report().pageNumber());
+}
+
+QString ReportControl::displayText(int pageNumber) const
+{
+    if (m_kind == Kind::Label)
+        return m_text;
+    if (m_kind != Kind::Field)
+        return QString();
+    if (!m_pageText.isEmpty()) {
+        QString t = m_pageText;
+        return t.replace(QStringLiteral("{page}"), QString::number(pageNumber));
+    }
+    if (m_summary == Summary::Sum)
+        return plainNumber(m_sum, m_format);
+    if (m_summary == Summary::Count)
+        return plainNumber(Decimal(m_count), m_format);
+    if (m_explicitText)
+        return m_text;
+    return m_format.isEmpty() ? textOf(m_value) : formatValue(m_value, m_format);
+}
+
+void ReportControl::setGeometry(int left, int top, int width, int height)
+{
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+}
+
+void ReportControl::setSubReport(std::unique_ptr<Report> report)
+{
+    m_sub = std::move(report);
+}
+
+// ======================================================================================
+// Sections and groups
+
+ReportSection::ReportSection(Report* report, Kind kind, const QString& name, int level)
+    : m_report(report),
+      m_kind(kind),
+      m_name(name),
+      m_level(level)
+{
+}
+
+ReportSection::~ReportSection() = default;
+
+ReportControl& ReportSection::add(
+    ReportControl::Kind kind, const QString& name, int left, int top, int width, int height)
+{
+    auto control = std::unique_ptr<ReportControl>(new ReportControl(this, kind, name));
+    control->setGeometry(left, top, width, height);
+    ReportControl& ref = *control;
+    m_controls.push_back(std::move(control));
+    if (!name.isEmpty())
+        m_report->m_controls.insert(name, &ref);
+    return ref;
+}
+
+ReportControl& ReportSection::label(const QString& name, const QString& text, int left, int top, int width, int height)
+{
+    ReportControl& c = add(ReportControl::Kind::Label, name, left, top, width, height);
+    c.m_text = text;
+    return c;
+}
+
+ReportControl& ReportSection::field(const QString& name, int left, int top, int width, int height)
+{
+    return add(ReportControl::Kind::Field, name, left, top, width, height);
+}
+
+ReportControl& ReportSection::hline(int x1, int y, int x2, const QString& name)
+{
+    return add(ReportControl::Kind::Line, name, x1, y, x2 - x1, 0);
+}
+
+ReportControl& ReportSection::vline(int x, int y1, int y2, const QString& name)
+{
+    return add(ReportControl::Kind::Line, name, x, y1, 0, y2 - y1);
+}
+
+ReportControl& ReportSection::line(int x1, int y1, int x2, int y2, const QString& name)
+{
+    return add(ReportControl::Kind::Line, name, x1, y1, x2 - x1, y2 - y1);
+}
+
+ReportControl& ReportSection::box(int left, int top, int width, int height, const QString& name)
+{
+    return add(ReportControl::Kind::Box, name, left, top, width, height);
+}
+
+ReportControl& ReportSection::doubleRule(int x1, int y, int x2, const QString& name)
+{
+    ReportControl& c = add(ReportControl::Kind::Line, name, x1, y, x2 - x1, 0);
+    c.m_doubleRule = true;
+    return c;
+}
+
+ReportControl& ReportSection::subReport(const QString& name, int left, int top, int width, int height)
+{
+    return add(ReportControl::Kind::SubReport, name, left, top, width, height);
+}
+
+ReportSection& ReportSection::setColumns(int count)
+{
+    m_columns = std::max(1, count);
+    return *this;
+}
+
+ReportSection& ReportSection::setHeight(int height)
+{
+    m_height = std::max(0, height);
+    return *this;
+}
+
+ReportSection& ReportSection::setVisible(bool visible)
+{
+    m_visible = visible;
+    return *this;
+}
+
+ReportSection& ReportSection::setNewPageBefore(bool on)
+{
+    m_newPageBefore = on;
+    return *this;
+}
+
+ReportSection& ReportSection::setNewPageAfter(bool on)
+{
+    m_newPageAfter = on;
+    return *this;
+}
+
+ReportControl* ReportSection::findControl(const QString& name) const
+{
+    for (const auto& c : m_controls)
+        if (c->name() == name)
+            return c.get();
+    return nullptr;
+}
+
+ReportControl& ReportSection::control(const QString& name) const
+{
+    if (ReportControl* c = findControl(name))
+        return *c;
+    throw ReportError(QStringLiteral("%1 沒有控制項「%2」").arg(m_name, name));
+}
+
+ReportGroup& ReportGroup::breakOn(const QString& column)
+{
+    m_breakName = column;
+    m_breakPosition = -1;
+    return *this;
+}
+
+ReportGroup& ReportGroup::breakOn(int position)
+{
+    m_breakName.clear();
+    m_breakPosition = position;
+    return *this;
+}
+
+ReportGroup& ReportGroup::repeatHeader(bool on)
+{
+    m_repeat = on;
+    return *this;
+}
+
+// ======================================================================================
+// Report
+
+Report::Report(const QString& name) : m_name(name)
+{
+    m_pageHeader.reset(new ReportSection(
+        this, ReportSection::Kind::PageHeader, sectionDefaultName(ReportSection::Kind::PageHeader), -1));
+    m_pageFooter.reset(new ReportSection(
+        this, ReportSection::Kind::PageFooter, sectionDefaultName(ReportSection::Kind::PageFooter), -1));
+    m_detail.reset(
+        new ReportSection(this, ReportSection::Kind::Detail, sectionDefaultName(ReportSection::Kind::Detail), -1));
+}
+
+Report::~Report() = default;
+
+ReportGroup& Report::addGroup(const QString& headerName, const QString& footerName)
+{
+    auto g = std::make_unique<ReportGroup>();
+    g->m_level = groupCount();
+    const QString n = QString::number(g->m_level + 1);
+    g->m_header.reset(new ReportSection(this, ReportSection::Kind::GroupHeader,
+        headerName.isEmpty() ? QStringLiteral("GroupHeader") + n : headerName, g->m_level));
+    g->m_footer.reset(new ReportSection(this, ReportSection::Kind::GroupFooter,
+        footerName.isEmpty() ? QStringLiteral("GroupFooter") + n : footerName, g->m_level));
+    m_groups.push_back(std::move(g));
+    return *m_groups.back();
+}
+
+void Report::setDefaultFont(const QString& name, double size, bool bold)
+{
+    m_defaultFont.name = name;
+    m_defaultFont.size = size;
+    m_defaultFont.bold = bold;
+}
+
+void Report::setQuery(const QString& sql, const QVariantList& params)
+{
+    m_sql = sql;
+    m_params = params;
+    m_arrayFed = false;
+}
+
+void Report::setData(const Rows& rows)
+{
+    m_rows = rows;
+    m_arrayFed = true;
+    m_sql.clear();
+    m_params.clear();
+}
+
+void Report::setData(const std::vector<std::vector<QVariant>>& fieldMajor)
+{
+    const int fields = static_cast<int>(fieldMajor.size());
+    size_t records = 0;
+    for (const auto& f : fieldMajor)
+        records = std::max(records, f.size());
+    QStringList names;
+    for (int i = 0; i < fields; ++i)
+        names << QString::number(i);
+    std::vector<std::vector<QVariant>> rows(records, std::vector<QVariant>(fields));
+    for (int f = 0; f < fields; ++f)
+        for (size_t r = 0; r < fieldMajor[f].size(); ++r)
+            rows[r][f] = fieldMajor[f][r];
+    setData(Rows(names, std::move(rows)));
+}
+
+QVariant Report::value(const QString& column, int row) const
+{
+    const int f = m_rows.fieldIndex(column);
+    if (f < 0 || row < 0 || row >= rowCount())
+        return QVariant();
+    return m_rows.value(f, row);
+}
+
+QVariant Report::value(int position, int row) const
+{
+    if (position < 0 || position >= m_rows.fieldCount() || row < 0 || row >= rowCount())
+        return QVariant();
+    return m_rows.value(position, row);
+}
+
+QVariant Report::value(const QString& column) const
+{
+    return value(column, m_rowIndex);
+}
+
+QVariant Report::value(int position) const
+{
+    return value(position, m_rowIndex);
+}
+
+QString Report::text(const QString& column) const
+{
+    return textOf(value(column));
+}
+
+QString Report::text(int position) const
+{
+    return textOf(value(position));
+}
+
+ReportControl* Report::findControl(const QString& name) const
+{
+    return m_controls.value(name, nullptr);
+}
+
+ReportControl& Report::control(const QString& name) const
+{
+    if (ReportControl* c = findControl(name))
+        return *c;
+    throw ReportError(QStringLiteral("報表 %1 沒有控制項「%2」").arg(m_name, name));
+}
+
+ReportSection* Report::findSection(const QString& name) const
+{
+    for (ReportSection* s : {m_pageHeader.get(), m_pageFooter.get(), m_detail.get()})
+        if (s->name() == name)
+            return s;
+    for (const auto& g : m_groups) {
+        if (g->m_header->name() == name)
+            return g->m_header.get();
+        if (g->m_footer->name() == name)
+            return g->m_footer.get();
+    }
+    return nullptr;
+}
+
+void Report::initialize()
+{
+    if (m_initialized)
+        return;
+    m_initialized = true;
+    if (onInitialize)
+        onInitialize();
+}
+
+// ======================================================================================
+// The layout engine: walks the rows, formats each section instance once and places it.
+
+class ReportEngine {
+public:
+    // embedded: a sub-report laid out in one continuous band of the given width.
+    ReportEngine(Report& report, bool embedded, int width) : r(report), m_embedded(embedded), m_width(width) {}
+
+    std::shared_ptr<PageModel> run();
+
+    // The content of an embedded run: its items relative to its top-left corner and its height.
+    std::vector<PageItem> takeItems() { return std::move(m_model->pages.front().items); }
+    int contentHeight() const { return m_y; }
+
+private:
+    struct Geometry {
+        int top, height;
+    };
+    // One section instance as it will be drawn.
+    struct Instance {
+        int height = 0;
+        std::vector<Geometry> geometry; // per control; empty: as designed
+        std::vector<std::unique_ptr<ReportEngine>> subs; // per control; laid-out sub-reports
+    };
+
+    void resolve();
+    int resolveColumn(const QString& name, int position, const QString& what) const;
+    void collectSections();
+    QString keyOf(int level, int row) const;
+    int breakLevel(int row) const;
+
+    void emitSection(ReportSection& s, bool repeated);
+    void emitGroupHeader(int level);
+    void emitGroupFooter(int level);
+    void bindControls(ReportSection& s, bool keepTexts = false);
+    Instance measure(ReportSection& s);
+    void render(ReportSection& s, Instance& inst, int ox, int oy, std::vector<PageItem>& out);
+    void accumulate();
+    void resetSummaries(SummaryScope scope, int level = -1);
+    void startPage();
+    void finishPage();
+    void newPage();
+    void closeColumnRow();
+    void snapshotPageHeader();
+    int bodyWidth() const;
+    std::vector<PageItem>& items() { return m_model->pages.back().items; }
+
+    Report& r;
+    bool m_embedded;
+    int m_width;
+    std::shared_ptr<PageModel> m_model;
+    std::vector<ReportSection*> m_sections;
+    std::vector<ReportControl*> m_summaries;
+    std::vector<bool> m_groupOpen;
+    bool m_pageOpen = false;
+    bool m_bodyPlaced = false;
+    bool m_pendingBreak = false;
+    bool m_inPageStart = false;
+    bool m_headerPending = false;
+    int m_headerTop = 0;
+    int m_y = 0;
+    int m_bodyBottom = 0;
+    int m_left = 0;
+    int m_colIndex = 0;
+    int m_rowTop = 0;
+    int m_rowHeight = 0;
+    bool m_dataless = false;
+};
+
+void ReportEngine::collectSections()
+{
+    m_sections = {r.m_pageHeader.get(), r.m_pageFooter.get(), r.m_detail.get()};
+    for (const auto& g : r.m_groups) {
+        m_sections.push_back(g->m_header.get());
+        m_sections.push_back(g->m_footer.get());
+    }
+}
+
+int ReportEngine::resolveColumn(const QString& name, int position, const QString& what) const
+{
+    if (!name.isEmpty()) {
+        const int f = r.m_rows.fieldIndex(name);
+        if (f < 0 && r.m_rows.fieldCount() > 0)
+            throw ReportError(QStringLiteral("報表 %1 的%2找不到欄位「%3」").arg(r.name(), what, name));
+        return f;
+    }
+    return position;
+}
+
+void ReportEngine::resolve()
+{
+    m_summaries.clear();
+    for (ReportSection* s : m_sections) {
+        for (const auto& c : s->m_controls) {
+            if (!c->m_bindName.isEmpty() || c->m_bindPosition >= 0)
+                c->m_column = resolveColumn(c->m_bindName, c->m_bindPosition, c->name());
+            if (c->m_summary == ReportControl::Summary::None)
+                continue;
+            if (c->m_summary == ReportControl::Summary::Sum) {
+                if (c->m_sourceIsControl) {
+                    c->m_sourceControl = r.findControl(c->m_sourceName);
+                    if (!c->m_sourceControl)
+                        throw ReportError(QStringLiteral("報表 %1 沒有控制項「%2」").arg(r.name(), c->m_sourceName));
+                } else {
+                    c->m_column = resolveColumn(c->m_sourceName, c->m_sourcePosition, c->name());
+                }
+            }
+            m_summaries.push_back(c.get());
+        }
+    }
+    for (const auto& g : r.m_groups)
+        g->m_breakColumn = (g->m_breakName.isEmpty() && g->m_breakPosition < 0)
+                               ? -1
+                               : resolveColumn(g->m_breakName, g->m_breakPosition, g->m_header->name());
+}
+
+QString ReportEngine::keyOf(int level, int row) const
+{
+    const int col = r.m_groups[level]->m_breakColumn;
+    if (col < 0 || col >= r.m_rows.fieldCount())
+        return QString();
+    return textOf(r.m_rows.value(col, row));
+}
+
+int ReportEngine::breakLevel(int row) const
+{
+    const int groups = r.groupCount();
+    if (row == 0)
+        return 0;
+    for (int level = 0; level < groups; ++level) {
+        const ReportGroup& g = *r.m_groups[level];
+        if (g.m_breakColumn >= 0 && keyOf(level, row) != keyOf(level, row - 1))
+            return level;
+    }
+    return groups;
+}
+
+std::shared_ptr<PageModel> ReportEngine::run()
+{
+    r.initialize();
+    if (r.hasQuery()) {
+        Connection c;
+        r.m_rows = c.select(r.m_sql, r.m_params);
+    } else if (!r.m_arrayFed) {
+        r.m_rows = Rows();
+    }
+    m_dataless = !r.hasQuery() && !r.m_arrayFed;
+    collectSections();
+    r.m_rowIndex = 0;
+    r.m_pageNumber = 0;
+    if (r.onReportStart)
+        r.onReportStart();
+    resolve();
+
+    m_model = std::make_shared<PageModel>();
+    const PageSetup& ps = r.m_pageSetup;
+    m_model->reportName = r.name();
+    m_model->title = r.title();
+    m_model->paperCode = ps.paperSize();
+    m_model->orientation = ps.orientation;
+    m_model->pageWidth = ps.pageWidth();
+    m_model->pageHeight = ps.pageHeight();
+    m_model->leftMargin = ps.leftMargin;
+    m_model->topMargin = ps.topMargin;
+    m_model->rightMargin = ps.rightMargin;
+    m_model->bottomMargin = ps.bottomMargin;
+    if (m_embedded) {
+        m_model->pages.emplace_back();
+        m_pageOpen = true;
+        m_left = 0;
+    } else {
+        m_left = ps.leftMargin;
+    }
+
+    resetSummaries(SummaryScope::Report);
+    const int groups = r.groupCount();
+    m_groupOpen.assign(groups, false);
+    const int n = m_dataless ? 1 : r.rowCount();
+    for (int i = 0; i < n; ++i) {
+        r.m_rowIndex = i;
+        const int level = breakLevel(i);
+        if (i > 0 && level < groups) {
+            r.m_rowIndex = i - 1;
+            for (int l = groups - 1; l >= level; --l)
+                emitGroupFooter(l);
+            r.m_rowIndex = i;
+        }
+        for (int l = (i == 0 ? 0 : level); l < groups; ++l)
+            emitGroupHeader(l);
+        emitSection(*r.m_detail, false);
+    }
+    if (n > 0) {
+        r.m_rowIndex = n - 1;
+        for (int l = groups - 1; l >= 0; --l)
+            emitGroupFooter(l);
+    } else {
+        // No rows: the groups that span the whole report still open and close it.
+        int spanning = 0;
+        while (spanning < groups && r.m_groups[spanning]->m_breakColumn < 0)
+            ++spanning;
+        for (int l = 0; l < spanning; ++l)
+            emitGroupHeader(l);
+        for (int l = spanning - 1; l >= 0; --l)
+            emitGroupFooter(l);
+    }
+    if (m_embedded) {
+        closeColumnRow();
+    } else if (m_pageOpen) {
+        finishPage();
+    }
+    if (!m_embedded) {
+        const QString pages = QString::number(m_model->pageCount());
+        for (Page& page : m_model->pages)
+            for (PageItem& item : page.items)
+                if (item.needsPageCount) {
+                    item.text.replace(QStringLiteral("{pages}"), pages);
+                    item.needsPageCount = false;
+                }
+    }
+    if (r.onReportEnd)
+        r.onReportEnd();
+    return m_model;
+}
+
+void ReportEngine::emitGroupHeader(int level)
+{
+    m_groupOpen[level] = false;
+    resetSummaries(SummaryScope::Group, level);
+    emitSection(*r.m_groups[level]->m_header, false);
+    m_groupOpen[level] = true;
+}
+
+void ReportEngine::emitGroupFooter(int level)
+{
+    emitSection(*r.m_groups[level]->m_footer, false);
+    m_groupOpen[level] = false;
+}
+
+void ReportEngine::bindControls(ReportSection& s, bool keepTexts)
+{
+    for (const auto& c : s.m_controls) {
+        if (c->m_kind != ReportControl::Kind::Field || c->m_summary != ReportControl::Summary::None || c->m_column < 0
+            || (c->m_bindName.isEmpty() && c->m_bindPosition < 0))
+            continue;
+        c->m_value = (c->m_column < r.m_rows.fieldCount() && r.m_rowIndex < r.rowCount())
+                         ? r.m_rows.value(c->m_column, r.m_rowIndex)
+                         : QVariant();
+        if (!keepTexts)
+            c->m_explicitText = false;
+    }
+}
+
+void ReportEngine::resetSummaries(SummaryScope scope, int level)
+{
+    const int innermost = r.groupCount() - 1;
+    for (ReportControl* c : m_summaries) {
+        const ReportSection::Kind kind = c->m_section->kind();
+        SummaryScope effective = c->m_scope;
+        int cLevel = c->m_section->groupLevel();
+        if (effective == SummaryScope::Auto) {
+            if (kind == ReportSection::Kind::GroupHeader || kind == ReportSection::Kind::GroupFooter)
+                effective = SummaryScope::Group;
+            else if (kind == ReportSection::Kind::PageHeader || kind == ReportSection::Kind::PageFooter)
+                effective = SummaryScope::Page;
+            else
+                effective = SummaryScope::Report;
+        }
+        if (effective == SummaryScope::Group && cLevel < 0)
+            cLevel = innermost;
+        if (effective == SummaryScope::Group && cLevel < 0)
+            effective = SummaryScope::Report;
+        const bool match = effective == scope && (scope != SummaryScope::Group || cLevel == level);
+        if (scope == SummaryScope::Report || match) {
+            c->m_sum = Decimal();
+            c->m_count = 0;
+        }
+    }
+}
+
+void ReportEngine::accumulate()
+{
+    for (ReportControl* c : m_summaries) {
+        ++c->m_count;
+        if (c->m_summary != ReportControl::Summary::Sum)
+            continue;
+        if (c->m_sourceIsControl) {
+            ReportControl* src = c->m_sourceControl;
+            c->m_sum += (src->m_explicitText || src->m_kind == ReportControl::Kind::Label) ? numberOf(src->m_text)
+                                                                                           : numberOf(src->value());
+        } else if (c->m_column >= 0 && c->m_column < r.m_rows.fieldCount() && r.m_rowIndex < r.rowCount()) {
+            c->m_sum += numberOf(r.m_rows.value(c->m_column, r.m_rowIndex));
+        }
+    }
+}
+
+int ReportEngine::bodyWidth() const
+{
+    if (r.m_printWidth > 0)
+        return r.m_printWidth;
+    if (m_embedded)
+        return m_width;
+    return m_model->pageWidth - m_model->leftMargin - m_model->rightMargin;
+}
+
+ReportEngine::Instance ReportEngine::measure(ReportSection& s)
+{
+    Instance inst;
+    inst.height = s.m_height;
+    const auto& controls = s.m_controls;
+    // Growth of each control that needs more room than designed.
+    std::vector<int> delta;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        ReportControl& c = *controls[i];
+        if (!c.m_visible)
+            continue;
+        int need = 0;
+        if (c.m_kind == ReportControl::Kind::SubReport && c.m_sub) {
+            if (inst.subs.empty())
+                inst.subs.resize(controls.size());
+            auto engine = std::make_unique<ReportEngine>(*c.m_sub, true, c.m_width);
+            engine->run();
+            need = engine->contentHeight() - c.m_height;
+            inst.subs[i] = std::move(engine);
+        } else if (c.m_kind == ReportControl::Kind::Field && c.m_canGrow) {
+            need = reportTextHeight(c.displayText(r.m_pageNumber), c.m_font, c.m_width) - c.m_height;
+        }
+        if (need > 0) {
+            if (delta.empty())
+                delta.assign(controls.size(), 0);
+            delta[i] = need;
+        }
+    }
+    if (delta.empty())
+        return inst;
+
+    // Controls below a grown control move down by its growth; lines and boxes that reach below its
+    // bottom stretch with it.
+    std::vector<size_t> order(controls.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(
+        order.begin(), order.end(), [&](size_t a, size_t b) { return controls[a]->m_top < controls[b]->m_top; });
+    std::vector<int> shift(controls.size(), 0);
+    auto pushAt = [&](int y) {
+        int best = 0;
+        for (size_t g = 0; g < controls.size(); ++g)
+            if (delta[g] > 0 && controls[g]->m_visible && controls[g]->m_top + controls[g]->m_height <= y)
+                best = std::max(best, shift[g] + delta[g]);
+        return best;
+    };
+    for (size_t i : order)
+        shift[i] = pushAt(controls[i]->m_top);
+    inst.geometry.resize(controls.size());
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const ReportControl& c = *controls[i];
+        int top = c.m_top + shift[i];
+        int height = c.m_height + delta[i];
+        if (c.m_kind == ReportControl::Kind::Line || c.m_kind == ReportControl::Kind::Box) {
+            const int bottom = c.m_top + c.m_height + pushAt(c.m_top + c.m_height);
+            height = bottom - top;
+        }
+        inst.geometry[i] = {top, height};
+    }
+    inst.height = s.m_height + pushAt(s.m_height);
+    return inst;
+}
+
+void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy, std::vector<PageItem>& out)
+{
+    const auto& controls = s.m_controls;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        ReportControl& c = *controls[i];
+        if (!c.m_visible)
+            continue;
+        const int top = inst.geometry.empty() ? c.m_top : inst.geometry[i].top;
+        const int height = inst.geometry.empty() ? c.m_height : inst.geometry[i].height;
+        switch (c.m_kind) {
+        case ReportControl::Kind::Label:
+        case ReportControl::Kind::Field: {
+            QString text = c.displayText(r.m_pageNumber);
+            if (text.isEmpty())
+                continue;
+            PageItem item;
+            item.kind = PageItem::Kind::Text;
+            item.x = ox + c.m_left;
+            item.y = oy + top;
+            item.width = c.m_width;
+            item.height = height;
+            item.needsPageCount = !c.m_pageText.isEmpty() && text.contains(QStringLiteral("{pages}"));
+            item.text = std::move(text);
+            item.font = c.m_font;
+            item.align = c.m_align;
+            item.valign = c.m_valign;
+            item.wrap = c.m_multiLine;
+            item.control = c.m_name;
+            item.section = s.m_name;
+            out.push_back(std::move(item));
+            break;
+        }
+        case ReportControl::Kind::Line:
+        case ReportControl::Kind::Box: {
+            PageItem item;
+            item.kind = c.m_kind == ReportControl::Kind::Box ? PageItem::Kind::Box : PageItem::Kind::Line;
+            item.x = ox + c.m_left;
+            item.y = oy + top;
+            item.width = c.m_width;
+            item.height = height;
+            item.penWidth = c.m_penWidth;
+            item.lineStyle = c.m_lineStyle;
+            item.control = c.m_name;
+            item.section = s.m_name;
+            out.push_back(item);
+            if (c.m_doubleRule) {
+                item.y += kDoubleRuleGap;
+                out.push_back(std::move(item));
+            }
+            break;
+        }
+        case ReportControl::Kind::SubReport: {
+            if (i >= inst.subs.size() || !inst.subs[i])
+                break;
+            for (PageItem item : inst.subs[i]->takeItems()) {
+                item.x += ox + c.m_left;
+                item.y += oy + top;
+                out.push_back(std::move(item));
+            }
+            break;
+        }
+        }
+    }
+}
+
+void ReportEngine::closeColumnRow()
+{
+    if (m_colIndex > 0) {
+        m_y = m_rowTop + m_rowHeight;
+        m_colIndex = 0;
+        m_rowHeight = 0;
+    }
+}
+
+void ReportEngine::emitSection(ReportSection& s, bool repeated)
+{
+    if (!s.m_visible)
+        return;
+    const bool isDetail = s.m_kind == ReportSection::Kind::Detail;
+    const int columns = isDetail ? s.m_columns : 1;
+    const bool nextColumn = columns > 1 && m_colIndex > 0;
+    const bool paged = !m_embedded && !m_inPageStart;
+    // Breaks known before the section is formatted come first, so that the new page's header is
+    // formatted before the section.
+    if (!m_embedded && !m_pageOpen)
+        startPage();
+    else if (paged && !nextColumn && m_bodyPlaced && s.m_height > 0 && (m_pendingBreak || s.m_newPageBefore))
+        newPage();
+
+    s.m_breakOnce = false;
+    s.m_breakBeforeOnce = false;
+    bindControls(s);
+    if (s.onFormat)
+        s.onFormat();
+    if (!s.m_visible)
+        return;
+    Instance inst = measure(s);
+
+    int x = 0;
+    int top = m_y;
+    if (nextColumn) {
+        x = m_colIndex * (bodyWidth() / columns);
+        top = m_rowTop;
+    } else {
+        closeColumnRow();
+        if (paged && m_bodyPlaced && inst.height > 0
+            && (m_pendingBreak || s.m_newPageBefore || s.m_breakBeforeOnce || m_y + inst.height > m_bodyBottom))
+            newPage();
+        top = m_y;
+    }
+    if (s.onBeforePrint)
+        s.onBeforePrint();
+    if (isDetail)
+        accumulate();
+    render(s, inst, m_left + x, top, items());
+    if (isDetail && m_headerPending)
+        snapshotPageHeader();
+
+    if (columns > 1) {
+        if (m_colIndex == 0) {
+            m_rowTop = top;
+            m_rowHeight = 0;
+        }
+        m_rowHeight = std::max(m_rowHeight, inst.height);
+        if (++m_colIndex >= columns)
+            closeColumnRow();
+    } else {
+        m_y = top + inst.height;
+    }
+    if (!repeated && !m_inPageStart && inst.height > 0) {
+        m_bodyPlaced = true;
+        m_pendingBreak = false;
+    }
+    if (s.m_newPageAfter || s.m_breakOnce)
+        m_pendingBreak = true;
+}
+
+void ReportEngine::startPage()
+{
+    m_model->pages.emplace_back();
+    ++r.m_pageNumber;
+    m_pageOpen = true;
+    m_bodyPlaced = false;
+    m_pendingBreak = false;
+    m_colIndex = 0;
+    m_rowHeight = 0;
+    resetSummaries(SummaryScope::Page);
+    m_y = m_model->topMargin;
+    m_inPageStart = true;
+    m_headerPending = false;
+    ReportSection& header = *r.m_pageHeader;
+    if (header.m_visible) {
+        bindControls(header);
+        if (header.onFormat)
+            header.onFormat();
+        if (header.m_visible) {
+            m_headerTop = m_y;
+            m_y += header.m_height;
+            m_headerPending = true;
+        }
+    }
+    const ReportSection& footer = *r.m_pageFooter;
+    m_bodyBottom = m_model->pageHeight - m_model->bottomMargin - (footer.m_visible ? footer.m_height : 0);
+    for (int level = 0; level < r.groupCount(); ++level)
+        if (m_groupOpen[level] && r.m_groups[level]->m_repeat)
+            emitSection(*r.m_groups[level]->m_header, true);
+    m_inPageStart = false;
+}
+
+void ReportEngine::snapshotPageHeader()
+{
+    m_headerPending = false;
+    ReportSection& header = *r.m_pageHeader;
+    bindControls(header, true);
+    if (header.onBeforePrint)
+        header.onBeforePrint();
+    Instance inst = measure(header);
+    std::vector<PageItem> headerItems;
+    render(header, inst, m_left, m_headerTop, headerItems);
+    auto& page = items();
+    page.insert(page.begin(), std::make_move_iterator(headerItems.begin()), std::make_move_iterator(headerItems.end()));
+}
+
+void ReportEngine::finishPage()
+{
+    closeColumnRow();
+    if (m_headerPending)
+        snapshotPageHeader();
+    ReportSection& footer = *r.m_pageFooter;
+    if (footer.m_visible) {
+        bindControls(footer);
+        if (footer.onFormat)
+            footer.onFormat();
+        if (footer.m_visible) {
+            Instance inst = measure(footer);
+            if (footer.onBeforePrint)
+                footer.onBeforePrint();
+            render(footer, inst, m_left, m_model->pageHeight - m_model->bottomMargin - inst.height, items());
+        }
+    }
+    m_pageOpen = false;
+    if (r.onPrintProgress)
+        r.onPrintProgress(r.m_pageNumber);
+}
+
+void ReportEngine::newPage()
+{
+    finishPage();
+    startPage();
+}
+
+std::shared_ptr<PageModel> Report::render()
+{
+    ReportEngine engine(*this, false, 0);
+    return engine.run();
+}
+
+} // namespace platform

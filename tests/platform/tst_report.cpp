@@ -1,0 +1,523 @@
+// The report engine: a sample layout laid out to pages (groups, repeated headers, page breaks,
+// sums, hidden controls, a two-column sub-report), page setup, growth, timing, PDF, the preview
+// window and the common print procedure.
+#include "core/SharedState.h"
+#include "platform/report/Output.h"
+#include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Renderer.h"
+#include "platform/report/Report.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace platform;
+
+namespace {
+
+// The items of one order, two columns filled across then down; its own query.
+class ItemsReport : public Report {
+public:
+    explicit ItemsReport(const QString& orderNo) : Report(QStringLiteral("rpt樣本品項"))
+    {
+        setQuery(QStringLiteral("select 序, 品名 from 樣本品項 where 訂單單號 = ? order by 序"), {orderNo});
+        setDefaultFont(QStringLiteral("新細明體"), 12);
+        detail().setHeight(300).setColumns(2);
+        ReportControl& no = detail().field(QStringLiteral("fld項次"), 0, 0, 400, 270).bind(QStringLiteral("序"));
+        detail().field(QStringLiteral("fld項目"), 400, 0, 3000, 270).bind(QStringLiteral("品名"));
+        detail().onFormat = [&no] { no.setText(no.text() + QStringLiteral(".")); };
+    }
+};
+
+// The sample layout: company heading with page numbers, a report-wide group whose header repeats
+// on every page, a group per order with a sub-report of its items, detail rows with a running sum,
+// a page break after the 7th row, and sums per order, per page and for the report.
+class SampleReport : public Report {
+public:
+    QStringList events;
+    int detailFormats = 0;
+    QList<int> progress;
+
+    SampleReport() : Report(QStringLiteral("rpt樣本"))
+    {
+        setTitle(QStringLiteral("樣本清單"));
+        setQuery(QStringLiteral("select * from 樣本 order by 訂單單號, 序"));
+        pageSetup().setPaperSize(PaperA4);
+        pageSetup().setMargins(400, 400, 200, 1000);
+        setDefaultFont(QStringLiteral("新細明體"), 12);
+
+        ReportSection& ph = pageHeader();
+        ph.setHeight(1200);
+        ph.field(QStringLiteral("fld公司名稱"), 90, 0, 10710, 540)
+            .font(QStringLiteral("標楷體"), 20, true)
+            .alignCenter();
+        ph.field(QStringLiteral("fld頁次"), 7830, 600, 2970, 270)
+            .pageText(QStringLiteral("第 {page} 頁／共 {pages} 頁"))
+            .alignRight();
+        ph.label(QStringLiteral("lbl首筆"), QStringLiteral("首筆："), 90, 600, 900, 270);
+        ph.field(QStringLiteral("fld首筆品名"), 990, 600, 3000, 270);
+        ph.doubleRule(90, 1000, 10800, QStringLiteral("rule頁首"));
+        ph.onFormat = [this] {
+            events << QStringLiteral("PageHeader");
+            control(QStringLiteral("fld公司名稱")).setText(QStringLiteral("測試公司"));
+        };
+
+        ReportGroup& all = addGroup().repeatHeader();
+        all.header().setHeight(400);
+        all.header()
+            .label(QStringLiteral("lbl標題"), QStringLiteral("樣　本　清　單"), 90, 0, 10710, 360)
+            .alignCenter();
+        all.header().onFormat = [this] { events << QStringLiteral("GroupHeader1"); };
+        all.footer().setHeight(500);
+        all.footer().label(QStringLiteral("lbl總計"), QStringLiteral("總　　計："), 90, 90, 1260, 270);
+        all.footer().field(QStringLiteral("fld筆數"), 1350, 90, 900, 270).count();
+        all.footer()
+            .field(QStringLiteral("fld總計"), 7200, 90, 3600, 270)
+            .sum(QStringLiteral("金額"))
+            .format(QStringLiteral("#,##0.00"))
+            .alignRight()
+            .bold();
+        all.footer().onFormat = [this] { events << QStringLiteral("GroupFooter1"); };
+
+        ReportGroup& order = addGroup().breakOn(QStringLiteral("訂單單號")).repeatHeader();
+        order.header().setHeight(700);
+        order.header().label(QStringLiteral("lbl訂單單號"), QStringLiteral("訂單單號："), 90, 0, 1260, 270);
+        order.header().field(QStringLiteral("fld訂單單號"), 1350, 0, 1800, 270).bind(QStringLiteral("訂單單號"));
+        order.header().subReport(QStringLiteral("sub品項"), 1350, 300, 6800, 300);
+        order.header().hline(90, 650, 10800, QStringLiteral("line表頭"));
+        order.header().onFormat = [this] {
+            events << QStringLiteral("GroupHeader2");
+            control(QStringLiteral("sub品項"))
+                .setSubReport(std::make_unique<ItemsReport>(text(QStringLiteral("訂單單號"))));
+        };
+        order.footer().setHeight(400);
+        order.footer()
+            .field(QStringLiteral("fld小計"), 7200, 60, 3600, 270)
+            .sum(QStringLiteral("金額"))
+            .format(QStringLiteral("#,##0.00"))
+            .alignRight();
+        order.footer().onFormat = [this] { events << QStringLiteral("GroupFooter2"); };
+
+        ReportSection& d = detail();
+        d.setHeight(400);
+        d.field(QStringLiteral("fld序"), 90, 60, 540, 270).bind(QStringLiteral("序")).alignCenter();
+        d.field(QStringLiteral("fld品名"), 720, 60, 4500, 270).bind(QStringLiteral("品名"));
+        d.label(QStringLiteral("lbl大額"), QStringLiteral("*"), 5300, 60, 200, 270);
+        d.field(QStringLiteral("fld金額"), 5600, 60, 1800, 270)
+            .bind(QStringLiteral("金額"))
+            .format(QStringLiteral("#,##0.00"))
+            .alignRight();
+        d.field(QStringLiteral("fld累計"), 7500, 60, 1800, 270)
+            .sum(QStringLiteral("金額"), SummaryScope::Report)
+            .format(QStringLiteral("#,##0.00"))
+            .alignRight();
+        d.vline(90, 0, 400);
+        d.hline(90, 390, 10800);
+        d.onFormat = [this] {
+            events << QStringLiteral("Detail");
+            ++detailFormats;
+            control(QStringLiteral("fld首筆品名")).setText(text(QStringLiteral("品名")));
+            control(QStringLiteral("lbl大額"))
+                .setVisible(Decimal::fromText(text(QStringLiteral("金額"))) >= Decimal(100));
+            if (rowIndex() == 6)
+                detail().breakPageAfterThis();
+        };
+        d.onBeforePrint = [this] { events << QStringLiteral("Detail.BeforePrint"); };
+
+        pageFooter().setHeight(300);
+        pageFooter()
+            .field(QStringLiteral("fld頁小計"), 7200, 0, 3600, 270)
+            .sum(QStringLiteral("金額"))
+            .format(QStringLiteral("#,##0.00"))
+            .alignRight();
+
+        onInitialize = [this] { events << QStringLiteral("Initialize"); };
+        onReportStart = [this] { events << QStringLiteral("ReportStart"); };
+        onPrintProgress = [this](int page) { progress << page; };
+    }
+};
+
+// Order A001: 10 lines, A002: 3 lines; amounts are texts, two of them with separators.
+void fillSample(testing::TempDatabase& db)
+{
+    db.exec(QStringLiteral("CREATE TABLE 樣本 (訂單單號 TEXT COLLATE NOCASE, 序 INTEGER, 品名 TEXT, 金額 TEXT)"));
+    db.exec(QStringLiteral("CREATE TABLE 樣本品項 (訂單單號 TEXT COLLATE NOCASE, 序 INTEGER, 品名 TEXT)"));
+    const QStringList amounts = {QStringLiteral("0.1"), QStringLiteral("0.2"), QStringLiteral("150"),
+        QStringLiteral("20"), QStringLiteral("1,000.05"), QStringLiteral("3"), QStringLiteral("4"),
+        QStringLiteral("500"), QStringLiteral(""), QStringLiteral("6.65"), QStringLiteral("2,000"),
+        QStringLiteral("0.3"), QStringLiteral("99.99")};
+    for (int i = 0; i < amounts.size(); ++i) {
+        const bool first = i < 10;
+        db.exec(QStringLiteral("INSERT INTO 樣本 VALUES (?, ?, ?, ?)"),
+            {first ? QStringLiteral("A001") : QStringLiteral("A002"), first ? i + 1 : i - 9,
+                QStringLiteral("品名%1").arg(i + 1), amounts[i]});
+    }
+    for (int i = 1; i <= 5; ++i)
+        db.exec(QStringLiteral("INSERT INTO 樣本品項 VALUES ('A001', ?, ?)"), {i, QStringLiteral("項目%1").arg(i)});
+    db.exec(QStringLiteral("INSERT INTO 樣本品項 VALUES ('A002', 1, '單項')"));
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<testing::TempDatabase>();
+        fillSample(*m_db);
+        CompanyName.clear();
+    }
+    void cleanup() { m_db.reset(); }
+
+    void sampleLaysOutPagesGroupsAndBreaks()
+    {
+        SampleReport rpt;
+        const auto m = rpt.render();
+        QCOMPARE(m->pageCount(), 2);
+        QCOMPARE(m->pageWidth, 11906);
+        QCOMPARE(m->pageHeight, 16838);
+        // The company name where the layout puts it, page numbers with the page count.
+        QCOMPARE(m->textAt(0, 400 + 5000, 400 + 200), QStringLiteral("測試公司"));
+        QCOMPARE(m->textOf(0, QStringLiteral("fld頁次")), QStringLiteral("第 1 頁／共 2 頁"));
+        QCOMPARE(m->textOf(1, QStringLiteral("fld頁次")), QStringLiteral("第 2 頁／共 2 頁"));
+        // The page breaks after the 7th detail row; the page header shows the page's first row.
+        QCOMPARE(m->textsOf(0, QStringLiteral("fld序")), (QStringList {"1", "2", "3", "4", "5", "6", "7"}));
+        QCOMPARE(m->textsOf(1, QStringLiteral("fld品名")).first(), QStringLiteral("品名8"));
+        QCOMPARE(m->textOf(0, QStringLiteral("fld首筆品名")), QStringLiteral("品名1"));
+        QCOMPARE(m->textOf(1, QStringLiteral("fld首筆品名")), QStringLiteral("品名8"));
+        // Both group headers repeat on page 2; the next order follows there.
+        QCOMPARE(m->textsOf(1, QStringLiteral("lbl標題")).size(), 1);
+        QCOMPARE(m->textsOf(1, QStringLiteral("fld訂單單號")), (QStringList {"A001", "A002"}));
+        // Sums: per order, per page, running, and exact over the text column at the end.
+        QCOMPARE(m->textsOf(1, QStringLiteral("fld小計")), (QStringList {"1,684.00", "2,100.29"}));
+        QCOMPARE(m->textOf(0, QStringLiteral("fld頁小計")), QStringLiteral("1,177.35"));
+        QCOMPARE(m->textOf(1, QStringLiteral("fld頁小計")), QStringLiteral("2,606.94"));
+        QCOMPARE(m->textsOf(1, QStringLiteral("fld累計")).last(), QStringLiteral("3,784.29"));
+        QCOMPARE(m->textOf(1, QStringLiteral("fld總計")), QStringLiteral("3,784.29"));
+        QCOMPARE(m->textOf(1, QStringLiteral("fld筆數")), QStringLiteral("13"));
+        QCOMPARE(m->itemsOf(0, QStringLiteral("fld總計")).size(), size_t(0));
+        // The hidden mark is absent on the rows under 100.
+        QCOMPARE(m->itemsOf(0, QStringLiteral("lbl大額")).size(), size_t(2));
+        QCOMPARE(m->itemsOf(1, QStringLiteral("lbl大額")).size(), size_t(2));
+        // The double rule is two rules, 30 twips apart.
+        const auto rule = m->itemsOf(1, QStringLiteral("rule頁首"));
+        QCOMPARE(rule.size(), size_t(2));
+        QCOMPARE(rule[1]->y - rule[0]->y, 30);
+    }
+
+    void eventsRunOncePerPrintedInstanceInOrder()
+    {
+        SampleReport rpt;
+        rpt.render();
+        QCOMPARE(rpt.events.mid(0, 7), (QStringList {"Initialize", "ReportStart", "PageHeader", "GroupHeader1",
+                                           "GroupHeader2", "Detail", "Detail.BeforePrint"}));
+        QCOMPARE(rpt.detailFormats, 13);
+        QCOMPARE(rpt.events.count(QStringLiteral("PageHeader")), 2);
+        QCOMPARE(rpt.events.count(QStringLiteral("GroupHeader1")), 2); // once, then repeated on page 2
+        QCOMPARE(rpt.events.count(QStringLiteral("GroupHeader2")), 3); // A001, A001 repeated, A002
+        QCOMPARE(rpt.events.count(QStringLiteral("GroupFooter2")), 2);
+        QCOMPARE(rpt.events.count(QStringLiteral("GroupFooter1")), 1);
+        QCOMPARE(rpt.events.last(), QStringLiteral("GroupFooter1"));
+        QCOMPARE(rpt.progress, (QList<int> {1, 2}));
+    }
+
+    void subReportFillsTwoColumnsAcrossThenDown()
+    {
+        SampleReport rpt;
+        const auto m = rpt.render();
+        const auto items = m->itemsOf(0, QStringLiteral("fld項目"));
+        QCOMPARE(items.size(), size_t(5));
+        QCOMPARE(items[0]->text, QStringLiteral("項目1"));
+        QCOMPARE(items[1]->text, QStringLiteral("項目2"));
+        QCOMPARE(items[1]->y, items[0]->y);
+        QVERIFY(items[1]->x > items[0]->x);
+        QCOMPARE(items[2]->x, items[0]->x);
+        QCOMPARE(items[2]->y, items[0]->y + 300);
+        QCOMPARE(items[4]->y, items[0]->y + 600);
+        QCOMPARE(m->textsOf(0, QStringLiteral("fld項次")), (QStringList {"1.", "2.", "3.", "4.", "5."}));
+        // The header grew by the two extra item rows: its rule and the first detail moved down.
+        const int headerTop = 400 + 1200 + 400;
+        QCOMPARE(m->itemsOf(0, QStringLiteral("line表頭")).front()->y, headerTop + 650 + 600);
+        QCOMPARE(m->itemsOf(0, QStringLiteral("fld序")).front()->y, headerTop + 700 + 600 + 60);
+        // A new sub-report per order: A002 lists its own item.
+        QCOMPARE(m->textsOf(1, QStringLiteral("fld項目")).last(), QStringLiteral("單項"));
+    }
+
+    // A footer that ends its page puts every order on a page of its own, with no empty page after
+    // the last one.
+    void newPageAfterGroupFooter()
+    {
+        SampleReport rpt;
+        rpt.group(1).footer().setNewPageAfter(true);
+        rpt.group(0).footer().setVisible(false);
+        const auto m = rpt.render();
+        QCOMPARE(m->pageCount(), 3);
+        QCOMPARE(m->textsOf(1, QStringLiteral("fld小計")), QStringList {QStringLiteral("1,684.00")});
+        QCOMPARE(m->textsOf(2, QStringLiteral("fld訂單單號")), QStringList {QStringLiteral("A002")});
+        QCOMPARE(m->textsOf(2, QStringLiteral("fld小計")), QStringList {QStringLiteral("2,100.29")});
+        QCOMPARE(m->textOf(2, QStringLiteral("fld頁次")), QStringLiteral("第 3 頁／共 3 頁"));
+    }
+
+    // Rows that do not fit go to the next page; nothing is drawn into the footer or bottom margin.
+    void fullPagesBreakBeforeTheFooter()
+    {
+        Report rpt(QStringLiteral("rpt滿頁"));
+        rpt.pageSetup().setPaperSize(PaperA4);
+        rpt.pageSetup().setMargins(400, 400, 200, 1000);
+        std::vector<std::vector<QVariant>> data(1);
+        for (int i = 1; i <= 100; ++i)
+            data[0].push_back(i);
+        rpt.setData(data);
+        rpt.pageHeader().setHeight(1000);
+        rpt.pageFooter().setHeight(500);
+        rpt.pageFooter().field(QStringLiteral("fld頁"), 0, 0, 1000, 270).pageNumber();
+        rpt.detail().setHeight(1000);
+        rpt.detail().field(QStringLiteral("fld號"), 0, 0, 1000, 270).bind(0);
+        const auto m = rpt.render();
+        QCOMPARE(m->pageCount(), 8); // 13 rows of 1000 twips in the 13938 left between header and footer
+        QCOMPARE(m->textsOf(1, QStringLiteral("fld號")).first(), QStringLiteral("14"));
+        QCOMPARE(m->textsOf(7, QStringLiteral("fld號")).size(), 9);
+        for (int p = 0; p < m->pageCount(); ++p) {
+            for (const PageItem* item : m->itemsOf(p, QStringLiteral("fld號")))
+                QVERIFY(item->y + 1000 <= 16838 - 1000 - 500);
+            QCOMPARE(m->itemsOf(p, QStringLiteral("fld頁")).front()->y, 16838 - 1000 - 500);
+        }
+    }
+
+    void pageSetup_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<int>("paperWidth");
+        QTest::addColumn<int>("paperHeight");
+        QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<int>("pageHeight");
+        QTest::newRow("letter") << 1 << false << 12240 << 15840 << 12240 << 15840;
+        QTest::newRow("A4 landscape") << 9 << true << 11906 << 16838 << 16838 << 11906;
+        QTest::newRow("DL envelope landscape") << 27 << true << 6236 << 12472 << 12472 << 6236;
+        QTest::newRow("custom half letter") << 256 << false << 12240 << 7920 << 12240 << 7920;
+    }
+    void pageSetup()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, landscape);
+        Report rpt(QStringLiteral("rpt紙張"));
+        rpt.pageSetup().setPaperSize(code);
+        if (code == PaperUser) {
+            // As a layout halves a letter sheet: read the letter size back, then set its own.
+            PageSetup letter;
+            letter.setPaperSize(PaperLetter);
+            rpt.pageSetup().setPaperWidth(letter.paperWidth());
+            rpt.pageSetup().setPaperHeight(letter.paperHeight() / 2);
+        }
+        rpt.pageSetup().orientation = landscape ? Orientation::Landscape : Orientation::Portrait;
+        rpt.detail().setHeight(300);
+        rpt.detail().label(QStringLiteral("lbl"), QStringLiteral("x"), 0, 0, 500, 270);
+        QTEST(rpt.pageSetup().paperWidth(), "paperWidth");
+        QTEST(rpt.pageSetup().paperHeight(), "paperHeight");
+        const auto m = rpt.render();
+        QCOMPARE(m->pageCount(), 1);
+        QTEST(m->pageWidth, "pageWidth");
+        QTEST(m->pageHeight, "pageHeight");
+    }
+
+    void canGrowFieldPushesControlsBelow()
+    {
+        Report rpt(QStringLiteral("rpt成長"));
+        rpt.pageSetup().setPaperSize(PaperA4);
+        rpt.pageSetup().setMargins(400, 400, 200, 400);
+        ReportSection& d = rpt.detail();
+        d.setHeight(600);
+        d.field(QStringLiteral("fld備註"), 0, 0, 2400, 270)
+            .fontSize(12)
+            .canGrow()
+            .setText(QString(40, QChar(0x5B57))); // 40 x 字
+        d.hline(0, 300, 2400, QStringLiteral("line下"));
+        d.vline(2400, 0, 600, QStringLiteral("line右"));
+        d.field(QStringLiteral("fld旁"), 2500, 300, 1000, 270).setText(QStringLiteral("旁"));
+        const auto m = rpt.render();
+        const PageItem* text = m->itemsOf(0, QStringLiteral("fld備註")).front();
+        QVERIFY(text->wrap);
+        QCOMPARE(text->height, 4 * 240); // ten ideographs of 12 points to a line of 2400 twips
+        const int growth = text->height - 270;
+        QCOMPARE(m->itemsOf(0, QStringLiteral("line下")).front()->y, 400 + 300 + growth);
+        QCOMPARE(m->itemsOf(0, QStringLiteral("line右")).front()->height, 600 + growth);
+        QCOMPARE(m->itemsOf(0, QStringLiteral("fld旁")).front()->y, 400 + 300 + growth);
+    }
+
+    // An array-fed layout of 500 pages (25 rows a page) lays out well within a second or two.
+    void fiveHundredPagesLayOutQuickly()
+    {
+        const int rows = 500 * 25;
+        std::vector<std::vector<QVariant>> data(4, std::vector<QVariant>(rows));
+        for (int r = 0; r < rows; ++r) {
+            data[0][r] = QStringLiteral("AB%1").arg(10000000 + r);
+            data[1][r] = QStringLiteral("0990315");
+            data[2][r] = r % 7 * 1234.5;
+            data[3][r] = QStringLiteral("應稅");
+        }
+        Report rpt(QStringLiteral("rpt大量"));
+        rpt.pageSetup().setPaperSize(PaperA4);
+        rpt.pageSetup().setMargins(500, 400, 200, 400);
+        rpt.setData(data);
+        rpt.pageHeader().setHeight(1200);
+        for (int i = 0; i < 6; ++i)
+            rpt.pageHeader().label(
+                QStringLiteral("lbl%1").arg(i), QStringLiteral("標題%1").arg(i), i * 1800, 0, 1700, 270);
+        rpt.pageHeader()
+            .field(QStringLiteral("fld頁"), 9000, 600, 1800, 270)
+            .pageText(QStringLiteral("{page}/{pages}"));
+        ReportSection& d = rpt.detail();
+        d.setHeight(500);
+        d.field(QStringLiteral("fld號碼"), 90, 90, 1800, 270).bind(0);
+        d.field(QStringLiteral("fld日期"), 1900, 90, 1200, 270).bind(1).format(QStringLiteral("###/##/##"));
+        d.field(QStringLiteral("fld金額"), 3200, 90, 1800, 270).bind(2).format(QStringLiteral("#,##0")).alignRight();
+        d.field(QStringLiteral("fld別"), 5100, 90, 900, 270).bind(3);
+        d.field(QStringLiteral("fld累計"), 6100, 90, 2000, 270).sum(2).format(QStringLiteral("#,##0"));
+        d.vline(90, 0, 500);
+        d.vline(10800, 0, 500);
+        d.hline(90, 480, 10800);
+        d.onFormat = [&rpt, &d] {
+            if ((rpt.rowIndex() + 1) % 25 == 0 && !rpt.endOfData())
+                d.breakPageAfterThis();
+        };
+        QElapsedTimer timer;
+        timer.start();
+        const auto m = rpt.render();
+        const qint64 ms = timer.elapsed();
+        QCOMPARE(m->pageCount(), 500);
+        QCOMPARE(m->textOf(499, QStringLiteral("fld頁")), QStringLiteral("500/500"));
+        QCOMPARE(m->textOf(0, QStringLiteral("fld日期")), QStringLiteral("99/03/15"));
+        QVERIFY2(ms < 2500, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        // The first page draws at once.
+        timer.restart();
+        QImage image(800, 1130, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            p.scale(800.0 / m->pageWidth, 800.0 / m->pageWidth);
+            drawReportPage(p, *m, 0);
+        }
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    }
+
+    void pdfExportWritesEveryPage()
+    {
+        SampleReport rpt;
+        const auto m = rpt.render();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("樣本.pdf"));
+        exportPdf(*m, path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pdf = f.readAll();
+        QVERIFY(pdf.startsWith("%PDF"));
+        QCOMPARE(pdf.count("/Type /Page") - pdf.count("/Type /Pages"), 2);
+        QVERIFY_THROWS_EXCEPTION(ReportError, exportPdf(*m, dir.filePath(QStringLiteral("無此目錄/x.pdf"))));
+    }
+
+    void previewPagesPrintsAndExports()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("預覽.pdf"));
+        DialogScript script;
+        script.showReportPreviews = true;
+        script.fileName(pdf);
+        int pageAfterNext = -1;
+        QString countText;
+        script.onModal([&](QDialog* d) {
+            auto* preview = qobject_cast<ReportPreview*>(d);
+            QVERIFY(preview);
+            countText = testing::child<QLabel>(d, QStringLiteral("lblPageCount"))->text();
+            QTest::mouseClick(testing::child<QPushButton>(d, QStringLiteral("cmdNext")), Qt::LeftButton);
+            pageAfterNext = testing::child<QSpinBox>(d, QStringLiteral("spnPage"))->value();
+            QVERIFY(!testing::child<QPushButton>(d, QStringLiteral("cmdNext"))->isEnabled());
+            QTest::keyClick(d, Qt::Key_PageUp);
+            QCOMPARE(preview->currentPage(), 0);
+            QTest::mouseClick(testing::child<QPushButton>(d, QStringLiteral("cmdPrint")), Qt::LeftButton);
+            QTest::mouseClick(testing::child<QPushButton>(d, QStringLiteral("cmdPdf")), Qt::LeftButton);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QVERIFY(!d->isVisible());
+        });
+        runReport(std::make_unique<SampleReport>(), ReportOutput::Preview);
+        QCOMPARE(script.modalsShown, QStringList {QStringLiteral("frmReportPreview")});
+        QCOMPARE(countText, QStringLiteral("共 2 頁"));
+        QCOMPARE(pageAfterNext, 2);
+        QCOMPARE(script.reports.size(), 2);
+        QCOMPARE(script.reports[0].output, ReportOutput::Preview);
+        QCOMPARE(script.reports[1].output, ReportOutput::PrintWithDialog);
+        QCOMPARE(script.reports[1].name, QStringLiteral("rpt樣本"));
+        QCOMPARE(script.fileCaptions, QStringList {QStringLiteral("列印至 PDF")});
+        QVERIFY(QFile(pdf).size() > 1000);
+    }
+
+    void printProcedure_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("output");
+        QTest::addColumn<QString>("message"); // title|start of the text
+        QTest::addColumn<int>("runs");
+        QTest::newRow("rows to preview") << "select * from 樣本 order by 訂單單號, 序" << int(ReportOutput::Preview)
+                                         << QString() << 1;
+        QTest::newRow("rows to printer") << "select * from 樣本 order by 訂單單號, 序" << int(ReportOutput::Print)
+                                         << QString() << 1;
+        QTest::newRow("no rows") << "select * from 樣本 where 訂單單號 = 'X'" << int(ReportOutput::Preview)
+                                 << QStringLiteral("訊息|查無任何資料!") << 0;
+        QTest::newRow("failing query") << "select * from 無此表" << int(ReportOutput::Preview)
+                                       << QStringLiteral("印表錯誤|no such table: 無此表") << 0;
+    }
+    void printProcedure()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, output);
+        QFETCH(QString, message);
+        m_db->exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱) VALUES ('  測試印刷公司 ')"));
+        DialogScript script;
+        auto rpt = std::make_unique<SampleReport>();
+        rpt->onInitialize = [r = rpt.get(), sql] { r->setQuery(sql); };
+        bool released = false;
+        struct Watch {
+            bool* flag;
+            ~Watch() { *flag = true; }
+        };
+        auto watch = std::make_shared<Watch>(Watch {&released});
+        rpt->onPrintProgress = [watch](int) {};
+        const bool ran = printReport(std::move(rpt), ReportOutput(output));
+        watch.reset();
+        QVERIFY(released); // the layout was let go at the end of the run
+        const QStringList shown = testing::messageTexts(script);
+        QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(shown[0].startsWith(message), qPrintable(shown[0]));
+        QTEST(int(script.reports.size()), "runs");
+        QCOMPARE(ran, !script.reports.isEmpty());
+        if (ran) {
+            QCOMPARE(int(script.reports[0].output), output);
+            QCOMPARE(CompanyName, QStringLiteral("測試印刷公司"));
+            QCOMPARE(script.reports[0].pages->textOf(0, QStringLiteral("fld公司名稱")), QStringLiteral("測試公司"));
+        }
+    }
+
+    void companyNameGuardsMissingTable()
+    {
+        QCOMPARE(readCompanyName(), QString());
+        m_db->exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱) VALUES ('甲公司')"));
+        QCOMPARE(readCompanyName(), QStringLiteral("甲公司"));
+        m_db->exec(QStringLiteral("DROP TABLE 公司基本資料"));
+        QCOMPARE(readCompanyName(), QString());
+    }
+
+private:
+    std::unique_ptr<testing::TempDatabase> m_db;
+};
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"

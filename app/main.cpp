@@ -1,5 +1,7 @@
+#include "core/Shell.h"
 #include "core/Startup.h"
 #include "platform/Fonts.h"
+#include "platform/Forms.h"
 
 #include <QApplication>
 
@@ -8,7 +10,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     platform::installProgramFont();
-    if (!Main())
-        return 0;
-    return app.exec();
+    InstallShellWindows();
+    int rc = 0;
+    if (Main())
+        rc = app.exec();
+    platform::FormRegistry::releaseAll();
+    return rc;
 }

@@ -33,6 +33,8 @@ MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
     const QString shownTitle = title.isEmpty() ? kProgramName : title;
     if (g_script) {
         g_script->messages.append({shownTitle, text, icon, buttons});
+        if (g_script->m_onMessage)
+            g_script->m_onMessage(g_script->messages.last());
         if (!g_script->m_answers.isEmpty())
             return g_script->m_answers.takeFirst();
         switch (buttons) {

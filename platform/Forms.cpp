@@ -36,7 +36,10 @@ int charCode(const QKeyEvent* e)
     case Qt::Key_Escape:
         return 27;
     case Qt::Key_Tab:
-        return 9;
+    case Qt::Key_Backtab:
+        // Tab moves the focus; like every window system's key-press event, the fields' key
+        // filters never see it (a digits-only field would otherwise keep the focus).
+        return 0;
     default:
         break;
     }

@@ -1,0 +1,374 @@
+// The data-entry form frame every master-data and document form of the program stands on.
+//
+// A form derives from DataEntryForm, fills a DataEntrySetup in its constructor (table, key, entry
+// fields, required fields, date checks, new-record defaults, rename cascade, delete guard, search
+// criteria and result columns, print choices, texts) and calls build(). The frame then gives it:
+//
+//  - Toolbar1 with the keys add, edit, search, print, reload, del, first, previous, next, last,
+//    save, exit (plus the form's own extra buttons); the four mode buttons form one group;
+//  - the four modes "新增", "修改", "查詢", "列印", each with its panel (pic基本資料,
+//    pic查詢明細表, pic列印) and the seven-panel StatusBar1;
+//  - hot keys F1 add, F2 search, F3 delete, F4 print, F8 save, Ctrl+Home / Ctrl+End first and last,
+//    Page Up / Page Down previous and next (F3, F8 and the navigation keys only while their
+//    button is enabled); Esc leaves the form (with the form's question, when it has one); Enter
+//    moves to the next field after the field's own Enter rule has run;
+//  - add, edit, save (one transaction with the rename cascade), delete (with the delete guard),
+//    the next proposed key, the code list, first / previous / next / last, show and show-by-code,
+//    the code unlock, reload;
+//  - the search panel (criteria pop-up, result grid MSHFlexGrid1, remembered criterion and row)
+//    and the print panel (report choice, single / all / range options, range boxes, the shared
+//    print parameters with "-8" and "-9", the check that something will print).
+//
+// Every step is a virtual procedure with a default built from the setup, so a form whose rules
+// differ overrides only that step (hooks such as prepareNewRecord(), writeRecord(), fillFields(),
+// afterFieldsCleared(), rosterQuery(), runReport()).
+//
+// Controls carry the program's names as objectName; elements of a control array carry the index
+// after the name ("sopt查詢條件1", "txt列印範圍0").
+#pragma once
+#include "platform/Database.h"
+#include "platform/Forms.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QToolBar;
+class QVBoxLayout;
+
+namespace platform {
+class ListGrid;
+}
+
+namespace core {
+
+// One entry field of the data panel, bound to a column of the form's table.
+struct EntryField {
+    enum class Kind {
+        Text,   // stored as the trimmed text
+        Number, // stored as the numeric value of the text (0 when it has none)
+        Date,   // ROC date: digits only, a six-digit entry gets a leading zero, checked on saving
+        Choice, // a drop-down list of fixed texts (choices), stored as the chosen text
+    };
+    QString column;           // the table's column
+    QString caption;          // the label beside the field ("客戶代號:")
+    int maxBytes = 0;         // entry limit in bytes of the Big5 code page (0: none)
+    Kind kind = Kind::Text;
+    bool upperCase = false;   // typed letters become capitals
+    bool digitsOnly = false;  // only digits, Backspace and Enter
+    bool wide = false;        // takes a whole row of the default layout
+    QString control;          // objectName when not "txt" + column ("cbo" + column for a choice)
+    QStringList choices;      // Choice: the list, refilled whenever the fields are cleared
+    std::function<QString()> initial; // the value of a new record (none: empty)
+    QString fillOnEnter;      // Enter fills this column's field when it is empty after trimming ...
+    QString fillSuffix;       // ... with this field's text followed by this text
+
+    // Shorthands for the setup tables of the forms.
+    static EntryField text(const QString& column, const QString& caption, int maxBytes);
+    static EntryField date(const QString& column, const QString& caption);
+    static EntryField number(const QString& column, const QString& caption, int maxBytes);
+    EntryField& upper() { upperCase = true; return *this; }
+    EntryField& digits() { digitsOnly = true; return *this; }
+    EntryField& wideRow() { wide = true; return *this; }
+    EntryField& startsAs(std::function<QString()> f) { initial = std::move(f); return *this; }
+    EntryField& startsAs(const QString& value) { initial = [value] { return value; }; return *this; }
+    EntryField& fills(const QString& targetColumn, const QString& suffix = QString())
+    {
+        fillOnEnter = targetColumn;
+        fillSuffix = suffix;
+        return *this;
+    }
+};
+
+// Another table's copy of the key (and of a name) that an edit save of the record keeps in step.
+struct CascadeUpdate {
+    QString table;
+    QString codeColumn;        // set to the new key where it holds the old key
+    QString nameColumn;        // when set, also set to the text of nameField
+    QString nameField;         // the form's column that gives that name
+    bool onlyWhenCodeUnlocked = false; // else on every edit save
+};
+
+// A table whose rows naming the record stop it from being deleted.
+struct GuardProbe {
+    QString table;
+    QString column;
+};
+
+// One criterion of the search panel.
+struct SearchCriterion {
+    QString caption;      // the option's caption
+    QString label;        // what lbl查詢名稱0 shows for it
+    int maxLength = 0;    // the criterion box's limit
+    QString column;       // the column whose text must contain the criterion
+    QStringList choices;  // when set, the list cbo查詢類別 replaces the box for this criterion
+};
+
+// One column of the search result (the hidden key column is added by the frame).
+struct ResultColumn {
+    QString expression; // column or expression of the table
+    QString name;       // the result's column name, shown as the heading
+    int width = 0;      // twips; 0 hides it
+};
+
+// One box of the print panel's range (boxes 0 and 1 are the code range).
+struct PrintRangeBox {
+    QString label;
+    int maxLength = 10;
+    bool upperCase = true;
+};
+
+struct DataEntrySetup {
+    // The form
+    QString formName;           // objectName ("frm客戶管理系統")
+    QString caption;            // window caption ("客戶管理系統")
+    QString exitQuestion;       // Esc and "exit" ask this first ("" leaves at once)
+    bool honourOpenAtCode = false; // the first activation shows OpenAtCode when it is set
+    int columnsPerRow = 2;      // default layout of the data panel
+
+    // The table
+    QString table;
+    QString keyColumn;
+    QString keyCaption;         // for "<keyCaption>重複!" and the default texts below
+    std::vector<EntryField> fields;     // in tab order; the first is the key
+    QStringList requiredColumns;        // tested together, named together
+    QStringList dateCheckOrder;         // date columns in the order they are checked (default: table order)
+    QString focusAfterShow;             // the field that gets the focus when a record is shown
+    QStringList readOnlyWhenShown;      // further fields made read-only with the key when shown
+    bool replaceOnUpdate = false;       // an edit deletes the old row and inserts the new one
+    std::vector<CascadeUpdate> cascade; // run before the row is written, in this order
+    std::vector<GuardProbe> deleteGuard;
+    QString inUseMessage;               // the guard's failure text
+    QString keyWhenEmpty;               // the proposal on an empty table
+
+    // Texts with defaults made from keyCaption when left empty
+    QString requiredMessage;    // 「a」、「b」欄位不可為空白!
+    QString duplicateMessage;   // <keyCaption>重複!
+    QString showFailedMessage;  // 依<keyCaption>顯示資料發生錯誤!
+    QString unlockQuestion;     // 確定修改<keyCaption>?
+    QString keyListErrorTitle;  // 取得所有<keyCaption>錯誤
+    QString nextKeyErrorTitle;  // 取得<keyCaption>流水號錯誤 ("-": fail silently)
+
+    // The search panel
+    std::vector<SearchCriterion> criteria;
+    int defaultCriterion = 0;             // chosen at load and on a reset
+    std::vector<ResultColumn> resultColumns;
+    bool criterionUpperCase = true;       // letters typed into the criterion box become capitals
+    bool criterionFocusOnChoose = true;   // choosing a criterion puts the focus into its box
+    bool focusGridAfterSearch = false;    // the grid gets the focus after entering search mode
+
+    // The print panel
+    QStringList reports;                  // report choices (fewer than two: no choice shown)
+    bool rangeAlwaysUsed = false;         // the boxes are read whatever option is chosen (no -8 / -9)
+    std::vector<PrintRangeBox> rangeBoxes; // default: two code boxes as long as the key field
+    bool rangeFromShowsCode = true;       // entering the panel puts the shown code into box 0
+    int widenEmptyRangeTo = 0;            // an emptied upper box becomes this many "z" (0: kept empty)
+};
+
+class DataEntryForm : public platform::Form {
+    Q_OBJECT
+public:
+    // The mode texts.
+    static const QString kAdd;    // "新增"
+    static const QString kEdit;   // "修改"
+    static const QString kSearch; // "查詢"
+    static const QString kPrint;  // "列印"
+
+    ~DataEntryForm() override;
+
+    const DataEntrySetup& setup() const { return m_setup; }
+    const QString& formMode() const { return m_formMode; }
+    const QString& currentCode() const { return m_currentCode; }
+    bool codeUnlocked() const { return m_codeUnlocked; }
+    const QString& previousMode() const { return m_previousMode; }
+
+    // Controls
+    QAction* button(const QString& key) const; // a Toolbar1 button by its key
+    QToolBar* toolbar() const { return m_toolbar; }
+    QLabel* statusPanel(int number) const;     // 1 .. 7
+    QWidget* dataPanel() const { return m_dataPanel; }
+    QWidget* searchPanel() const { return m_searchPanel; }
+    QWidget* printPanel() const { return m_printPanel; }
+    QWidget* field(const QString& column) const; // the entry field of a column
+    QString fieldText(const QString& column) const;
+    void setFieldText(const QString& column, const QString& text);
+    platform::ListGrid* resultGrid() const { return m_grid; }
+
+    // ---- the frame's procedures ----
+    virtual void addRecord();
+    virtual void editRecord();
+    void setMode(const QString& mode);
+    void goFirst();
+    void goPrevious();
+    void goNext();
+    void goLast();
+    virtual void saveRecord();
+    virtual void deleteRecord(const QString& code);
+    void reloadRecord(); // asks, then shows the stored record again
+    virtual QString nextKey();
+    // Status 0 done, 1 nothing (empty table; first or last reached), 9 failed (reported).
+    virtual int loadKeyList();
+    virtual int moveRecord(const QString& direction); // "第一筆", "上一筆", "下一筆", "最末筆"
+    virtual int showRecord(const QString& code);      // 0 or 9, reports nothing
+    virtual void showByCode(const QString& code);
+    virtual void searchEntry();
+    virtual void printEntry();
+    virtual void printRoster(bool preview);
+    void goBack(); // the back buttons of the search and print panels
+
+    // Search panel pieces, also for a form's own quick find
+    void enterSearchMode(bool refresh); // SearchEntry; without refresh: steps 1 to 4 only
+    void chooseCriterion(int index);    // as a click on the option (when not chosen already)
+    int chosenCriterion() const { return m_criterion; }
+    void setCriterionText(const QString& text);
+    QString criterionText() const;      // the box, or the list under a choice criterion
+    QString rememberedCriterion() const { return m_rememberedCriterion; }
+    void runSearch();
+    // The search statement (default: the result columns and the hidden key column, where the
+    // chosen criterion's column contains the criterion, in key order).
+    virtual QString searchSql(QVariantList& params) const;
+    QFrame* criteriaFrame() const { return m_criteriaFrame; } // the pop-up, for a form's own boxes
+
+    // The next proposal after the highest code: the part before the first digit stays, the
+    // number that follows grows by one, padded with zeros to the width of the rest of the code
+    // (C0099 -> C0100, C999 -> C1000, C001A -> C0002); a code without digits comes back unchanged.
+    static QString incrementCode(const QString& highest);
+    // Whether the database holds a table of that name (tables of later subsystems may be missing).
+    static bool tableExists(platform::Connection& connection, const QString& table);
+    // The statement of a range roster over a table by its key, from the shared print parameters:
+    // "-8" in from: the one key in to; "-9": all rows; otherwise the range from .. to.
+    static QString rangeRosterSql(const QString& table, const QString& key, const QString& from,
+                                  const QString& to, QVariantList& params);
+
+    // Mode buttons and record buttons
+    static const QStringList& recordButtonKeys(); // reload, del, save, first, previous, next, last
+    void setRecordButtonsEnabled(bool on);
+
+signals:
+    void modeChanged(const QString& mode);
+
+protected:
+    explicit DataEntryForm(QWidget* parent = nullptr);
+
+    // Builds the form from the setup; called once by the form's constructor.
+    void build(DataEntrySetup setup);
+
+    // ---- hooks ----
+    // Puts the entry fields on the data panel (default: a grid of captions and fields).
+    virtual void buildDataPanel(QWidget* panel, QVBoxLayout* layout);
+    // After every clearing of the form's fields (refill lists).
+    virtual void afterFieldsCleared();
+    // AddRecord's set-up of the new record: the proposal, the defaults, the focus.
+    virtual void prepareNewRecord();
+    // Checks before saving; false stops the save (the message has been shown).
+    virtual bool validateRecord();
+    // Writes the record inside the save's transaction (the cascade first on an update).
+    virtual void writeRecord(platform::Connection& c, bool update);
+    // The value stored for a field.
+    virtual QVariant storedValue(const EntryField& f) const;
+    // Fills the fields from the record read by showRecord.
+    virtual void fillFields(const platform::Rows& rows);
+    // Enter in a field, before the focus moves on; true: the focus is not moved.
+    virtual bool enterPressed(QWidget* field);
+    // Toolbar buttons of the form's own (extra) keys.
+    virtual void toolButtonClicked(const QString& key);
+    // The roster statement from the shared print parameters; runReport prints the chosen layout.
+    virtual QString rosterQuery(QVariantList& params) const;
+    virtual void runReport(int report, bool preview);
+    // The chosen report (0 ..) and range option (0 single, 1 all, 2 range).
+    int chosenReport() const;
+    int chosenRangeOption() const;
+    QLineEdit* rangeBox(int index) const;
+
+    // Adds a toolbar button after the one with key `after` ("" at the end, before "exit").
+    QAction* addToolButton(const QString& key, const QString& caption, const QString& tooltip,
+                           const QString& after, bool recordButton);
+    // Makes the second toolbar (Toolbar2) of a panel; its buttons call secondToolbarClicked.
+    QToolBar* makeSecondToolbar(QWidget* parent, const QList<QPair<QString, QString>>& keysAndCaptions);
+    virtual void secondToolbarClicked(const QString& key);
+
+    // Unlocks the fields and locks them again; the search, print and tool boxes stay usable.
+    void unlockAllFields();
+    void lockAllFields();
+    void clearAllFields();
+    void markToolBox(QWidget* box); // a box that is no record field (quick find)
+    void recordPrevious();          // PreviousMode and PreviousControl
+    void selectAllLater(QWidget* w);
+    bool busy() const { return m_busy > 0; }
+
+    // platform::Form
+    bool keyDown(QKeyEvent* event, QWidget* target) override;
+    int keyPress(int code, QWidget* target) override;
+    void activated(bool first) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QString m_formMode;
+    QString m_currentCode;
+    bool m_codeUnlocked = false;
+    bool m_firstActivation = true;
+    bool m_searchResetPending = true;
+    QString m_previousMode;
+    QPointer<QWidget> m_previousControl;
+
+private:
+    void onToolbar(const QString& key);
+    void buildToolbar();
+    void buildStatusBar(QVBoxLayout* outer);
+    void buildSearchPanel();
+    void buildPrintPanel();
+    void codeFieldPressed();
+    void padDateFields();
+    void leaveField(QWidget* w);
+    void pickRow(bool testEmpty);
+    void chooseRangeOption(int index);
+    void chooseReport(int index);
+    void showFailed();
+
+    DataEntrySetup m_setup;
+    QToolBar* m_toolbar = nullptr;
+    QActionGroup* m_modeGroup = nullptr;
+    QList<QAction*> m_extraRecordButtons;
+    std::vector<QLabel*> m_status;
+    QStackedWidget* m_panels = nullptr;
+    QWidget* m_dataPanel = nullptr;
+    QWidget* m_searchPanel = nullptr;
+    QWidget* m_printPanel = nullptr;
+    std::vector<QWidget*> m_fields; // parallel to m_setup.fields
+
+    // search panel
+    platform::ListGrid* m_grid = nullptr;
+    QFrame* m_criteriaFrame = nullptr;
+    std::vector<QRadioButton*> m_criterionOptions;
+    QLabel* m_criterionLabel = nullptr;
+    QLineEdit* m_criterionBox = nullptr;
+    QComboBox* m_criterionList = nullptr;
+    QPushButton* m_btnCriteria = nullptr;
+    QPushButton* m_btnView = nullptr;
+    QPushButton* m_btnBackSearch = nullptr;
+    int m_criterion = -1;
+    QString m_rememberedCriterion;
+    int m_rememberedRow = 1;
+
+    // print panel
+    std::vector<QRadioButton*> m_reportOptions;
+    std::vector<QRadioButton*> m_rangeOptions;
+    QLabel* m_singleLabel = nullptr;
+    std::vector<QLineEdit*> m_rangeBoxes;
+
+    QList<QPointer<QWidget>> m_toolBoxes;
+    int m_busy = 0;
+};
+
+} // namespace core

@@ -1,0 +1,221 @@
+// Shared fixtures of the lookup tests: a database with a few customers, vendors, staff, banks,
+// phrases, priced items, materials and quotation items, the two open-amount views, and helpers
+// that drive a lookup as its user does.
+#pragma once
+#include "core/SharedState.h"
+#include "lookups/Lookups.h"
+#include "platform/Dialogs.h"
+#include "platform/ListGrid.h"
+#include "support/TestSupport.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+namespace lookuptest {
+
+inline void seed(testing::TempDatabase& db)
+{
+    const QString customer = QStringLiteral(
+        "INSERT INTO 客戶資料 (客戶代號, 客戶簡稱, 電話1, 傳真號碼, 聯絡人, 發票稅率, 統一編號, 結帳日, 通訊地址,"
+        " 送貨地址1, 送貨地址2, 送貨地址3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    db.exec(customer, {"C001", "大同印刷", "02-1111", "02-1112", "王大明", 5, "12345678", "25", "台北市一路",
+                       "台北市二路", "", QVariant()});
+    db.exec(customer, {"C002", "O'Brien 公司", "02-2222", "", "", 0, "", "", "", "", "", ""});
+    db.exec(customer, {"C003", "永豐紙業", "03-3333", "", "", 5, "", "10", "", "", "", ""});
+    const QString vendor = QStringLiteral(
+        "INSERT INTO 廠商資料 (廠商代號, 廠商簡稱, 電話1, 發票稅率, 結帳日) VALUES (?, ?, ?, ?, ?)");
+    db.exec(vendor, {"V001", "光明紙行", "02-5555", 5, "20"});
+    db.exec(vendor, {"V002", "彩色製版", "03-1234", 5, ""});
+    db.exec(vendor, {"V003", "快速裝訂", "04-9999", 0, ""});
+
+    // The two saved queries come with receivables and payables; here a view over a fixture table
+    // gives their columns.
+    db.exec(QStringLiteral("CREATE TABLE 應收測試 (客戶代號 TEXT, 請款年月 TEXT, 訂單單號 TEXT,"
+                           " 應收金額 NUMERIC, 已收金額 NUMERIC, 未收金額 NUMERIC)"));
+    db.exec(QStringLiteral("CREATE VIEW 訂單未銷明細 AS SELECT 客戶代號, 請款年月, 訂單單號, 應收金額, 已收金額,"
+                           " 未收金額 FROM 應收測試"));
+    const QString open = QStringLiteral("INSERT INTO 應收測試 VALUES (?, '09403', ?, ?, ?, ?)");
+    db.exec(open, {"C001", "094030001", 100, 0, 100});
+    db.exec(open, {"C001", "094030002", 50, 0, 50});
+    db.exec(open, {"C002", "094030003", 80, 80, 0});
+    db.exec(open, {"C003", "094030004", 30, 50, -20});
+    db.exec(QStringLiteral("CREATE TABLE 應付測試 (廠商代號 TEXT, 付款日期 TEXT, 來源 TEXT, 單號 TEXT,"
+                           " 應付金額 NUMERIC, 已付金額 NUMERIC, 未付金額 NUMERIC)"));
+    db.exec(QStringLiteral("CREATE VIEW 採購未付明細 AS SELECT 廠商代號, 付款日期, 來源, 單號, 應付金額, 已付金額,"
+                           " 未付金額 FROM 應付測試"));
+    const QString payable = QStringLiteral("INSERT INTO 應付測試 VALUES (?, '0940320', '採購', ?, ?, ?, ?)");
+    db.exec(payable, {"V001", "094030001", 300, 0, 300});
+    db.exec(payable, {"V002", "094030002", 200, 200, 0});
+    db.exec(payable, {"V003", "094030003", 10, 0, 10});
+    db.exec(payable, {"V003", "094030004", 20, 20, 0});
+
+    const QString staff = QStringLiteral("INSERT INTO 業務資料 (業務員代號, 業務員名稱, 離職日期) VALUES (?, ?, ?)");
+    db.exec(staff, {"S01", "張三", QVariant()});
+    db.exec(staff, {"S02", "李四", ""});
+    db.exec(staff, {"S03", "王五", "0990101"});
+    db.exec(staff, {"S04", "趙六", "x"});
+
+    const QString bank = QStringLiteral("INSERT INTO 銀行資料 (銀行代號, 銀行名稱, 戶名, 帳號) VALUES (?, ?, ?, ?)");
+    db.exec(bank, {"B2", "第一銀行", "大同公司", "222-333"});
+    db.exec(bank, {"B1", "台灣銀行", "大同公司", "111-222"});
+
+    const QString phrase = QStringLiteral("INSERT INTO 片語資料 (代號, 類別, 內容, 備註) VALUES (?, ?, ?, ?)");
+    db.exec(phrase, {"B-0001", "B-項目", "印刷", ""});
+    db.exec(phrase, {"B-0002", "B-項目", "裝訂", ""});
+    db.exec(phrase, {"C-0001", "C-單位", "張", "紙張"});
+    db.exec(phrase, {"C-0002", "C-單位", "本", ""});
+    db.exec(phrase, {"C-0003", "C-單位", "O'clock", ""});
+
+    const QString item = QStringLiteral("INSERT INTO 報價資料 (代號, 報價內容, 單價, 單位, 備註) VALUES (?, ?, ?, ?, ?)");
+    db.exec(item, {"Q1", "海報", 100.5, "張", "彩色"});
+    db.exec(item, {"Q2", "名片", 2, "盒", ""});
+
+    const QString customerPrice = QStringLiteral(
+        "INSERT INTO 客戶牌價資料 (品名代號, 品名, 單價, 單位, 客戶代號, 客戶簡稱, 說明) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    db.exec(customerPrice, {"P001", "DM", 1.5, "張", "C001", "大同印刷", "雙面"});
+    db.exec(customerPrice, {"P002", "海報", 12, "張", "C003", "永豐紙業", ""});
+    db.exec(customerPrice, {"P003", "名片", 300, "盒", QVariant(), QVariant(), ""});
+    db.exec(customerPrice, {"P004", "O'Neil 卡", 8, "張", "C002", "O'Brien 公司", ""});
+    const QString vendorPrice = QStringLiteral(
+        "INSERT INTO 廠商牌價資料 (品名代號, 品名, 單價, 單位, 廠商代號, 廠商簡稱, 說明) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    db.exec(vendorPrice, {"W001", "製版", 500, "式", "V002", "彩色製版", ""});
+    db.exec(vendorPrice, {"W002", "裝訂", 3, "本", "V003", "快速裝訂", "膠裝"});
+
+    const QString material = QStringLiteral(
+        "INSERT INTO 物料資料 (物料代號, 物料名稱, 成本, 單位, 庫存, 安全存量, 規格, 廠商代號, 廠商簡稱, 說明1, 說明2)"
+        " VALUES (?, ?, ?, ?, ?, '0', ?, ?, ?, '', '')");
+    db.exec(material, {"M001", "銅版紙", "1.25", "張", "100", "A4", "V001", "光明紙行"});
+    db.exec(material, {"M002", "模造紙", "0.8", "張", "-5", "B4", "V001", "光明紙行"});
+    db.exec(material, {"M003", "油墨", "350", "罐", "2", "", "V002", "彩色製版"});
+    db.exec(material, {"M004", "膠帶", "20", "捲", "10", "", QVariant(), QVariant()});
+}
+
+// The texts of one column of the list, data rows only.
+inline QStringList column(platform::ListGrid* list, int col = 0)
+{
+    QStringList out;
+    if (list->isEmptyResult())
+        return out;
+    for (int r = 1; r < list->rowCount(); ++r)
+        out << list->text(r, col);
+    return out;
+}
+
+inline QStringList headings(platform::ListGrid* list)
+{
+    QStringList out;
+    for (int c = 0; c < list->colCount(); ++c)
+        out << list->text(0, c);
+    return out;
+}
+
+// A point on the current row (in a shown column), where a user would click.
+inline QPoint currentRowPoint(platform::ListGrid* list)
+{
+    for (int c = 0; c < list->colCount(); ++c) {
+        QRect r = list->visualRect(list->model()->index(list->row() - 1, c));
+        if (r.isValid() && r.height() > 0 && r.width() > 0)
+            return r.center();
+    }
+    return QPoint(5, 5);
+}
+
+// Picks or cancels as the user does: "enter", "dblclick", "right", "esc" or "close".
+inline void act(platform::ListGrid* list, const QString& how)
+{
+    if (how == QLatin1String("enter"))
+        QTest::keyClick(list, Qt::Key_Return);
+    else if (how == QLatin1String("dblclick"))
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, currentRowPoint(list));
+    else if (how == QLatin1String("right"))
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, currentRowPoint(list));
+    else if (how == QLatin1String("esc"))
+        QTest::keyClick(list, Qt::Key_Escape);
+    else if (how == QLatin1String("close"))
+        list->window()->close();
+}
+
+// LookupResult elements 0 .. n - 1 as the texts they hold.
+inline QStringList result(int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << LookupResult[static_cast<size_t>(i)].toString();
+    return out;
+}
+
+// The first element from which LookupResult is empty to its end (21 when full).
+inline int filledUpTo()
+{
+    int last = 0;
+    for (int i = 0; i < static_cast<int>(LookupResult.size()); ++i)
+        if (!LookupResult[static_cast<size_t>(i)].toString().isEmpty())
+            last = i + 1;
+    return last;
+}
+
+// Replaces the text of a box by typing, as after entering it (its text is selected on entry).
+inline void retype(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Delete);
+        return;
+    }
+    for (char32_t c : text.toUcs4()) {
+        const QString t = QString::fromUcs4(&c, 1);
+        if (c < 128) {
+            QTest::keyClick(box, static_cast<char>(c));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, t, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, t, Qt::NoModifier);
+        }
+    }
+}
+
+// Shows the lookup of that objectName modally, as its caller does.
+inline void showLookup(const QString& name)
+{
+    using namespace lookups;
+    if (name == QStringLiteral("frm客戶輔助視窗"))
+        showModal<CustomerLookup>();
+    else if (name == QStringLiteral("frm廠商輔助視窗"))
+        showModal<VendorLookup>();
+    else if (name == QStringLiteral("frm客戶輔助視窗_帳款"))
+        showModal<ReceivableCustomerLookup>();
+    else if (name == QStringLiteral("frm廠商輔助視窗_帳款"))
+        showModal<PayableVendorLookup>();
+    else if (name == QStringLiteral("frm業務輔助視窗"))
+        showModal<StaffLookup>();
+    else if (name == QStringLiteral("frm銀行輔助視窗"))
+        showModal<BankLookup>();
+    else if (name == QStringLiteral("frm片語輔助視窗"))
+        showModal<PhraseLookup>();
+    else if (name == QStringLiteral("frm品名輔助視窗"))
+        showModal<PricedItemLookup>();
+    else if (name == QStringLiteral("frm物料輔助視窗"))
+        showModal<MaterialLookup>();
+    else if (name == QStringLiteral("frm報價輔助視窗"))
+        showModal<QuotationItemLookup>();
+    else
+        QFAIL("no such lookup");
+}
+
+// Shows a lookup under a script and hands it to drive while it is open.
+inline void runLookup(platform::DialogScript& script, const QString& name,
+                      const std::function<void(lookups::LookupDialog*)>& drive)
+{
+    bool driven = false;
+    script.onModal([&](QDialog* d) {
+        auto* lookup = qobject_cast<lookups::LookupDialog*>(d);
+        QVERIFY(lookup);
+        QCOMPARE(lookup->objectName(), name);
+        driven = true;
+        drive(lookup);
+    });
+    showLookup(name);
+    QVERIFY(driven);
+}
+
+} // namespace lookuptest

@@ -2,6 +2,7 @@
 
 #include "core/CompanyData.h"
 #include "core/SystemMaintenance.h"
+#include "partners/PartnerForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
 #include "staff_banks_phrases/StaffForm.h"
@@ -36,6 +37,8 @@ FormFactory menuForm(const QString& controlName)
 void InstallMenuForms()
 {
     // 基本資料
+    registerMenuForm(QStringLiteral("img客戶基本資料1"), singleInstance<partners::CustomerForm>());
+    registerMenuForm(QStringLiteral("img廠商管理系統1"), singleInstance<partners::VendorForm>());
     registerMenuForm(QStringLiteral("img員工管理系統1"), singleInstance<staff_banks_phrases::StaffForm>());
     registerMenuForm(QStringLiteral("img片語基本資料1"), singleInstance<staff_banks_phrases::PhraseForm>());
     registerMenuForm(QStringLiteral("img銀行基本資料1"), singleInstance<staff_banks_phrases::BankForm>());

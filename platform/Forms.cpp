@@ -25,30 +25,6 @@ QHash<QWidget*, std::function<int(int)>>& keyFilters()
     return filters;
 }
 
-int charCode(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        // Tab moves the focus; like every window system's key-press event, the fields' key
-        // filters never see it (a digits-only field would otherwise keep the focus).
-        return 0;
-    default:
-        break;
-    }
-    const QString t = e->text();
-    if (t.isEmpty() || (t.size() == 1 && t[0].unicode() < 32 && e->modifiers().testFlag(Qt::ControlModifier)))
-        return 0;
-    return static_cast<int>(t.toUcs4().value(0));
-}
-
 Form* formOf(QObject* o)
 {
     auto* w = qobject_cast<QWidget*>(o);
@@ -121,7 +97,9 @@ private:
             return true;
         if (!guard)
             return true;
-        int code = charCode(e);
+        // Tab moves the focus; like every window system's key-press event, the fields' key filters
+        // never see it (a digits-only field would otherwise keep the focus).
+        int code = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab ? 0 : keyCharCode(e);
         if (code == 0)
             return false;
         int original = code;
@@ -171,6 +149,31 @@ private:
 };
 
 } // namespace
+
+int keyCharCode(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 9;
+    default:
+        break;
+    }
+    const QString t = e->text();
+    if (t.isEmpty())
+        return 0;
+    const char32_t c = t.toUcs4().value(0);
+    if (c < 32 || c == 127) // control characters (Ctrl+letter) type nothing
+        return 0;
+    return static_cast<int>(c);
+}
 
 QColor colorFromBgr(unsigned int bgr)
 {

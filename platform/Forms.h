@@ -15,6 +15,10 @@ class QLineEdit;
 
 namespace platform {
 
+// The character code of a key as the forms' key handlers see it: 13 Enter, 8 Backspace, 27 Esc,
+// 9 Tab, else the character typed; 0 for a key that types nothing.
+int keyCharCode(const QKeyEvent* e);
+
 // A colour written as the forms of the program write it, blue in the high byte (0xBBGGRR).
 QColor colorFromBgr(unsigned int bgr);
 // The colours of field states.

@@ -36,35 +36,6 @@ QString columnLetters(int col) // 0-based
     return s;
 }
 
-// The character code of a key as the forms see it: 13 Enter, 8 Backspace, 27 Esc, 9 Tab, else the
-// character typed (0 for a key that types nothing).
-int charCodeOf(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    default:
-        break;
-    }
-    const QString t = e->text();
-    if (t.isEmpty())
-        return 0;
-    const char32_t c = t.toUcs4().value(0);
-    if (c < 32 && c != 13 && c != 8 && c != 27 && c != 9)
-        return 0;
-    if (c == 127)
-        return 0;
-    return static_cast<int>(c);
-}
-
 QString fromCode(int code)
 {
     const char32_t c = static_cast<char32_t>(code);
@@ -1078,7 +1049,7 @@ void SpreadGrid::keyPressEvent(QKeyEvent* e)
         QWidget::focusNextPrevChild(key == Qt::Key_Tab && !mods.testFlag(Qt::ShiftModifier));
         return;
     }
-    const int original = charCodeOf(e);
+    const int original = keyCharCode(e);
     int ch = original;
     if (ch != 0) {
         emit keyPress(ch);

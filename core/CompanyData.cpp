@@ -2,6 +2,7 @@
 
 #include "core/General.h"
 #include "core/ShellArt.h"
+#include "core/ShellWidgets.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -57,33 +58,18 @@ QString BillingCreditText()
 
 CompanyForm::CompanyForm()
 {
-    setObjectName(QStringLiteral("frm公司基本資料"));
-    setWindowTitle(QStringLiteral("公司基本資料"));
-    setWindowIcon(art::programIcon());
-    setReleaseOnUnload(true);
+    shell::setUpWindow(this, QStringLiteral("frm公司基本資料"), QStringLiteral("公司基本資料"), true);
     setFixedSize(794, 547);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar->setIconSize(QSize(24, 24));
-    toolbar->setMovable(false);
-    auto addButton = [&](const QString& key, const QString& caption, const QString& tip, art::Glyph glyph,
-                         auto handler) {
-        QAction* a = toolbar->addAction(art::toolIcon(glyph), caption);
-        a->setObjectName(key);
-        a->setToolTip(tip);
-        toolbar->widgetForAction(a)->setObjectName(key);
-        connect(a, &QAction::triggered, this, handler);
-    };
-    addButton(QStringLiteral("exit"), QStringLiteral("   離開   "), QStringLiteral("離開(ESC)"), art::Glyph::Exit,
-              [this] { unload(); });
-    addButton(QStringLiteral("save"), QStringLiteral("儲存"), QStringLiteral("儲存(F8)"), art::Glyph::Save,
-              [this] { SaveCompany(); });
+    QToolBar* toolbar = shell::addToolbar(this, Qt::ToolButtonTextUnderIcon, 24);
+    shell::addToolButton(toolbar, QStringLiteral("exit"), QStringLiteral("   離開   "), QStringLiteral("離開(ESC)"),
+                         art::Glyph::Exit, [this] { unload(); });
+    shell::addToolButton(toolbar, QStringLiteral("save"), QStringLiteral("儲存"), QStringLiteral("儲存(F8)"),
+                         art::Glyph::Save, [this] { SaveCompany(); });
     layout->addWidget(toolbar);
 
     auto* panel = new QWidget(this);
@@ -128,21 +114,10 @@ CompanyForm::CompanyForm()
         previous = next;
     }
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    auto addPanel = [&](int index, int width, const QString& text) {
-        auto* l = new QLabel(text, status);
-        l->setObjectName(QStringLiteral("Panel%1").arg(index));
-        l->setFixedWidth(width);
-        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setAlignment(Qt::AlignCenter);
-        status->addWidget(l);
-        return l;
-    };
-    addPanel(1, 640, QString());
-    addPanel(2, 64, QStringLiteral("系統日期"));
-    addPanel(3, 80, platform::today().toString(QStringLiteral("yyyy/MM/dd")));
+    QStatusBar* status = shell::addStatusBar(this);
+    shell::addStatusPanel(status, 1, 0, QString()); // the room the other two leave
+    shell::addStatusPanel(status, 2, 64, QStringLiteral("系統日期"));
+    shell::addDatePanel(status, 3, 80);
     layout->addWidget(status);
 
     // Load.

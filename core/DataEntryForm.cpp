@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -93,8 +95,54 @@ private:
     int& m_counter;
 };
 
+// One option group: its buttons exclude each other, whatever other options share their parent
+// (the report choice and the range options of the print panel lie in one frame). Each button
+// is named name + its index and calls chosen with its index when clicked.
+std::vector<QRadioButton*> optionGroup(QWidget* parent, const QStringList& captions, const QString& name,
+                                       const std::function<void(int)>& chosen)
+{
+    auto* group = new QButtonGroup(parent);
+    std::vector<QRadioButton*> out;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* o = new QRadioButton(captions[i], parent);
+        o->setObjectName(name + QString::number(i));
+        group->addButton(o, i);
+        QObject::connect(o, &QRadioButton::clicked, parent, [chosen, i] { chosen(i); });
+        out.push_back(o);
+    }
+    return out;
+}
+
+QFont boldFont(const QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    return f;
+}
+
+// A printer drawn in the toolbar's size: the style offers no picture of one.
+QIcon printerIcon()
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 2.5, 11, 8));   // the paper going in
+    p.setBrush(QColor(150, 160, 175));
+    p.drawRoundedRect(QRectF(2.5, 9.5, 19, 9), 2, 2); // the body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 15.5, 11, 6));  // the printed sheet
+    p.setPen(QColor(40, 160, 60));
+    p.drawPoint(QPointF(18.5, 12.5));
+    return QIcon(pm);
+}
+
 QIcon toolIcon(QWidget* w, const QString& key)
 {
+    if (key == u"print")
+        return printerIcon();
     for (const char* ext : {".svg", ".png"}) {
         QString path = QStringLiteral(":/app/icons/") + key + QLatin1String(ext);
         if (QFile::exists(path))
@@ -105,7 +153,6 @@ QIcon toolIcon(QWidget* w, const QString& key)
         {QStringLiteral("add"), QStyle::SP_FileIcon},
         {QStringLiteral("edit"), QStyle::SP_FileDialogDetailedView},
         {QStringLiteral("search"), QStyle::SP_FileDialogContentsView},
-        {QStringLiteral("print"), QStyle::SP_DriveFDIcon},
         {QStringLiteral("reload"), QStyle::SP_BrowserReload},
         {QStringLiteral("del"), QStyle::SP_TrashIcon},
         {QStringLiteral("first"), QStyle::SP_MediaSkipBackward},
@@ -149,6 +196,12 @@ EntryField EntryField::number(const QString& column, const QString& caption, int
 }
 
 // ---- statics ----
+
+void DataEntryForm::limitBox(QLineEdit* box, int maxBytes)
+{
+    box->setMaxLength(maxBytes > 0 ? maxBytes : 32767);
+    setByteLimit(box, maxBytes);
+}
 
 const QStringList& DataEntryForm::recordButtonKeys()
 {
@@ -410,6 +463,8 @@ QToolBar* DataEntryForm::makeSecondToolbar(QWidget* parent, const QList<QPair<QS
         if (QWidget* b = bar->widgetForAction(a))
             b->setObjectName(key);
         connect(a, &QAction::triggered, this, [this, bar, key] {
+            if (busy())
+                return;
             QPointer<DataEntryForm> self(this);
             bar->setEnabled(false);
             secondToolbarClicked(key);
@@ -517,32 +572,42 @@ void DataEntryForm::buildSearchPanel()
     m_criteriaFrame->setAutoFillBackground(true);
     auto* fv = new QVBoxLayout(m_criteriaFrame);
     auto* heading = new QLabel(QStringLiteral("選擇查詢條件"), m_criteriaFrame);
+    heading->setFont(boldFont(heading));
     fv->addWidget(heading);
     auto* opts = new QGridLayout;
-    for (size_t i = 0; i < m_setup.criteria.size(); ++i) {
-        auto* o = new QRadioButton(m_setup.criteria[i].caption, m_criteriaFrame);
-        o->setObjectName(QStringLiteral("sopt查詢條件%1").arg(i));
-        opts->addWidget(o, static_cast<int>(i) / 3, static_cast<int>(i) % 3);
-        const int index = static_cast<int>(i);
-        connect(o, &QRadioButton::clicked, this, [this, index] { chooseCriterion(index); });
-        m_criterionOptions.push_back(o);
-    }
+    QStringList captions;
+    for (const SearchCriterion& c : m_setup.criteria)
+        captions << c.caption;
+    m_criterionOptions = optionGroup(m_criteriaFrame, captions, QStringLiteral("sopt查詢條件"),
+                                     [this](int i) { chooseCriterion(i); });
+    for (size_t i = 0; i < m_criterionOptions.size(); ++i)
+        opts->addWidget(m_criterionOptions[i], static_cast<int>(i) / 3, static_cast<int>(i) % 3);
     fv->addLayout(opts);
-    auto* entry = new QHBoxLayout;
-    m_criterionLabel = new QLabel(m_criteriaFrame);
-    m_criterionLabel->setObjectName(QStringLiteral("lbl查詢名稱0"));
-    m_criterionBox = new QLineEdit(m_criteriaFrame);
-    m_criterionBox->setObjectName(QStringLiteral("txt查詢內容0"));
+    // The criterion boxes with their labels; box 0 serves every criterion, a list replaces it
+    // under a criterion with fixed choices, further boxes are the form's own.
+    auto* entry = new QGridLayout;
+    for (int i = 0; i < std::max(1, m_setup.criterionBoxes); ++i) {
+        auto* label = new QLabel(m_criteriaFrame);
+        label->setObjectName(QStringLiteral("lbl查詢名稱%1").arg(i));
+        auto* box = new QLineEdit(m_criteriaFrame);
+        box->setObjectName(QStringLiteral("txt查詢內容%1").arg(i));
+        markToolBox(box);
+        entry->addWidget(label, i, 0);
+        entry->addWidget(box, i, 1);
+        m_criterionLabels.push_back(label);
+        m_criterionBoxes.push_back(box);
+        m_rememberedCriteria << QString();
+    }
+    m_criterionLabel = m_criterionLabels.front();
+    m_criterionBox = m_criterionBoxes.front();
     if (m_setup.criterionUpperCase)
         SetUpperFilter(m_criterionBox);
     m_criterionList = new QComboBox(m_criteriaFrame);
     m_criterionList->setObjectName(QStringLiteral("cbo查詢類別"));
     m_criterionList->hide();
-    markToolBox(m_criterionBox);
     markToolBox(m_criterionList);
-    entry->addWidget(m_criterionLabel);
-    entry->addWidget(m_criterionBox, 1);
-    entry->addWidget(m_criterionList, 1);
+    entry->addWidget(m_criterionList, 0, 1);
+    entry->setColumnStretch(1, 1);
     fv->addLayout(entry);
     auto* okCancel = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral(" 確 定     "), m_criteriaFrame);
@@ -568,6 +633,10 @@ void DataEntryForm::buildSearchPanel()
         setPanelButtons(false);
         m_criteriaFrame->show();
         m_criteriaFrame->raise();
+        // Ready for typing: the criterion in the box (or the list) of the chosen criterion.
+        QWidget* entry = m_criterionList->isVisible() ? static_cast<QWidget*>(m_criterionList) : m_criterionBox;
+        entry->setFocus();
+        SelectAllText(entry);
     });
     connect(ok, &QPushButton::clicked, this, [this, setPanelButtons] {
         m_criteriaFrame->hide();
@@ -594,10 +663,10 @@ void DataEntryForm::buildSearchPanel()
             setCaptionColor(m_criterionOptions[i], static_cast<int>(i) == start ? kRed : kGrey);
         const SearchCriterion& c = m_setup.criteria[start];
         m_criterionLabel->setText(c.label);
-        if (c.maxLength > 0)
-            m_criterionBox->setMaxLength(c.maxLength);
+        limitBox(m_criterionBox, c.maxLength);
         m_criterionBox->setVisible(c.choices.isEmpty());
         m_criterionList->setVisible(!c.choices.isEmpty());
+        criterionChosen(start);
     }
 }
 
@@ -614,31 +683,27 @@ void DataEntryForm::buildPrintPanel()
     if (m_setup.reports.size() >= 2) {
         auto* heading = new QLabel(QStringLiteral("選擇報表"), frame);
         heading->setObjectName(QStringLiteral("Label22"));
+        heading->setFont(boldFont(heading));
         fv->addWidget(heading);
         auto* row = new QHBoxLayout;
-        for (int i = 0; i < m_setup.reports.size(); ++i) {
-            auto* o = new QRadioButton(m_setup.reports[i], frame);
-            o->setObjectName(QStringLiteral("sopt選擇報表%1").arg(i));
-            connect(o, &QRadioButton::clicked, this, [this, i] { chooseReport(i); });
+        m_reportOptions = optionGroup(frame, m_setup.reports, QStringLiteral("sopt選擇報表"),
+                                      [this](int i) { chooseReport(i); });
+        for (QRadioButton* o : m_reportOptions)
             row->addWidget(o);
-            m_reportOptions.push_back(o);
-        }
         row->addStretch(1);
         fv->addLayout(row);
     }
+    buildPrintOptions(frame, fv);
 
     auto* heading = new QLabel(QStringLiteral("條件設定"), frame);
     heading->setObjectName(QStringLiteral("Label21"));
+    heading->setFont(boldFont(heading));
     fv->addWidget(heading);
     auto* options = new QGridLayout;
-    const QStringList optionTexts = {QStringLiteral("列印單筆"), QStringLiteral("列印全部"), QStringLiteral("列印範圍")};
-    for (int i = 0; i < optionTexts.size(); ++i) {
-        auto* o = new QRadioButton(optionTexts[i], frame);
-        o->setObjectName(QStringLiteral("sopt條件設定%1").arg(i));
-        connect(o, &QRadioButton::clicked, this, [this, i] { chooseRangeOption(i); });
-        options->addWidget(o, i, 0);
-        m_rangeOptions.push_back(o);
-    }
+    m_rangeOptions = optionGroup(frame, {QStringLiteral("列印單筆"), QStringLiteral("列印全部"), QStringLiteral("列印範圍")},
+                                 QStringLiteral("sopt條件設定"), [this](int i) { chooseRangeOption(i); });
+    for (int i = 0; i < static_cast<int>(m_rangeOptions.size()); ++i)
+        options->addWidget(m_rangeOptions[i], i, 0);
     m_singleLabel = new QLabel(frame);
     m_singleLabel->setObjectName(QStringLiteral("lbl列印單筆"));
     m_singleLabel->setMinimumWidth(120);
@@ -650,26 +715,25 @@ void DataEntryForm::buildPrintPanel()
         const PrintRangeBox& b = m_setup.rangeBoxes[i];
         auto* edit = new QLineEdit(frame);
         edit->setObjectName(QStringLiteral("txt列印範圍%1").arg(i));
-        if (b.maxLength > 0)
-            edit->setMaxLength(b.maxLength);
+        limitBox(edit, b.maxLength);
         if (b.upperCase)
             SetUpperFilter(edit);
         m_rangeBoxes.push_back(edit);
         auto* label = new QLabel(b.label, frame);
-        if (i == 0) {
-            label->setObjectName(QStringLiteral("Label2_1"));
-            ranges->addWidget(label, 0, 0);
-            ranges->addWidget(edit, 0, 1);
-        } else if (i == 1) {
-            label->setObjectName(QStringLiteral("Label2_0"));
-            ranges->addWidget(label, 0, 2);
-            ranges->addWidget(edit, 0, 3);
+        if (i < 2) {
+            // The code range: two boxes as wide as a code, "from ～ to".
+            label->setObjectName(i == 0 ? QStringLiteral("Label2_1") : QStringLiteral("Label2_0"));
+            ranges->addWidget(label, 0, static_cast<int>(i) * 2);
+            ranges->addWidget(edit, 0, static_cast<int>(i) * 2 + 1);
+            if (b.maxLength > 0 && b.maxLength <= 20)
+                edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(b.maxLength + 2, u'N')) + 12);
         } else {
             label->setObjectName(QStringLiteral("Label2_%1").arg(i));
             ranges->addWidget(label, static_cast<int>(i) - 1, 0);
-            ranges->addWidget(edit, static_cast<int>(i) - 1, 1, 1, 3);
+            ranges->addWidget(edit, static_cast<int>(i) - 1, 1, 1, 4);
         }
     }
+    ranges->setColumnStretch(4, 1);
     options->addLayout(ranges, 2, 1);
     fv->addLayout(options);
     v->addWidget(frame);
@@ -873,14 +937,20 @@ void DataEntryForm::setMode(const QString& mode)
     doEvents();
 }
 
-void DataEntryForm::addRecord()
+// The common start of AddRecord and EditRecord.
+void DataEntryForm::startDataMode(const QString& mode)
 {
-    m_formMode = kAdd;
+    m_formMode = mode;
     m_searchResetPending = true;
-    setMode(kAdd);
+    setMode(mode);
     setRecordButtonsEnabled(false);
     clearAllFields();
     unlockAllFields();
+}
+
+void DataEntryForm::addRecord()
+{
+    startDataMode(kAdd);
     if (!m_fields.empty())
         SetFieldEditable(m_fields.front());
     doEvents();
@@ -904,12 +974,7 @@ void DataEntryForm::prepareNewRecord()
 
 void DataEntryForm::editRecord()
 {
-    m_formMode = kEdit;
-    m_searchResetPending = true;
-    setMode(kEdit);
-    setRecordButtonsEnabled(false);
-    clearAllFields();
-    unlockAllFields();
+    startDataMode(kEdit);
     doEvents();
     switch (loadKeyList()) {
     case 0:
@@ -936,39 +1001,37 @@ void DataEntryForm::showFailed()
 
 void DataEntryForm::goFirst()
 {
-    unlockAllFields();
-    if (moveRecord(kFirst) == 0 && showRecord(m_currentCode) == 9)
-        showFailed();
+    step(kFirst);
 }
 
 void DataEntryForm::goLast()
 {
-    unlockAllFields();
-    if (moveRecord(kLast) == 0 && showRecord(m_currentCode) == 9)
-        showFailed();
+    step(kLast);
 }
 
 void DataEntryForm::goPrevious()
 {
-    unlockAllFields();
-    if (moveRecord(kPrevious) != 0) {
-        SetFieldReadOnly(m_fields.front());
-        m_codeUnlocked = false;
-        msgBox(QStringLiteral("目前的資料錄位置在第一筆!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
-        return;
-    }
-    if (showRecord(m_currentCode) == 9)
-        showFailed();
+    step(kPrevious);
 }
 
 void DataEntryForm::goNext()
 {
+    step(kNext);
+}
+
+void DataEntryForm::step(const QString& direction)
+{
     unlockAllFields();
-    if (moveRecord(kNext) != 0) {
-        SetFieldReadOnly(m_fields.front());
-        m_codeUnlocked = false;
-        msgBox(QStringLiteral("目前的資料錄位置在最後一筆!"), MsgButtons::Ok, MsgIcon::Information,
-               QStringLiteral("訊息"));
+    const int status = moveRecord(direction);
+    if (status != 0) {
+        // First and last have nothing more to say; previous and next name the end they reached.
+        if (direction == kPrevious || direction == kNext) {
+            SetFieldReadOnly(m_fields.front());
+            m_codeUnlocked = false;
+            msgBox(direction == kPrevious ? QStringLiteral("目前的資料錄位置在第一筆!")
+                                          : QStringLiteral("目前的資料錄位置在最後一筆!"),
+                   MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
+        }
         return;
     }
     if (showRecord(m_currentCode) == 9)
@@ -1019,75 +1082,58 @@ bool DataEntryForm::keyDown(QKeyEvent* e, QWidget* target)
     if (target && target->window() != this)
         return false;
     const bool ctrlOnly = (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-    if (busy()) {
-        // A save or delete is running: its keys wait until it is done.
-        switch (e->key()) {
-        case Qt::Key_F1:
-        case Qt::Key_F2:
-        case Qt::Key_F3:
-        case Qt::Key_F4:
-        case Qt::Key_F8:
-        case Qt::Key_Escape:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            return true;
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            return ctrlOnly;
-        default:
-            return false;
-        }
-    }
-    auto enabled = [this](const char* key) {
-        QAction* a = button(QString::fromLatin1(key));
-        return a && a->isEnabled();
-    };
+    // The hot key's command and the toolbar button whose enabled state it needs (none: always).
+    std::function<void()> command;
+    const char* needs = nullptr;
     switch (e->key()) {
     case Qt::Key_F1:
-        addRecord();
-        return true;
+        command = [this] { addRecord(); };
+        break;
     case Qt::Key_F2:
-        searchEntry();
-        return true;
+        command = [this] { searchEntry(); };
+        break;
     case Qt::Key_F3:
-        if (enabled("del"))
-            deleteRecord(m_currentCode);
-        return true;
+        command = [this] { deleteRecord(m_currentCode); };
+        needs = "del";
+        break;
     case Qt::Key_F4:
-        printEntry();
-        return true;
+        command = [this] { printEntry(); };
+        break;
     case Qt::Key_F8:
-        if (enabled("save"))
-            saveRecord();
-        return true;
+        command = [this] { saveRecord(); };
+        needs = "save";
+        break;
     case Qt::Key_Home:
-        if (ctrlOnly && enabled("first")) {
-            goFirst();
-            return true;
-        }
-        return false;
     case Qt::Key_End:
-        if (ctrlOnly && enabled("last")) {
-            goLast();
-            return true;
-        }
-        return false;
+        // Only with Ctrl alone; otherwise (and with its button disabled) the field has the key.
+        if (!ctrlOnly)
+            return false;
+        command = [this, home = e->key() == Qt::Key_Home] { home ? goFirst() : goLast(); };
+        needs = e->key() == Qt::Key_Home ? "first" : "last";
+        break;
     case Qt::Key_PageUp:
-        if (enabled("previous"))
-            goPrevious();
-        return true;
+        command = [this] { goPrevious(); };
+        needs = "previous";
+        break;
     case Qt::Key_PageDown:
-        if (enabled("next"))
-            goNext();
-        return true;
+        command = [this] { goNext(); };
+        needs = "next";
+        break;
     case Qt::Key_Escape:
-        if (m_setup.exitQuestion.isEmpty()
-            || msgBox(m_setup.exitQuestion, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
-            unload();
-        return true;
+        command = [this] { leaveForm(); };
+        break;
     default:
         return false;
     }
+    // While a save or a delete runs, its hot keys are dropped: they would start a second one or
+    // change the fields being written.
+    if (busy())
+        return true;
+    QAction* a = needs ? button(QString::fromLatin1(needs)) : nullptr;
+    if (needs && !(a && a->isEnabled()))
+        return e->key() != Qt::Key_Home && e->key() != Qt::Key_End;
+    command();
+    return true;
 }
 
 int DataEntryForm::keyPress(int code, QWidget* target)
@@ -1174,39 +1220,38 @@ void DataEntryForm::codeFieldPressed()
     m_fields.front()->setFocus();
 }
 
+bool DataEntryForm::leaveForm()
+{
+    if (!m_setup.exitQuestion.isEmpty()
+        && msgBox(m_setup.exitQuestion, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+        return false;
+    return unload();
+}
+
 void DataEntryForm::onToolbar(const QString& key)
 {
+    // A click that waited while a save or a delete let pending events run must not change the
+    // fields that are being written.
+    if (busy())
+        return;
+    using Command = void (DataEntryForm::*)();
+    static const QHash<QString, Command> commands = {
+        {QStringLiteral("add"), &DataEntryForm::addRecord},     {QStringLiteral("edit"), &DataEntryForm::editRecord},
+        {QStringLiteral("search"), &DataEntryForm::searchEntry}, {QStringLiteral("save"), &DataEntryForm::saveRecord},
+        {QStringLiteral("reload"), &DataEntryForm::reloadRecord}, {QStringLiteral("first"), &DataEntryForm::goFirst},
+        {QStringLiteral("previous"), &DataEntryForm::goPrevious}, {QStringLiteral("next"), &DataEntryForm::goNext},
+        {QStringLiteral("last"), &DataEntryForm::goLast},        {QStringLiteral("print"), &DataEntryForm::printEntry},
+    };
     QPointer<DataEntryForm> self(this);
     m_toolbar->setEnabled(false);
     recordPrevious();
-    if (key == u"add") {
-        addRecord();
-    } else if (key == u"edit") {
-        editRecord();
+    if (key == u"exit") {
+        if (leaveForm())
+            return;
     } else if (key == u"del") {
         deleteRecord(m_currentCode);
-    } else if (key == u"search") {
-        searchEntry();
-    } else if (key == u"save") {
-        saveRecord();
-    } else if (key == u"reload") {
-        reloadRecord();
-    } else if (key == u"first") {
-        goFirst();
-    } else if (key == u"previous") {
-        goPrevious();
-    } else if (key == u"next") {
-        goNext();
-    } else if (key == u"last") {
-        goLast();
-    } else if (key == u"print") {
-        printEntry();
-    } else if (key == u"exit") {
-        if (m_setup.exitQuestion.isEmpty()
-            || msgBox(m_setup.exitQuestion, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
-            unload();
-            return;
-        }
+    } else if (const Command command = commands.value(key)) {
+        (this->*command)();
     } else {
         toolButtonClicked(key);
     }
@@ -1264,6 +1309,12 @@ void DataEntryForm::writeRecord(Connection& c, bool update)
         columns << ident(f.column);
         values << storedValue(f);
     }
+    std::vector<std::pair<QString, QVariant>> extra;
+    extraColumns(extra, update);
+    for (const auto& [column, value] : extra) {
+        columns << ident(column);
+        values << value;
+    }
     auto insert = [&] {
         c.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
                       + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(u',')
@@ -1288,7 +1339,8 @@ void DataEntryForm::writeRecord(Connection& c, bool update)
             sql += QStringLiteral(", ") + ident(u.nameColumn) + QStringLiteral(" = ?");
             params << fieldText(u.nameField).trimmed();
         }
-        sql += QStringLiteral(" WHERE ") + ident(u.codeColumn) + QStringLiteral(" = ?");
+        // Codes compare without regard to letter case, as the key does.
+        sql += QStringLiteral(" WHERE ") + ident(u.codeColumn) + QStringLiteral(" = ? COLLATE NOCASE");
         params << oldCode;
         c.execute(sql, params);
     }
@@ -1310,6 +1362,31 @@ void DataEntryForm::writeRecord(Connection& c, bool update)
         throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
 }
 
+void DataEntryForm::extraColumns(std::vector<std::pair<QString, QVariant>>&, bool) const {}
+
+bool DataEntryForm::writeInTransaction(const QString& errorTitle, const std::function<void(Connection&)>& write,
+                                       bool duplicateIsKey)
+{
+    QString failure;
+    try {
+        WaitCursor wait;
+        doEvents();
+        Connection c;
+        Transaction t(c);
+        write(c);
+        t.commit();
+    } catch (const DbError& e) {
+        // The transaction is rolled back by now: nothing is held open behind the message.
+        failure = duplicateIsKey && e.isDuplicateKey() ? m_setup.duplicateMessage : e.description();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (failure.isNull())
+        return true;
+    msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, errorTitle);
+    return false;
+}
+
 void DataEntryForm::saveRecord()
 {
     if (busy())
@@ -1323,36 +1400,39 @@ void DataEntryForm::saveRecord()
         && msgBox(QStringLiteral("確定更新此筆資料?"), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("詢問"))
                != MsgAnswer::Yes)
         return;
-    QString failure;
-    try {
-        WaitCursor wait;
-        doEvents();
-        Connection c;
-        Transaction t(c);
-        writeRecord(c, update);
-        t.commit();
-    } catch (const DbError& e) {
-        // The transaction is rolled back by now: nothing is held open behind the message.
-        failure = e.isDuplicateKey() ? m_setup.duplicateMessage : e.description();
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!failure.isNull()) {
-        msgBox(failure, MsgButtons::Ok, MsgIcon::Critical,
-               update ? QStringLiteral("更新錯誤") : QStringLiteral("儲存錯誤"));
+    if (!writeInTransaction(update ? QStringLiteral("更新錯誤") : QStringLiteral("儲存錯誤"),
+                            [this, update](Connection& c) { writeRecord(c, update); }))
         return;
-    }
-    if (!update) {
+    if (update)
+        msgBox(QStringLiteral("資料更新完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
+    else
         msgBox(QStringLiteral("資料儲存完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料儲存"));
+    afterSaved(update);
+}
+
+void DataEntryForm::afterSaved(bool update)
+{
+    if (!update) {
         loadKeyList();
         addRecord();
-    } else {
-        msgBox(QStringLiteral("資料更新完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
-        if (m_codeUnlocked) {
-            loadKeyList();
-            goFirst();
-        }
+    } else if (m_codeUnlocked) {
+        loadKeyList();
+        goFirst();
     }
+}
+
+bool DataEntryForm::mayDelete(const QString&)
+{
+    return true;
+}
+
+void DataEntryForm::removeRecord(Connection& c, const QString& code)
+{
+    const int deleted = c.execute(QStringLiteral("DELETE FROM ") + ident(m_setup.table) + QStringLiteral(" WHERE ")
+                                      + ident(m_setup.keyColumn) + QStringLiteral(" = ?"),
+                                  {code});
+    if (deleted == 0)
+        throw DbError(QStringLiteral("找不到要刪除的資料錄, 此筆資料可能已被刪除!"));
 }
 
 void DataEntryForm::deleteRecord(const QString& code)
@@ -1360,137 +1440,153 @@ void DataEntryForm::deleteRecord(const QString& code)
     if (busy())
         return;
     BusyScope busyScope(m_busy);
+    if (!mayDelete(code))
+        return;
     if (msgBox(QStringLiteral("確定要刪除此筆資料?"), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("刪除詢問"))
         != MsgAnswer::Yes)
         return;
-    QString failure;
-    try {
-        WaitCursor wait;
-        Connection c;
-        Transaction t(c);
+    const bool deleted = writeInTransaction(QStringLiteral("刪除錯誤"), [this, &code](Connection& c) {
+        // The guard: a record that another table still names stays (codes compare without case).
         for (const GuardProbe& p : m_setup.deleteGuard) {
             if (!tableExists(c, p.table))
                 continue;
             const long long n = c.count(QStringLiteral("SELECT ") + ident(p.column) + QStringLiteral(" FROM ")
                                             + ident(p.table) + QStringLiteral(" WHERE ") + ident(p.column)
-                                            + QStringLiteral(" = ?"),
+                                            + QStringLiteral(" = ? COLLATE NOCASE"),
                                         {code});
             if (n > 0)
                 throw DbError(m_setup.inUseMessage, -999);
         }
-        const int deleted = c.execute(QStringLiteral("DELETE FROM ") + ident(m_setup.table) + QStringLiteral(" WHERE ")
-                                          + ident(m_setup.keyColumn) + QStringLiteral(" = ?"),
-                                      {code});
-        if (deleted == 0)
-            throw DbError(QStringLiteral("找不到要刪除的資料錄, 此筆資料可能已被刪除!"));
-        t.commit();
-    } catch (const DbError& e) {
-        failure = e.description();
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!failure.isNull()) {
-        msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("刪除錯誤"));
+        removeRecord(c, code);
+    }, false);
+    if (!deleted)
         return;
-    }
     msgBox(QStringLiteral("資料刪除完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料刪除"));
     loadKeyList();
     editRecord();
 }
 
-QString DataEntryForm::nextKey()
+bool DataEntryForm::readReporting(const QString& errorTitle, const std::function<void(Connection&)>& read)
 {
-    QString result;
     QString failure;
     try {
         WaitCursor wait;
         doEvents();
         Connection c;
+        read(c);
+        return true;
+    } catch (const DbError& e) {
+        failure = e.description();
+    }
+    if (errorTitle != u"-")
+        msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, errorTitle);
+    return false;
+}
+
+QString DataEntryForm::nextKey()
+{
+    QString result;
+    readReporting(m_setup.nextKeyErrorTitle, [&](Connection& c) {
         const Rows rows = c.select(QStringLiteral("SELECT ") + ident(m_setup.keyColumn) + QStringLiteral(" FROM ")
                                    + ident(m_setup.table) + QStringLiteral(" ORDER BY ") + ident(m_setup.keyColumn)
                                    + QStringLiteral(" DESC LIMIT 1"));
-        if (rows.isEmpty())
-            result = m_setup.keyWhenEmpty;
-        else
-            result = incrementCode(rows.value(0, 0).toString());
-    } catch (const DbError& e) {
-        failure = e.description();
-        result.clear();
-    }
-    if (!failure.isNull() && m_setup.nextKeyErrorTitle != u"-")
-        msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, m_setup.nextKeyErrorTitle);
+        result = rows.isEmpty() ? m_setup.keyWhenEmpty : incrementCode(rows.value(0, 0).toString());
+    });
     return result;
 }
 
 // ---- display and navigation ----
 
+// The records are stepped through by the browse order: the key alone, or the form's columns (a
+// Null counting as the empty text) ending with the key.
+QStringList DataEntryForm::browseExpressions() const
+{
+    QStringList out;
+    for (const QString& column : m_setup.browseOrder.isEmpty() ? QStringList{m_setup.keyColumn} : m_setup.browseOrder)
+        out << (column == m_setup.keyColumn ? ident(column) : QStringLiteral("IFNULL(%1, '')").arg(ident(column)));
+    return out;
+}
+
+// SELECT key, browse values FROM table
+QString DataEntryForm::browseHead() const
+{
+    return QStringLiteral("SELECT ") + ident(m_setup.keyColumn) + QStringLiteral(", ")
+           + browseExpressions().join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + ident(m_setup.table);
+}
+
+// The first record of the head in browse order (descending: the last), after the condition.
+QString DataEntryForm::browseSql(bool descending, const QString& where) const
+{
+    QStringList order;
+    for (const QString& e : browseExpressions())
+        order << e + (descending ? QStringLiteral(" DESC") : QString());
+    return browseHead() + where + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "))
+           + QStringLiteral(" LIMIT 1");
+}
+
+int DataEntryForm::reachRecord(const Rows& rows)
+{
+    if (rows.isEmpty())
+        return 1;
+    m_currentCode = rows.text(0, 0);
+    m_browseCode = m_currentCode;
+    m_browseValues.clear();
+    for (int i = 1; i < rows.fieldCount(); ++i)
+        m_browseValues << rows.value(i, 0);
+    return 0;
+}
+
 int DataEntryForm::loadKeyList()
 {
-    QString failure;
     int status = 9;
-    try {
-        WaitCursor wait;
-        doEvents();
-        Connection c;
-        const Rows rows = c.select(QStringLiteral("SELECT ") + ident(m_setup.keyColumn) + QStringLiteral(" FROM ")
-                                   + ident(m_setup.table) + QStringLiteral(" ORDER BY ") + ident(m_setup.keyColumn)
-                                   + QStringLiteral(" DESC LIMIT 1"));
-        if (rows.isEmpty()) {
-            status = 1;
-        } else {
-            m_currentCode = rows.text(0, 0);
-            status = 0;
-        }
-    } catch (const DbError& e) {
-        failure = e.description();
-    }
-    if (!failure.isNull())
-        msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, m_setup.keyListErrorTitle);
+    readReporting(m_setup.keyListErrorTitle, [&](Connection& c) {
+        status = reachRecord(c.select(browseSql(true)));
+    });
     return status;
 }
 
 int DataEntryForm::moveRecord(const QString& direction)
 {
-    QString failure;
-    int status = 0;
-    try {
-        WaitCursor wait;
-        doEvents();
-        Connection c;
-        const QString table = ident(m_setup.table);
-        const QString key = ident(m_setup.keyColumn);
-        const QString head = QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + table;
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong() == 0)
-            return 0;
-        QString sql;
-        QVariantList params;
-        if (direction == kFirst) {
-            sql = head + QStringLiteral(" ORDER BY ") + key + QStringLiteral(" LIMIT 1");
-        } else if (direction == kLast) {
-            sql = head + QStringLiteral(" ORDER BY ") + key + QStringLiteral(" DESC LIMIT 1");
-        } else if (direction == kPrevious || direction == kNext) {
-            // The neighbour in code order, also when the shown code has been deleted meanwhile.
-            const bool back = direction == kPrevious;
-            sql = head + QStringLiteral(" WHERE ") + key + (back ? QStringLiteral(" < ?") : QStringLiteral(" > ?"))
-                  + QStringLiteral(" ORDER BY ") + key + (back ? QStringLiteral(" DESC") : QString())
-                  + QStringLiteral(" LIMIT 1");
-            params << m_currentCode.trimmed();
-        } else {
-            return 0;
+    const bool back = direction == kPrevious;
+    if (direction != kFirst && direction != kLast && !back && direction != kNext)
+        return 0;
+    int status = 9;
+    readReporting(QStringLiteral("移動資料錯誤"), [&](Connection& c) {
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + ident(m_setup.table)).toLongLong() == 0) {
+            status = 0; // nothing to move to; the show that follows reports it
+            return;
         }
-        const Rows rows = c.select(sql, params);
-        if (rows.isEmpty()) {
-            status = 1;
+        Rows rows;
+        if (direction == kFirst || direction == kLast) {
+            rows = c.select(browseSql(direction == kLast));
         } else {
-            m_currentCode = rows.text(0, 0);
-            status = 0;
+            // The neighbour in browse order, also when the shown record has been deleted meanwhile:
+            // by its code, or by the browse values it had when it was reached.
+            const QStringList exprs = browseExpressions();
+            QVariantList position;
+            if (exprs.size() == 1) {
+                position << m_currentCode.trimmed();
+            } else {
+                const Rows now = c.select(browseHead() + QStringLiteral(" WHERE ") + ident(m_setup.keyColumn)
+                                              + QStringLiteral(" = ?"),
+                                          {m_currentCode.trimmed()});
+                for (int i = 1; i < now.fieldCount() && !now.isEmpty(); ++i)
+                    position << now.value(i, 0);
+                if (now.isEmpty() && m_browseCode.compare(m_currentCode.trimmed(), Qt::CaseInsensitive) == 0)
+                    position = m_browseValues;
+            }
+            if (position.size() != exprs.size()) {
+                status = 1; // no position known: nothing before or after it
+                return;
+            }
+            const QString marks = QStringList(exprs.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+            const QString lhs = exprs.size() == 1 ? exprs.front() : u'(' + exprs.join(QStringLiteral(", ")) + u')';
+            const QString rhs = exprs.size() == 1 ? marks : u'(' + marks + u')';
+            rows = c.select(browseSql(back, QStringLiteral(" WHERE ") + lhs + (back ? QStringLiteral(" < ") : QStringLiteral(" > ")) + rhs),
+                            position);
         }
-    } catch (const DbError& e) {
-        failure = e.description();
-        status = 9;
-    }
-    if (!failure.isNull())
-        msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("移動資料錯誤"));
+        status = reachRecord(rows);
+    });
     return status;
 }
 
@@ -1512,6 +1608,13 @@ int DataEntryForm::showRecord(const QString& code)
             if (rows.isEmpty())
                 return 9;
             fillFields(rows);
+            readDetails(c, code.trimmed());
+            m_browseCode = code.trimmed();
+            m_browseValues.clear();
+            for (const QString& column : m_setup.browseOrder.isEmpty() ? QStringList{m_setup.keyColumn} : m_setup.browseOrder) {
+                const QVariant v = rows.value(column, 0);
+                m_browseValues << (column != m_setup.keyColumn && v.isNull() ? QVariant(QString()) : v);
+            }
         } catch (const DbError&) {
             return 9;
         }
@@ -1530,6 +1633,8 @@ void DataEntryForm::fillFields(const Rows& rows)
         setFieldText(f.column, rows.text(f.column, 0));
 }
 
+void DataEntryForm::readDetails(Connection&, const QString&) {}
+
 void DataEntryForm::showByCode(const QString& code)
 {
     m_formMode = kEdit;
@@ -1539,9 +1644,11 @@ void DataEntryForm::showByCode(const QString& code)
     unlockAllFields();
     doEvents();
     if (showRecord(code) == 9) {
-        // Nothing is shown: there is nothing to save or delete either.
+        // Nothing is shown: there is nothing to save or delete either, nor to act on.
         button(QStringLiteral("del"))->setEnabled(false);
         button(QStringLiteral("save"))->setEnabled(false);
+        for (QAction* a : m_extraRecordButtons)
+            a->setEnabled(false);
         showFailed();
     }
 }
@@ -1569,9 +1676,13 @@ void DataEntryForm::enterSearchMode(bool refresh)
         m_searchResetPending = false;
         if (m_criterion != m_setup.defaultCriterion)
             chooseCriterion(m_setup.defaultCriterion);
-        m_rememberedCriterion = m_criterionBox->text().trimmed();
+        else
+            criterionChosen(m_criterion); // the form's own boxes take their defaults again
+        rememberCriteria();
     } else {
-        m_criterionBox->setText(m_rememberedCriterion.trimmed());
+        // What was typed since the last search without running it is dropped.
+        for (size_t i = 0; i < m_criterionBoxes.size(); ++i)
+            m_criterionBoxes[i]->setText(m_rememberedCriteria.value(static_cast<int>(i)));
     }
     // A criterion list starts again without a choice on every entry.
     for (const SearchCriterion& c : m_setup.criteria) {
@@ -1600,14 +1711,34 @@ void DataEntryForm::chooseCriterion(int index)
     if (!c.choices.isEmpty()) {
         m_criterionBox->hide();
         m_criterionList->show();
+        criterionChosen(index);
         return;
     }
     m_criterionList->hide();
     m_criterionBox->show();
     m_criterionBox->clear();
-    m_criterionBox->setMaxLength(c.maxLength > 0 ? c.maxLength : 32767);
+    limitBox(m_criterionBox, c.maxLength);
     if (m_setup.criterionFocusOnChoose)
         m_criterionBox->setFocus();
+    criterionChosen(index);
+}
+
+void DataEntryForm::criterionChosen(int) {}
+
+QLineEdit* DataEntryForm::criterionBox(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_criterionBoxes.size()) ? m_criterionBoxes[index] : nullptr;
+}
+
+QLabel* DataEntryForm::criterionLabel(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_criterionLabels.size()) ? m_criterionLabels[index] : nullptr;
+}
+
+void DataEntryForm::rememberCriteria()
+{
+    for (size_t i = 0; i < m_criterionBoxes.size(); ++i)
+        m_rememberedCriteria[static_cast<int>(i)] = m_criterionBoxes[i]->text().trimmed();
 }
 
 void DataEntryForm::setCriterionText(const QString& text)
@@ -1642,25 +1773,15 @@ QString DataEntryForm::searchSql(QVariantList& params) const
 
 void DataEntryForm::runSearch()
 {
-    m_rememberedCriterion = m_criterionBox->text().trimmed();
+    rememberCriteria();
     Rows rows;
-    QString failure;
-    {
-        WaitCursor wait;
-        doEvents();
-        try {
-            QVariantList params;
-            const QString sql = searchSql(params);
-            Connection c;
-            rows = c.select(sql, params);
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
-    }
-    if (!failure.isNull()) {
-        msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("開始查詢錯誤"));
+    const bool ran = readReporting(QStringLiteral("開始查詢錯誤"), [&](Connection& c) {
+        QVariantList params;
+        const QString sql = searchSql(params);
+        rows = c.select(sql, params);
+    });
+    if (!ran)
         return;
-    }
     m_status[1]->setText(QString::number(rows.recordCount()));
     m_rememberedRow = std::max(1, m_grid->row());
     m_grid->bind(rows);
@@ -1753,6 +1874,8 @@ QString DataEntryForm::rosterQuery(QVariantList& params) const
 }
 
 void DataEntryForm::runReport(int, bool) {}
+
+void DataEntryForm::buildPrintOptions(QWidget*, QVBoxLayout*) {}
 
 void DataEntryForm::printRoster(bool preview)
 {

@@ -23,6 +23,18 @@
 // differ overrides only that step (hooks such as prepareNewRecord(), writeRecord(), fillFields(),
 // afterFieldsCleared(), rosterQuery(), runReport()).
 //
+// A document form (a header with a detail grid: orders, quotations, purchases ...) uses the same
+// frame: it puts its grid on the data panel in buildDataPanel() and clears it in
+// afterFieldsCleared(); it reads its lines in readDetails() on the connection that read the
+// header; it writes header and lines in one transaction by overriding writeRecord() (the base
+// writes the header, with extraColumns() for values that are no entry field), deletes its lines in
+// removeRecord() and refuses a delete before the question in mayDelete(); afterSaved() shows the
+// saved document instead of the master-data default; setup().browseOrder steps through the
+// records by date; criterionBoxes, criterionChosen() and searchSql() give the search panel its own
+// boxes and statement; buildPrintOptions() adds choices to the print panel; addToolButton() and
+// makeSecondToolbar() add buttons. writeInTransaction() runs any further write (a copy) the way a
+// save runs.
+//
 // Controls carry the program's names as objectName; elements of a control array carry the index
 // after the name ("sopt查詢條件1", "txt列印範圍0").
 #pragma once
@@ -33,6 +45,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -147,6 +160,9 @@ struct DataEntrySetup {
     QStringList dateCheckOrder;         // date columns in the order they are checked (default: table order)
     QString focusAfterShow;             // the field that gets the focus when a record is shown
     QStringList readOnlyWhenShown;      // further fields made read-only with the key when shown
+    // The order the records are stepped through, first to last (default: the key). The edit mode
+    // opens on the last one. Give the key last so that the order is unique; a Null sorts as "".
+    QStringList browseOrder;
     bool replaceOnUpdate = false;       // an edit deletes the old row and inserts the new one
     std::vector<CascadeUpdate> cascade; // run before the row is written, in this order
     std::vector<GuardProbe> deleteGuard;
@@ -168,6 +184,7 @@ struct DataEntrySetup {
     bool criterionUpperCase = true;       // letters typed into the criterion box become capitals
     bool criterionFocusOnChoose = true;   // choosing a criterion puts the focus into its box
     bool focusGridAfterSearch = false;    // the grid gets the focus after entering search mode
+    int criterionBoxes = 1;               // boxes txt查詢內容0 .. n-1 (boxes 1 .. the form sets up in criterionChosen)
 
     // The print panel
     QStringList reports;                  // report choices (fewer than two: no choice shown)
@@ -234,7 +251,9 @@ public:
     int chosenCriterion() const { return m_criterion; }
     void setCriterionText(const QString& text);
     QString criterionText() const;      // the box, or the list under a choice criterion
-    QString rememberedCriterion() const { return m_rememberedCriterion; }
+    QString rememberedCriterion() const { return m_rememberedCriteria.value(0); }
+    QLineEdit* criterionBox(int index) const;  // txt查詢內容<index>
+    QLabel* criterionLabel(int index) const;   // lbl查詢名稱<index>
     void runSearch();
     // The search statement (default: the result columns and the hidden key column, where the
     // chosen criterion's column contains the criterion, in key order).
@@ -274,12 +293,31 @@ protected:
     virtual void prepareNewRecord();
     // Checks before saving; false stops the save (the message has been shown).
     virtual bool validateRecord();
-    // Writes the record inside the save's transaction (the cascade first on an update).
+    // Writes the record inside the save's transaction (the cascade first on an update). A document
+    // form calls the base for its header and then writes its lines on the same connection.
     virtual void writeRecord(platform::Connection& c, bool update);
     // The value stored for a field.
     virtual QVariant storedValue(const EntryField& f) const;
+    // Columns written with the entry fields that are no entry field (a check box, a computed
+    // value, a value only a new record gets); default none.
+    virtual void extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool update) const;
+    // After a successful save and its message: a new record goes on to the next new one (the key
+    // list reloaded), an edited one stays, one whose code was changed shows the first record.
+    virtual void afterSaved(bool update);
+    // Runs a write in one transaction on a connection of its own, with the hourglass; a failure is
+    // rolled back first and then shown under errorTitle (with duplicateIsKey, a duplicate key as the
+    // duplicate message "<key>重複!"). Returns whether it was committed.
+    bool writeInTransaction(const QString& errorTitle, const std::function<void(platform::Connection&)>& write,
+                            bool duplicateIsKey = true);
+    // Checked before the delete question; false ends the delete (the form has said why).
+    virtual bool mayDelete(const QString& code);
+    // Deletes the record inside the delete's transaction, after the guard (default: its row, a
+    // failure when there is none). A document form deletes its lines here too.
+    virtual void removeRecord(platform::Connection& c, const QString& code);
     // Fills the fields from the record read by showRecord.
     virtual void fillFields(const platform::Rows& rows);
+    // After fillFields, on the same connection: a document form reads its lines here (default none).
+    virtual void readDetails(platform::Connection& c, const QString& code);
     // Enter in a field, before the focus moves on; true: the focus is not moved.
     virtual bool enterPressed(QWidget* field);
     // Toolbar buttons of the form's own (extra) keys.
@@ -287,6 +325,13 @@ protected:
     // The roster statement from the shared print parameters; runReport prints the chosen layout.
     virtual QString rosterQuery(QVariantList& params) const;
     virtual void runReport(int report, bool preview);
+    // Adds the form's own choices to the print panel, after the report choice (default none).
+    virtual void buildPrintOptions(QWidget* frame, QVBoxLayout* layout);
+    // After a criterion of the search panel has been chosen (its label, limit and box are set;
+    // also for the criterion chosen at load, while build() runs, before the print panel exists),
+    // and when the panel starts afresh on a criterion chosen already: a form with further
+    // criterion boxes sets up their labels, limits and defaults here (default nothing).
+    virtual void criterionChosen(int index);
     // The chosen report (0 ..) and range option (0 single, 1 all, 2 range).
     int chosenReport() const;
     int chosenRangeOption() const;
@@ -304,6 +349,11 @@ protected:
     void lockAllFields();
     void clearAllFields();
     void markToolBox(QWidget* box); // a box that is no record field (quick find)
+    // The entry limit of a box that is no entry field, in bytes of the Big5 code page (0: none).
+    static void limitBox(QLineEdit* box, int maxBytes);
+    // Runs a read on a connection of its own with the hourglass; a database failure is shown with
+    // its description under errorTitle ("-": not shown). Returns whether the read ran through.
+    static bool readReporting(const QString& errorTitle, const std::function<void(platform::Connection&)>& read);
     void recordPrevious();          // PreviousMode and PreviousControl
     void selectAllLater(QWidget* w);
     bool busy() const { return m_busy > 0; }
@@ -324,6 +374,14 @@ protected:
 
 private:
     void onToolbar(const QString& key);
+    bool leaveForm(); // Esc and "exit": the form's question, if any, then unload
+    void step(const QString& direction);
+    void startDataMode(const QString& mode);
+    QStringList browseExpressions() const;
+    QString browseHead() const;
+    QString browseSql(bool descending, const QString& where = QString()) const;
+    // CurrentCode and its browse values from the first row of a browse query: 0, or 1 without a row.
+    int reachRecord(const platform::Rows& rows);
     void buildToolbar();
     void buildStatusBar(QVBoxLayout* outer);
     void buildSearchPanel();
@@ -334,6 +392,7 @@ private:
     void pickRow(bool testEmpty);
     void chooseRangeOption(int index);
     void chooseReport(int index);
+    void rememberCriteria(); // the trimmed text of every criterion box, as the last search had them
     void showFailed();
 
     DataEntrySetup m_setup;
@@ -353,12 +412,14 @@ private:
     std::vector<QRadioButton*> m_criterionOptions;
     QLabel* m_criterionLabel = nullptr;
     QLineEdit* m_criterionBox = nullptr;
+    std::vector<QLabel*> m_criterionLabels;  // 0 is m_criterionLabel
+    std::vector<QLineEdit*> m_criterionBoxes; // 0 is m_criterionBox
     QComboBox* m_criterionList = nullptr;
     QPushButton* m_btnCriteria = nullptr;
     QPushButton* m_btnView = nullptr;
     QPushButton* m_btnBackSearch = nullptr;
     int m_criterion = -1;
-    QString m_rememberedCriterion;
+    QStringList m_rememberedCriteria; // one per criterion box
     int m_rememberedRow = 1;
 
     // print panel
@@ -369,6 +430,8 @@ private:
 
     QList<QPointer<QWidget>> m_toolBoxes;
     int m_busy = 0;
+    QString m_browseCode;        // the record last reached or shown ...
+    QVariantList m_browseValues; // ... and its browse-order values, for its neighbours once it is gone
 };
 
 } // namespace core

@@ -5,6 +5,7 @@
 #include "core/SharedState.h"
 #include "core/Shell.h"
 #include "core/ShellArt.h"
+#include "core/ShellWidgets.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -148,10 +149,7 @@ QLabel* areaLabel(QWidget* parent, const QString& name, const QRect& geometry)
 
 LoginWindow::LoginWindow()
 {
-    setObjectName(QStringLiteral("frm登入畫面"));
-    setWindowTitle(QStringLiteral("登入畫面"));
-    setWindowIcon(art::programIcon());
-    setReleaseOnUnload(true);
+    shell::setUpWindow(this, QStringLiteral("frm登入畫面"), QStringLiteral("登入畫面"), true);
     setFixedSize(kWindowSize);
 
     m_background = new QLabel(this);
@@ -179,8 +177,7 @@ LoginWindow::LoginWindow()
     m_name->setGeometry(160, 94, 210, 28);
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txt密碼"));
-    m_password->setMaxLength(20);
-    m_password->setEchoMode(QLineEdit::Password);
+    shell::makePasswordBox(m_password, 20);
     m_password->setGeometry(160, 134, 210, 28);
     m_password->installEventFilter(this);
     setTabOrder(m_name, m_password);

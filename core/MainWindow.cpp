@@ -5,8 +5,8 @@
 #include "core/SharedState.h"
 #include "core/Shell.h"
 #include "core/ShellArt.h"
+#include "core/ShellWidgets.h"
 #include "core/SmallWindows.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 
@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace platform;
 using art::Glyph;
@@ -101,7 +102,7 @@ namespace {
 
 // The layout of the window, in pixels (15 twips a pixel).
 constexpr int kClientWidth = 794;   // 11910 twips
-constexpr int kBackgroundHeight = 497; // the panels and a margin; with toolbar and status bar about 8205 twips
+constexpr int kClientHeight = 547;  // 8205 twips: toolbar, background and status bar together
 constexpr int kPanelWidth = 449;    // 6735 twips
 constexpr int kPanelHeight = 481;   // 7215 twips
 constexpr int kButtonWidth = 63;    // 945 twips
@@ -215,18 +216,11 @@ const ItemDef* itemDef(const QString& name)
     return nullptr;
 }
 
-QString todayText()
-{
-    return platform::today().toString(QStringLiteral("yyyy/MM/dd"));
-}
-
 } // namespace
 
 MainWindow::MainWindow()
 {
-    setObjectName(QStringLiteral("frm主畫面"));
-    setWindowTitle(QStringLiteral("Morvane"));
-    setWindowIcon(art::programIcon());
+    shell::setUpWindow(this, QStringLiteral("frm主畫面"), QStringLiteral("Morvane"), false);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint);
     setEnterAsTab(false);
@@ -236,65 +230,43 @@ MainWindow::MainWindow()
     layout->setSpacing(0);
 
     // Toolbar1: exit and about.
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolbar->setIconSize(QSize(18, 18));
-    toolbar->setMovable(false);
-    auto addButton = [&](const QString& key, const QString& caption, Glyph glyph, auto handler) {
-        QAction* a = toolbar->addAction(art::toolIcon(glyph), caption);
-        a->setObjectName(key);
-        a->setToolTip(caption);
-        toolbar->widgetForAction(a)->setObjectName(key);
-        connect(a, &QAction::triggered, this, handler);
-    };
-    addButton(QStringLiteral("exit"), QStringLiteral("離開系統"), Glyph::Exit, [this] { leaveProgram(); });
-    addButton(QStringLiteral("about"), QStringLiteral("關於系統"), Glyph::About, [this] { showAbout(); });
-    layout->addWidget(toolbar);
+    QToolBar* toolbar = shell::addToolbar(this, Qt::ToolButtonTextBesideIcon, 18);
+    shell::addToolButton(toolbar, QStringLiteral("exit"), QStringLiteral("離開系統"), QStringLiteral("離開系統"),
+                         Glyph::Exit, [this] { leaveProgram(); });
+    shell::addToolButton(toolbar, QStringLiteral("about"), QStringLiteral("關於系統"), QStringLiteral("關於系統"),
+                         Glyph::About, [this] { showAbout(); });
 
-    // The background with the group buttons and the nine panels.
+    // StatusBar1: five panels.
+    QStatusBar* status = shell::addStatusBar(this);
+    shell::addStatusPanel(status, 1, 64, QStringLiteral("登入人數"))->setToolTip(QStringLiteral("登入人數"));
+    m_countPanel = shell::addStatusPanel(status, 2, 70, QString());
+    QLabel* versionPanel = shell::addStatusPanel(status, 3, 466, QString(), Qt::AlignLeft | Qt::AlignVCenter);
+    shell::addStatusPanel(status, 4, 64, QStringLiteral("系統日期"))->setToolTip(QStringLiteral("系統日期"));
+    shell::addDatePanel(status, 5, 80);
+    // A double click on a panel: only the count opens something.
+    for (QLabel* panel : status->findChildren<QLabel*>())
+        panel->installEventFilter(this);
+
+    // The background with the group buttons and the nine panels fills the client area between
+    // the toolbar and the status bar.
+    const int backgroundHeight = std::max(kPanelHeight + 6, kClientHeight - toolbar->sizeHint().height()
+                                                                 - status->sizeHint().height());
     auto* background = new QLabel(this);
     background->setObjectName(QStringLiteral("Picture1"));
     background->setScaledContents(true);
-    background->setPixmap(art::mainBackground(QSize(kClientWidth, kBackgroundHeight)));
-    background->setFixedSize(kClientWidth, kBackgroundHeight);
-    layout->addWidget(background);
+    background->setPixmap(art::mainBackground(QSize(kClientWidth, backgroundHeight)));
+    background->setFixedSize(kClientWidth, backgroundHeight);
     buildMenu(background);
 
-    // StatusBar1: five panels.
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    auto addPanel = [&](int index, int width, const QString& text) {
-        auto* l = new QLabel(text, status);
-        l->setObjectName(QStringLiteral("Panel%1").arg(index));
-        l->setFixedWidth(width);
-        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setAlignment(index == 3 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        l->installEventFilter(this);
-        status->addWidget(l);
-        return l;
-    };
-    addPanel(1, 64, QStringLiteral("登入人數"))->setToolTip(QStringLiteral("登入人數"));
-    m_countPanel = addPanel(2, 70, QString());
-    QLabel* versionPanel = addPanel(3, 466, QString());
-    addPanel(4, 64, QStringLiteral("系統日期"))->setToolTip(QStringLiteral("系統日期"));
-    m_datePanel = addPanel(5, 80, todayText());
+    layout->addWidget(toolbar);
+    layout->addWidget(background);
     layout->addWidget(status);
-
-    // The date panel keeps itself up to date.
-    auto* dateTimer = new QTimer(this);
-    dateTimer->setObjectName(QStringLiteral("DateTimer"));
-    dateTimer->setInterval(30000);
-    connect(dateTimer, &QTimer::timeout, this, [this] { m_datePanel->setText(todayText()); });
-    dateTimer->start();
 
     // Timer1: idle until the first activation.
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     connect(m_timer, &QTimer::timeout, this, [this] { refreshLoggedInCount(); });
 
-    // The window is as large as the background between its toolbar and status bar.
     setFixedSize(kClientWidth, layout->sizeHint().height());
 
     // Load.
@@ -309,7 +281,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildMenu(QWidget* background)
 {
     const int panelLeft = (kClientWidth - kPanelWidth) / 2;
-    const int panelTop = 8;
+    const int panelTop = (background->height() - kPanelHeight) / 2;
     const QFont groupFont = programFont(QStringLiteral("標楷體"), 13, true);
 
     // The home panel with its title picture.

@@ -55,7 +55,6 @@ private:
     QList<MenuImage*> m_items;
     QTimer* m_timer = nullptr;    // Timer1
     QLabel* m_countPanel = nullptr;
-    QLabel* m_datePanel = nullptr;
     bool m_firstActivation = true;
     bool m_leaving = false;
     bool m_userClose = false;

@@ -3,6 +3,7 @@
 #include "core/General.h"
 #include "core/Shell.h"
 #include "core/ShellArt.h"
+#include "core/ShellWidgets.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
@@ -22,10 +23,7 @@ using namespace platform;
 
 LoggedInListForm::LoggedInListForm()
 {
-    setObjectName(QStringLiteral("frm登入人數"));
-    setWindowTitle(QStringLiteral("登入人數"));
-    setWindowIcon(art::programIcon());
-    setReleaseOnUnload(true);
+    shell::setUpWindow(this, QStringLiteral("frm登入人數"), QStringLiteral("登入人數"), true);
     resize(460, 300);
 
     auto* frame = new QFrame(this);
@@ -146,9 +144,7 @@ QString AboutWarningText()
 
 AboutBox::AboutBox()
 {
-    setObjectName(QStringLiteral("frm關於系統"));
-    setWindowTitle(QStringLiteral("關於本系統"));
-    setWindowIcon(art::programIcon());
+    shell::setUpWindow(this, QStringLiteral("frm關於系統"), QStringLiteral("關於本系統"), false);
     setFixedSize(470, 260);
 
     auto* picture = new QLabel(this);

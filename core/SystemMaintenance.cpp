@@ -5,6 +5,7 @@
 #include "core/Passwords.h"
 #include "core/SharedState.h"
 #include "core/ShellArt.h"
+#include "core/ShellWidgets.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -89,8 +90,7 @@ QLineEdit* passwordBox(const QString& name, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setEchoMode(QLineEdit::Password);
-    e->setMaxLength(20);
+    shell::makePasswordBox(e, 20);
     return e;
 }
 
@@ -114,8 +114,11 @@ QString MaintenanceTimeText(const QDateTime& moment)
 
 QString DefaultBackupPath(const QString& companyName)
 {
+    // A folder separator in the name would point into another folder: it stands as "_".
+    QString prefix = companyName.left(4);
+    prefix.replace(u'/', u'_').replace(u'\\', u'_');
     return QDir(QDir::homePath())
-        .filePath(companyName.left(4) + platform::today().toString(QStringLiteral("MMdd")) + QStringLiteral(".db"));
+        .filePath(prefix + platform::today().toString(QStringLiteral("MMdd")) + QStringLiteral(".db"));
 }
 
 void LoadMaintenanceTimes(QString& backupTime, QString& compactionTime)
@@ -199,26 +202,16 @@ short ChangePassword(const QString& oldPassword, const QString& newPassword)
 
 MaintenanceForm::MaintenanceForm()
 {
-    setObjectName(QStringLiteral("frm系統維護作業"));
-    setWindowTitle(QStringLiteral("系統維護作業"));
-    setWindowIcon(art::programIcon());
-    setReleaseOnUnload(true);
+    shell::setUpWindow(this, QStringLiteral("frm系統維護作業"), QStringLiteral("系統維護作業"), true);
     setFont(programFont(QString(), 11));
     resize(640, 500);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
 
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar->setIconSize(QSize(24, 24));
-    toolbar->setMovable(false);
-    QAction* exit = toolbar->addAction(art::toolIcon(art::Glyph::Exit), QStringLiteral("   離開   "));
-    exit->setObjectName(QStringLiteral("exit"));
-    exit->setToolTip(QStringLiteral("離開(ESC)"));
-    toolbar->widgetForAction(exit)->setObjectName(QStringLiteral("exit"));
-    connect(exit, &QAction::triggered, this, [this] { unload(); });
+    QToolBar* toolbar = shell::addToolbar(this, Qt::ToolButtonTextUnderIcon, 24);
+    shell::addToolButton(toolbar, QStringLiteral("exit"), QStringLiteral("   離開   "), QStringLiteral("離開(ESC)"),
+                         art::Glyph::Exit, [this] { unload(); });
     layout->addWidget(toolbar);
 
     auto* body = new QGridLayout;
@@ -425,6 +418,8 @@ void MaintenanceForm::BackupDatabase()
             Connection c;
             c.execute(QStringLiteral("VACUUM INTO ?"), {temp});
         }
+        // The copy may be read by whoever may read the database itself.
+        QFile::setPermissions(temp, QFileInfo(liveDatabasePath()).permissions());
         flushFile(temp);
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),

@@ -20,8 +20,8 @@ bool SaveMaintenanceTimes(const QString& backupTime, const QString& compactionTi
 short ChangePassword(const QString& oldPassword, const QString& newPassword);
 // The moment as the maintenance times are kept: "yyyy/MM/dd  HH:mm:ss".
 QString MaintenanceTimeText(const QDateTime& moment);
-// The proposed backup file: the home folder, the first four characters of the company name,
-// today's month and day ("mmdd") and ".db".
+// The proposed backup file: the home folder, the first four characters of the company name (a
+// folder separator among them as "_"), today's month and day ("mmdd") and ".db".
 QString DefaultBackupPath(const QString& companyName);
 
 // frm系統維護作業.

@@ -2,16 +2,10 @@
 
 #include "core/General.h"
 #include "core/SharedState.h"
-#include "lookups/LookupDialog.h"
 
 #include <QEvent>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace lookups {
 
@@ -40,113 +34,54 @@ CopyKindSetup setupFor(const QString& kind)
 
 } // namespace
 
-CopyDialog::CopyDialog(QWidget* parent) : Form(parent)
+CopyDialog::CopyDialog(QWidget* parent)
+    : PromptDialog("frm複製資料", QStringLiteral("複製資料"), "scmd複製", QStringLiteral("複  製"), parent)
 {
-    setObjectName(QStringLiteral("frm複製資料"));
-    setWindowTitle(QStringLiteral("複製資料"));
-    // No close box: it is left through its two buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setEnterAsTab(false);
-
-    auto* layout = new QVBoxLayout(this);
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto* grid = new QGridLayout(frame);
-    m_keyLabel = new QLabel(frame);
-    m_keyLabel->setObjectName(QStringLiteral("lbl代號"));
-    m_key = new QLineEdit(frame);
-    m_key->setObjectName(QStringLiteral("txt代號"));
-    m_key->setFixedWidth(pixels(1800));
-    m_dateLabel = new QLabel(frame);
-    m_dateLabel->setObjectName(QStringLiteral("lbl日期"));
-    m_date = new QLineEdit(frame);
-    m_date->setObjectName(QStringLiteral("txt日期"));
-    m_date->setMaxLength(7);
-    m_date->setFixedWidth(pixels(1800));
-    grid->addWidget(m_keyLabel, 0, 0);
-    grid->addWidget(m_key, 0, 1);
-    grid->addWidget(m_dateLabel, 1, 0);
-    grid->addWidget(m_date, 1, 1);
-    layout->addWidget(frame);
-
-    auto* buttons = new QHBoxLayout;
-    m_copy = new QPushButton(QStringLiteral("複  製"), this);
-    m_copy->setObjectName(QStringLiteral("scmd複製"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("scmd取消"));
-    buttons->addStretch();
-    buttons->addWidget(m_copy);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
-
-    selectAllOnEntry(m_key);
-    selectAllOnEntry(m_date);
-    SetUpperFilter(m_key);
-    SetDigitFilter(m_date, 1);
-    m_date->installEventFilter(this);
-    setTabOrder(m_key, m_date);
-    connect(m_copy, &QPushButton::clicked, this, &CopyDialog::confirm);
-    connect(m_cancel, &QPushButton::clicked, this, &CopyDialog::cancel);
-    setFixedSize(sizeHint());
-}
-
-void CopyDialog::showEvent(QShowEvent* e)
-{
-    if (!m_loaded) {
-        m_loaded = true;
-        load();
-    }
-    Form::showEvent(e);
-    // A kept instance shown again starts afresh as well.
-    if (m_firstActivation)
-        activated(true);
-}
-
-void CopyDialog::hideEvent(QHideEvent* e)
-{
-    m_loaded = false;
-    Form::hideEvent(e);
+    m_key = addField("lbl代號", "txt代號");
+    m_date = addField("lbl日期", "txt日期");
+    m_date.box->setMaxLength(7);
+    selectAllOnEntry(m_key.box);
+    selectAllOnEntry(m_date.box);
+    SetUpperFilter(m_key.box);
+    SetDigitFilter(m_date.box, 1);
+    m_date.box->installEventFilter(this);
 }
 
 void CopyDialog::load()
 {
     ClearFields(this);
-    m_firstActivation = true;
     const CopyKindSetup setup = setupFor(CopyKind);
-    m_keyLabel->setText(setup.keyLabel);
-    if (setup.dateShown)
-        m_dateLabel->setText(setup.dateLabel);
-    m_dateLabel->setVisible(setup.dateShown);
-    m_date->setVisible(setup.dateShown);
-    m_key->setMaxLength(setup.keyLength);
-    CenterForm(this);
+    m_key.label->setText(setup.keyLabel);
+    m_date.label->setText(setup.dateLabel);
+    m_date.label->setVisible(setup.dateShown);
+    m_date.box->setVisible(setup.dateShown);
+    m_key.box->setMaxLength(setup.keyLength);
+    centre();
 }
 
-void CopyDialog::activated(bool first)
+void CopyDialog::firstActivation()
 {
-    if (!m_firstActivation)
-        return;
-    m_firstActivation = false;
-    setEnabled(false);
-    m_key->setText(DialogKey);
-    m_date->setText(RocToday());
-    setEnabled(true);
-    m_key->setFocus();
+    m_key.box->setText(DialogKey);
+    m_date.box->setText(RocToday());
+}
+
+QWidget* CopyDialog::firstFocus()
+{
+    return m_key.box;
 }
 
 bool CopyDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_date && event->type() == QEvent::FocusOut)
-        PadFieldZeros(m_date, 7);
-    return Form::eventFilter(watched, event);
+    if (watched == m_date.box && event->type() == QEvent::FocusOut)
+        PadFieldZeros(m_date.box, 7);
+    return PromptDialog::eventFilter(watched, event);
 }
 
 void CopyDialog::confirm()
 {
-    PadFieldZeros(m_date, 7);
-    DialogKey = m_key->text().trimmed();
-    DialogNewDate = m_date->text().trimmed();
+    PadFieldZeros(m_date.box, 7);
+    DialogKey = m_key.box->text().trimmed();
+    DialogNewDate = m_date.box->text().trimmed();
     DialogConfirmed = true;
     unload();
 }

@@ -17,40 +17,16 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 
 using namespace platform;
 
 namespace lookups {
 
-namespace {
-
-class SelectAllOnEntry : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn) {
-            auto* box = static_cast<QLineEdit*>(watched);
-            SelectAllText(box);
-            // A click that gave the focus would place the cursor after this: select again then.
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-                QTimer::singleShot(0, box, [box] { SelectAllText(box); });
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-void selectAllOnEntry(QLineEdit* box)
+QString containing(const QString& text)
 {
-    box->installEventFilter(new SelectAllOnEntry(box));
+    return QStringLiteral("%") + text + QStringLiteral("%");
 }
 
 int loadedWindowCount(const QWidget* self)
@@ -73,7 +49,7 @@ void moveToRightEdge(QWidget* dialog)
     dialog->move(origin + QPoint(pixels(11858) - dialog->frameGeometry().width(), pixels(1150)));
 }
 
-LookupDialog::LookupDialog(Setup setup, QWidget* parent) : Form(parent), m_setup(std::move(setup))
+LookupDialog::LookupDialog(Setup setup, QWidget* parent) : FreshDialog(parent), m_setup(std::move(setup))
 {
     setObjectName(QString::fromUtf8(m_setup.objectName));
     setWindowTitle(m_setup.caption);
@@ -171,33 +147,16 @@ QToolButton* LookupDialog::addPictureButton(const char* name)
     return button;
 }
 
-void LookupDialog::showEvent(QShowEvent* e)
-{
-    if (!m_loaded) {
-        m_loaded = true;
-        load();
-    }
-    Form::showEvent(e);
-    // A kept instance shown again fills itself again as well.
-    if (m_firstActivation)
-        activated(true);
-}
-
-void LookupDialog::hideEvent(QHideEvent* e)
-{
-    m_loaded = false;
-    Form::hideEvent(e);
-}
-
 void LookupDialog::load()
 {
-    m_firstActivation = true;
     ClearFields(this);
     if (loadedWindowCount(this) > m_setup.moveWhenMoreThan)
         moveToRightEdge(this);
     else
         CenterForm(this);
     ClearLookupResult();
+    // Nothing of a previous showing is kept: the list starts empty, on row 1.
+    m_list->clear();
     m_list->applyGridColors();
     if (!m_setup.headingColors) {
         // The heading keeps the colours the window is drawn with.
@@ -207,15 +166,9 @@ void LookupDialog::load()
     loaded();
 }
 
-void LookupDialog::activated(bool first)
+QWidget* LookupDialog::firstFocus()
 {
-    if (!m_firstActivation)
-        return;
-    m_firstActivation = false;
-    setEnabled(false);
-    firstActivation();
-    setEnabled(true);
-    m_list->setFocus();
+    return m_list;
 }
 
 bool LookupDialog::fillList(const std::vector<Statement>& steps)

@@ -12,7 +12,7 @@
 // - With more than two of the program's windows loaded (this one included) the dialog stands at the
 //   right of the screen instead of in the middle.
 #pragma once
-#include "platform/Forms.h"
+#include "lookups/DialogBase.h"
 
 #include <QString>
 #include <QVariantList>
@@ -35,21 +35,11 @@ namespace lookups {
 // The text of the status bar of every lookup.
 inline const QString kPickHint = QStringLiteral("選取時請按[ENTER]或滑鼠右鍵一下!!");
 
-// Twips (1440 an inch) as the screens count them: 15 a pixel.
-constexpr int pixels(int twips) { return (twips + 7) / 15; }
+// The pattern of a Like that finds the text anywhere ("%" text "%"); a % or _ in the text keeps its
+// pattern meaning, and a text never set searches as the empty text.
+QString containing(const QString& text);
 
-// Selects the whole text of a box whenever it gets the focus.
-void selectAllOnEntry(QLineEdit* box);
-
-// Shows a dialog modally, made afresh for this showing, and returns when it has closed.
-template <class T>
-void showModal(QWidget* parent = nullptr)
-{
-    T form(parent);
-    platform::showForm(&form, true);
-}
-
-class LookupDialog : public platform::Form {
+class LookupDialog : public FreshDialog {
     Q_OBJECT
 public:
     ~LookupDialog() override;
@@ -64,8 +54,7 @@ public:
         QString sql;
         QVariantList params;
     };
-
-protected:
+    // What sets one lookup window apart.
     struct Setup {
         const char* objectName = "";
         QString caption;
@@ -78,6 +67,7 @@ protected:
         bool headingColors = true;     // the heading row takes GridColor3 and GridColor4
     };
 
+protected:
     LookupDialog(Setup setup, QWidget* parent);
 
     // A row of boxes and buttons above the list (created on first use).
@@ -90,7 +80,7 @@ protected:
     // Called at the end of loading, each time the dialog is shown.
     virtual void loaded() {}
     // Reads the seeds and fills the list: once, at the first activation.
-    virtual void firstActivation() = 0;
+    void firstActivation() override = 0;
     // Enter in one of the dialog's boxes (not the list); true when handled.
     virtual bool enterInBox(QWidget* box) { return false; }
 
@@ -102,13 +92,11 @@ protected:
     // Copies the current row into LookupResult and closes the dialog.
     void pick();
 
-    void activated(bool first) override;
     int keyPress(int code, QWidget* target) override;
-    void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
 
 private:
-    void load();
+    void load() override;
+    QWidget* firstFocus() override;
     void showRows(const platform::Rows& rows);
 
     Setup m_setup;
@@ -116,8 +104,6 @@ private:
     QStatusBar* m_statusBar = nullptr;
     QHBoxLayout* m_inputRow = nullptr;
     QWidget* m_inputArea = nullptr;
-    bool m_loaded = false;
-    bool m_firstActivation = false;
 };
 
 // The count of the program's windows that are loaded (shown), the given one included.

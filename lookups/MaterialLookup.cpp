@@ -40,31 +40,23 @@ void MaterialLookup::firstActivation()
 
 void MaterialLookup::pickVendor()
 {
-    LookupSeed.clear();
-    showModal<VendorLookup>(this);
-    const bool picked = !LookupText(0).isEmpty();
-    const QString shortName = LookupText(1);
-    // The vendor's row answered the vendor lookup, not this one: leaving this dialog now must not
-    // hand it to the caller as a picked material.
-    ClearLookupResult();
-    if (picked) {
-        m_vendor->setText(shortName);
-        m_vendor->setFocus();
-    }
+    // Every vendor is listed.
+    pickPartyInto(this, m_vendor, true, QString());
 }
 
 void MaterialLookup::QueryMaterials(const QString& search)
 {
-    const QString vendor = m_vendor->text().trimmed();
+    const QString vendor = containing(m_vendor->text().trimmed());
+    const QString pattern = containing(search);
     const QString select = QStringLiteral("SELECT 物料代號, 物料名稱, 成本, 庫存, 單位, 規格, 廠商代號, 廠商簡稱 AS 廠商 "
                                           "FROM 物料資料 ");
-    const QString byVendor = QStringLiteral("(廠商代號 LIKE '%' || ? || '%' OR 廠商簡稱 LIKE '%' || ? || '%')");
-    const QString bySearch = QStringLiteral("(物料代號 LIKE '%' || ? || '%' OR 物料名稱 LIKE '%' || ? || '%')");
+    const QString byVendor = QStringLiteral("(廠商代號 LIKE ? OR 廠商簡稱 LIKE ?)");
+    const QString bySearch = QStringLiteral("(物料代號 LIKE ? OR 物料名稱 LIKE ?)");
     const QString order = QStringLiteral(" ORDER BY 物料代號");
     fillList({{select + QStringLiteral("WHERE ") + byVendor + QStringLiteral(" AND ") + bySearch + order,
-               {vendor, vendor, search, search}},
+               {vendor, vendor, pattern, pattern}},
               {select + QStringLiteral("WHERE ") + byVendor + order, {vendor, vendor}},
-              {select + QStringLiteral("WHERE ") + bySearch + order, {search, search}},
+              {select + QStringLiteral("WHERE ") + bySearch + order, {pattern, pattern}},
               {select + order, {}}});
 }
 

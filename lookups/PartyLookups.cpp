@@ -2,6 +2,8 @@
 
 #include "core/SharedState.h"
 
+#include <QLineEdit>
+
 namespace lookups {
 
 namespace {
@@ -29,36 +31,46 @@ std::vector<LookupDialog::Statement> plainParty(const QString& table, const QStr
     const QString select = QStringLiteral("SELECT ") + partyColumns(table, party, false) + QStringLiteral(" FROM ")
                            + table;
     const QString order = QStringLiteral(" ORDER BY ") + party + QStringLiteral("代號");
-    return {{select + QStringLiteral(" WHERE ") + party + QStringLiteral("代號 LIKE '%' || ? || '%' OR ") + party
-                 + QStringLiteral("簡稱 LIKE '%' || ? || '%'") + order,
-             {seed, seed}},
+    const QString pattern = containing(seed);
+    return {{select + QStringLiteral(" WHERE ") + party + QStringLiteral("代號 LIKE ? OR ") + party
+                 + QStringLiteral("簡稱 LIKE ?") + order,
+             {pattern, pattern}},
             {select + order, {}}};
 }
 
 // The parties with an open amount in a saved query: the seed filter first, then without it; the
-// open-amount condition stays in both, and each party is listed once.
+// open-amount condition stays in both, and each party is listed once. The codes are matched as the
+// party table compares them (without regard to letter case).
 std::vector<LookupDialog::Statement> openParty(const QString& table, const QString& party, const QString& openQuery,
                                                const QString& openColumn, const QString& seed)
 {
     const QString t = table + u'.';
     const QString select = QStringLiteral("SELECT DISTINCT ") + partyColumns(table, party, true) + QStringLiteral(" FROM ")
-                           + table + QStringLiteral(" INNER JOIN ") + openQuery + QStringLiteral(" ON ") + openQuery
-                           + u'.' + party + QStringLiteral("代號 = ") + t + party + QStringLiteral("代號");
+                           + table + QStringLiteral(" INNER JOIN ") + openQuery + QStringLiteral(" ON ") + t + party
+                           + QStringLiteral("代號 = ") + openQuery + u'.' + party + QStringLiteral("代號");
     const QString open = openQuery + u'.' + openColumn + QStringLiteral(" <> 0");
     const QString order = QStringLiteral(" ORDER BY ") + t + party + QStringLiteral("代號");
-    return {{select + QStringLiteral(" WHERE (") + t + party + QStringLiteral("代號 LIKE '%' || ? || '%' OR ") + t
-                 + party + QStringLiteral("簡稱 LIKE '%' || ? || '%') AND (") + open + u')' + order,
-             {seed, seed}},
+    const QString pattern = containing(seed);
+    return {{select + QStringLiteral(" WHERE (") + t + party + QStringLiteral("代號 LIKE ? OR ") + t + party
+                 + QStringLiteral("簡稱 LIKE ?) AND (") + open + u')' + order,
+             {pattern, pattern}},
             {select + QStringLiteral(" WHERE ") + open + order, {}}};
 }
 
-std::vector<LookupDialog::Column> widths(std::initializer_list<int> shown)
+// A party lookup window: twelve columns, of which the first ones are shown at these widths.
+LookupDialog::Setup partyWindow(const char* objectName, const char* caption, const char* errorTitle,
+                                int widthTwips, std::initializer_list<int> shown)
 {
     std::vector<LookupDialog::Column> columns(12);
     int i = 0;
     for (int w : shown)
         columns[i++].twips = w;
-    return columns;
+    return {.objectName = objectName,
+            .caption = QString::fromUtf8(caption),
+            .errorTitle = QString::fromUtf8(errorTitle),
+            .widthTwips = widthTwips,
+            .heightTwips = 6660,
+            .columns = std::move(columns)};
 }
 
 } // namespace
@@ -66,12 +78,7 @@ std::vector<LookupDialog::Column> widths(std::initializer_list<int> shown)
 // ---- customers ----
 
 CustomerLookup::CustomerLookup(QWidget* parent)
-    : LookupDialog({.objectName = "frm客戶輔助視窗",
-                    .caption = QStringLiteral("客戶輔助視窗"),
-                    .errorTitle = QStringLiteral("取得所有客戶資料錯誤"),
-                    .widthTwips = 5685,
-                    .heightTwips = 6660,
-                    .columns = widths({1300, 2000, 1800})},
+    : LookupDialog(partyWindow("frm客戶輔助視窗", "客戶輔助視窗", "取得所有客戶資料錯誤", 5685, {1300, 2000, 1800}),
                    parent)
 {
 }
@@ -89,13 +96,7 @@ void CustomerLookup::QueryCustomers(const QString& seed)
 // ---- vendors ----
 
 VendorLookup::VendorLookup(QWidget* parent)
-    : LookupDialog({.objectName = "frm廠商輔助視窗",
-                    .caption = QStringLiteral("廠商輔助視窗"),
-                    .errorTitle = QStringLiteral("取得所有廠商資料錯誤"),
-                    .widthTwips = 4125,
-                    .heightTwips = 6660,
-                    .columns = widths({1400, 2100})},
-                   parent)
+    : LookupDialog(partyWindow("frm廠商輔助視窗", "廠商輔助視窗", "取得所有廠商資料錯誤", 4125, {1400, 2100}), parent)
 {
 }
 
@@ -112,12 +113,8 @@ void VendorLookup::QueryVendors(const QString& seed)
 // ---- customers with open receivables ----
 
 ReceivableCustomerLookup::ReceivableCustomerLookup(QWidget* parent)
-    : LookupDialog({.objectName = "frm客戶輔助視窗_帳款",
-                    .caption = QStringLiteral("客戶輔助視窗"),
-                    .errorTitle = QStringLiteral("取得所有客戶資料錯誤"),
-                    .widthTwips = 5685,
-                    .heightTwips = 6660,
-                    .columns = widths({1300, 2000, 1800})},
+    : LookupDialog(partyWindow("frm客戶輔助視窗_帳款", "客戶輔助視窗", "取得所有客戶資料錯誤", 5685,
+                               {1300, 2000, 1800}),
                    parent)
 {
 }
@@ -136,12 +133,7 @@ void ReceivableCustomerLookup::QueryReceivableCustomers(const QString& seed)
 // ---- vendors with open payables ----
 
 PayableVendorLookup::PayableVendorLookup(QWidget* parent)
-    : LookupDialog({.objectName = "frm廠商輔助視窗_帳款",
-                    .caption = QStringLiteral("廠商輔助視窗"),
-                    .errorTitle = QStringLiteral("取得所有廠商資料錯誤"),
-                    .widthTwips = 4125,
-                    .heightTwips = 6660,
-                    .columns = widths({1400, 2100})},
+    : LookupDialog(partyWindow("frm廠商輔助視窗_帳款", "廠商輔助視窗", "取得所有廠商資料錯誤", 4125, {1400, 2100}),
                    parent)
 {
 }
@@ -155,6 +147,24 @@ void PayableVendorLookup::QueryPayableVendors(const QString& seed)
 {
     fillList(openParty(QStringLiteral("廠商資料"), QStringLiteral("廠商"), QStringLiteral("採購未付明細"),
                        QStringLiteral("未付金額"), seed));
+}
+
+// ---- the party button of other lookups ----
+
+void pickPartyInto(QWidget* caller, QLineEdit* box, bool vendor, const QString& seed)
+{
+    LookupSeed = seed;
+    if (vendor)
+        showModal<VendorLookup>(caller);
+    else
+        showModal<CustomerLookup>(caller);
+    const bool picked = !LookupText(0).isEmpty();
+    const QString shortName = LookupText(1);
+    ClearLookupResult();
+    if (picked) {
+        box->setText(shortName);
+        box->setFocus();
+    }
 }
 
 } // namespace lookups

@@ -4,6 +4,8 @@
 #pragma once
 #include "lookups/LookupDialog.h"
 
+class QLineEdit;
+
 namespace lookups {
 
 // frm客戶輔助視窗: the customers whose code or short name contains LookupSeed, else all.
@@ -51,5 +53,11 @@ public:
 protected:
     void firstActivation() override;
 };
+
+// The party button of a lookup with a party box: LookupSeed = seed, the customer lookup (the vendor
+// lookup when vendor is set) is shown over caller, and a picked party's short name goes into box,
+// which gets the focus. The party's row answers the button only: LookupResult is erased again, so
+// that leaving the calling lookup next (Esc, close box) chooses nothing.
+void pickPartyInto(QWidget* caller, QLineEdit* box, bool vendor, const QString& seed);
 
 } // namespace lookups

@@ -44,9 +44,11 @@ void PhraseLookup::QueryPhrases(const QString& category, const QString& filter)
 {
     const QString select = QStringLiteral("SELECT 代號, 內容, 備註 FROM 片語資料 WHERE 類別 = ?");
     const QString order = QStringLiteral(" ORDER BY 代號");
-    fillList({{select + QStringLiteral(" AND (代號 LIKE '%' || ? || '%' OR 內容 LIKE '%' || ? || '%')") + order,
-               {category, filter, filter}},
-              {select + order, {category}}});
+    // The category is compared as text: one never set is the empty text.
+    const QString exact = QStringLiteral("") + category;
+    const QString pattern = containing(filter);
+    fillList({{select + QStringLiteral(" AND (代號 LIKE ? OR 內容 LIKE ?)") + order, {exact, pattern, pattern}},
+              {select + order, {exact}}});
 }
 
 } // namespace lookups

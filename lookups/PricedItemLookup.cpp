@@ -36,8 +36,7 @@ PricedItemLookup::PricedItemLookup(QWidget* parent)
 void PricedItemLookup::loaded()
 {
     m_vendorMode = FilterKind == QStringLiteral("廠商");
-    if (m_vendorMode)
-        m_partyLabel->setText(QStringLiteral("廠商："));
+    m_partyLabel->setText(m_vendorMode ? QStringLiteral("廠商：") : QStringLiteral("客戶："));
 }
 
 void PricedItemLookup::firstActivation()
@@ -61,33 +60,21 @@ void PricedItemLookup::requery()
 
 void PricedItemLookup::pickParty()
 {
-    LookupSeed = m_party->text().trimmed();
-    if (m_vendorMode)
-        showModal<VendorLookup>(this);
-    else
-        showModal<CustomerLookup>(this);
-    const bool picked = !LookupText(0).isEmpty();
-    const QString shortName = LookupText(1);
-    // The party's row answered the party lookup, not this one: leaving this dialog now must not
-    // hand it to the caller as a picked item.
-    ClearLookupResult();
-    if (picked) {
-        m_party->setText(shortName);
-        m_party->setFocus();
-    }
+    pickPartyInto(this, m_party, m_vendorMode, m_party->text().trimmed());
 }
 
 void PricedItemLookup::QueryPriceList(const QString& party, const QString& item)
 {
-    const QString items = QStringLiteral(" AND (品名代號 LIKE '%' || ? || '%' OR 品名 LIKE '%' || ? || '%')"
-                                         " ORDER BY 品名代號");
+    const QString items = QStringLiteral(" AND (品名代號 LIKE ? OR 品名 LIKE ?) ORDER BY 品名代號");
     const QString sql =
         m_vendorMode
             ? QStringLiteral("SELECT 品名代號 AS 代號, 品名 AS 製作項目, 單價, 單位, 廠商代號, 廠商簡稱 AS 廠商, 說明 "
-                             "FROM 廠商牌價資料 WHERE (廠商代號 LIKE '%' || ? || '%' OR 廠商簡稱 LIKE '%' || ? || '%')")
+                             "FROM 廠商牌價資料 WHERE (廠商代號 LIKE ? OR 廠商簡稱 LIKE ?)")
             : QStringLiteral("SELECT 品名代號, 品名, 單價, 單位, 客戶代號, 客戶簡稱 AS 客戶, 說明 "
-                             "FROM 客戶牌價資料 WHERE (客戶代號 LIKE '%' || ? || '%' OR 客戶簡稱 LIKE '%' || ? || '%')");
-    fillList({{sql + items, {party, party, item, item}}});
+                             "FROM 客戶牌價資料 WHERE (客戶代號 LIKE ? OR 客戶簡稱 LIKE ?)");
+    const QString byParty = containing(party);
+    const QString byItem = containing(item);
+    fillList({{sql + items, {byParty, byParty, byItem, byItem}}});
 }
 
 } // namespace lookups

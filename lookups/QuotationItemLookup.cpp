@@ -25,8 +25,8 @@ void QuotationItemLookup::QueryQuotationItems(const QString& search)
 {
     const QString select = QStringLiteral("SELECT 代號, 報價內容, 單價, 單位, 備註 FROM 報價資料");
     const QString order = QStringLiteral(" ORDER BY 代號");
-    fillList({{select + QStringLiteral(" WHERE 代號 LIKE '%' || ? || '%' OR 報價內容 LIKE '%' || ? || '%'") + order,
-               {search, search}},
+    const QString pattern = containing(search);
+    fillList({{select + QStringLiteral(" WHERE 代號 LIKE ? OR 報價內容 LIKE ?") + order, {pattern, pattern}},
               {select + order, {}}});
 }
 

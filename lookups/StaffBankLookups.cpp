@@ -26,10 +26,9 @@ void StaffLookup::QueryStaff(const QString& seed)
     const QString select = QStringLiteral("SELECT 業務員代號 AS 業務代號, 業務員名稱 AS 業務名稱 FROM 業務資料 ");
     const QString current = QStringLiteral("(離職日期 = '' OR 離職日期 IS NULL)");
     const QString order = QStringLiteral(" ORDER BY 業務員代號");
-    fillList({{select
-                   + QStringLiteral("WHERE (業務員代號 LIKE '%' || ? || '%' OR 業務員名稱 LIKE '%' || ? || '%') AND ")
-                   + current + order,
-               {seed, seed}},
+    const QString pattern = containing(seed);
+    fillList({{select + QStringLiteral("WHERE (業務員代號 LIKE ? OR 業務員名稱 LIKE ?) AND ") + current + order,
+               {pattern, pattern}},
               {select + QStringLiteral("WHERE ") + current + order, {}}});
 }
 

@@ -160,7 +160,7 @@ void PartnerForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
         h->addWidget(new QLabel(caption, strip));
         auto* box = new QLineEdit(strip);
         box->setObjectName(boxName);
-        box->setMaxLength(limit);
+        limitBox(box, limit);
         setBackColor(box, colorFromBgr(0xFFC0C0));
         markToolBox(box);
         h->addWidget(box, 1);
@@ -197,6 +197,8 @@ bool PartnerForm::enterPressed(QWidget* field)
 
 void PartnerForm::quickFindClicked()
 {
+    if (busy())
+        return;
     const QString name = m_quickName->text().trimmed();
     const QString phone = m_quickPhone->text().trimmed();
     if (name.isEmpty() && phone.isEmpty()) {
@@ -210,35 +212,26 @@ void PartnerForm::quickFind(const QString& shortName, const QString& phone)
 {
     QString found;
     bool hit = false;
-    QString failure;
-    {
-        WaitCursor wait;
-        doEvents();
-        try {
-            QString sql = QStringLiteral("SELECT [%1] FROM [%2] WHERE ").arg(m_words.codeColumn(), m_words.table());
-            QVariantList params;
-            if (!shortName.isEmpty()) {
-                sql += u'[' + m_words.shortColumn() + QStringLiteral("] = ?");
-                params << shortName;
-            }
-            if (!phone.isEmpty()) {
-                sql += QString(shortName.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("[電話1] = ?");
-                params << phone;
-            }
-            Connection c;
-            const Rows rows = c.select(sql + QStringLiteral(" LIMIT 1"), params);
-            if (!rows.isEmpty()) {
-                hit = true;
-                found = rows.text(0, 0);
-            }
-        } catch (const DbError& e) {
-            failure = e.description();
+    const bool ran = readReporting(QStringLiteral("速查錯誤"), [&](Connection& c) {
+        QStringList where;
+        QVariantList params;
+        if (!shortName.isEmpty()) {
+            where << u'[' + m_words.shortColumn() + QStringLiteral("] = ?");
+            params << shortName;
         }
-    }
-    if (!failure.isNull()) {
-        msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("速查錯誤"));
+        if (!phone.isEmpty()) {
+            where << QStringLiteral("[電話1] = ?");
+            params << phone;
+        }
+        const Rows rows = c.select(QStringLiteral("SELECT [%1] FROM [%2] WHERE ").arg(m_words.codeColumn(), m_words.table())
+                                       + where.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"),
+                                   params);
+        hit = !rows.isEmpty();
+        if (hit)
+            found = rows.text(0, 0);
+    });
+    if (!ran)
         return;
-    }
     if (hit) {
         showByCode(found);
         return;
@@ -282,16 +275,27 @@ void PartnerForm::runReport(int report, bool preview)
     platform::runReport(std::move(layout), preview ? ReportOutput::Preview : ReportOutput::PrintWithDialog, this);
 }
 
+namespace {
+
+// A form that is open already keeps the record it shows and comes to the front; the code is
+// left behind for no other form's first activation.
+template <class F>
+void openAt(const QString& code)
+{
+    OpenAtCode = FormRegistry::isOpen<F>() ? QString() : code;
+    showForm(FormRegistry::instance<F>(), false);
+}
+
+} // namespace
+
 void openCustomerAt(const QString& code)
 {
-    OpenAtCode = code;
-    showForm(FormRegistry::instance<CustomerForm>(), false);
+    openAt<CustomerForm>(code);
 }
 
 void openVendorAt(const QString& code)
 {
-    OpenAtCode = code;
-    showForm(FormRegistry::instance<VendorForm>(), false);
+    openAt<VendorForm>(code);
 }
 
 } // namespace partners

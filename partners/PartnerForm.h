@@ -83,7 +83,8 @@ public:
 };
 
 // Opens the customer (vendor) form without waiting at a code, as the document forms do: the code
-// goes into OpenAtCode, which the form's first activation shows and empties.
+// goes into OpenAtCode, which the form's first activation shows and empties. A form open already
+// only comes to the front, and OpenAtCode is left empty.
 void openCustomerAt(const QString& code);
 void openVendorAt(const QString& code);
 

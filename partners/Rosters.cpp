@@ -12,11 +12,16 @@ namespace {
 
 const QString kHeadingFont = QStringLiteral("標楷體");
 
-void partnerQuery(Report& r, PartnerKind kind)
+// The title, the statement from the print parameters, the page and the font of a roster.
+void startRoster(Report& r, PartnerKind kind, Orientation orientation, int bottomMargin, int points)
 {
+    r.setTitle(wordsOf(kind).rosterTitle());
     QVariantList params;
     const QString sql = rosterSql(kind, params);
     r.setQuery(sql, params);
+    r.pageSetup().orientation = orientation;
+    r.pageSetup().setMargins(400, 400, 400, bottomMargin);
+    r.setDefaultFont(QStringLiteral("新細明體"), points);
 }
 
 // A caption followed on its right by the field bound to the column, both 270 high.
@@ -30,6 +35,38 @@ void captioned(ReportSection& s, const QString& caption, int left, const QString
         f.bind(column);
 }
 
+// Where the heading of a roster page puts its items (twips).
+struct Heading {
+    int left;      // the company name runs from here across the page ...
+    int width;     // ... this wide; the rule under the heading ends at left + width
+    int titleLeft; // the title under the company name
+    int lineTop;   // the line of the print date and the page number
+    int labelWidth;
+    int dateLeft;
+    int dateWidth;
+    int pageLeft;  // the page caption; the page number follows it
+    int ruleTop;
+    QString dateLabel; // the names of the two captions
+    QString pageLabel;
+};
+
+// The company name and the title, the print date and the page number, a rule under them; the
+// company name and the date are filled each time the section is laid out.
+void heading(Report& r, ReportSection& s, const QString& title, const Heading& h)
+{
+    s.field(QStringLiteral("txt公司名稱"), h.left, 0, h.width, 540).font(kHeadingFont, 20).alignCenter();
+    s.label(QStringLiteral("Label1"), title, h.titleLeft, 540, 3150, 540).font(kHeadingFont, 18).alignCenter();
+    s.label(h.dateLabel, QStringLiteral("印表日期："), h.left, h.lineTop, h.labelWidth, 270);
+    s.field(QStringLiteral("txt列表日期"), h.dateLeft, h.lineTop, h.dateWidth, 270);
+    s.label(h.pageLabel, QStringLiteral("頁　　次："), h.pageLeft, h.lineTop, h.labelWidth, 270);
+    s.field(QStringLiteral("txt頁次"), h.pageLeft + h.labelWidth, h.lineTop, 720, 270).pageNumber();
+    s.hline(h.left, h.ruleTop, h.left + h.width, QStringLiteral("Line3"));
+    s.onFormat = [&r] {
+        r.control(QStringLiteral("txt公司名稱")).setText(CompanyName);
+        r.control(QStringLiteral("txt列表日期")).setText(RocTodayText());
+    };
+}
+
 } // namespace
 
 QString rosterDateText(const QString& stored)
@@ -41,25 +78,12 @@ QString rosterDateText(const QString& stored)
 PartnerRoster::PartnerRoster(PartnerKind kind) : Report(wordsOf(kind).fullLayout)
 {
     const PartnerWords& w = wordsOf(kind);
-    setTitle(w.rosterTitle());
-    partnerQuery(*this, kind);
-    pageSetup().orientation = Orientation::Portrait;
-    pageSetup().setMargins(400, 400, 400, 300);
-    setDefaultFont(QStringLiteral("新細明體"), 11);
+    startRoster(*this, kind, Orientation::Portrait, 300, 11);
 
     ReportSection& head = pageHeader();
     head.setHeight(1650);
-    head.field(QStringLiteral("txt公司名稱"), 180, 0, 10530, 540).font(kHeadingFont, 20).alignCenter();
-    head.label(QStringLiteral("Label1"), w.rosterTitle(), 3870, 540, 3150, 540).font(kHeadingFont, 18).alignCenter();
-    head.label(QStringLiteral("Label21"), QStringLiteral("印表日期："), 180, 1305, 1170, 270);
-    head.field(QStringLiteral("txt列表日期"), 1350, 1305, 1350, 270);
-    head.label(QStringLiteral("Label28"), QStringLiteral("頁　　次："), 7740, 1305, 1170, 270);
-    head.field(QStringLiteral("txt頁次"), 8910, 1305, 720, 270).pageNumber();
-    head.hline(180, 1620, 10710, QStringLiteral("Line3"));
-    head.onFormat = [this] {
-        control(QStringLiteral("txt公司名稱")).setText(CompanyName);
-        control(QStringLiteral("txt列表日期")).setText(RocTodayText());
-    };
+    heading(*this, head, w.rosterTitle(),
+            {180, 10530, 3870, 1305, 1170, 1350, 1350, 7740, 1620, QStringLiteral("Label21"), QStringLiteral("Label28")});
 
     ReportSection& d = detail();
     d.setHeight(3165);
@@ -97,11 +121,7 @@ PartnerRoster::PartnerRoster(PartnerKind kind) : Report(wordsOf(kind).fullLayout
 PartnerShortRoster::PartnerShortRoster(PartnerKind kind) : Report(wordsOf(kind).shortLayout)
 {
     const PartnerWords& w = wordsOf(kind);
-    setTitle(w.rosterTitle());
-    partnerQuery(*this, kind);
-    pageSetup().orientation = Orientation::Landscape;
-    pageSetup().setMargins(400, 400, 400, 500);
-    setDefaultFont(QStringLiteral("新細明體"), 10);
+    startRoster(*this, kind, Orientation::Landscape, 500, 10);
     pageHeader().setHeight(0);
     pageFooter().setHeight(0);
 
@@ -109,13 +129,8 @@ PartnerShortRoster::PartnerShortRoster(PartnerKind kind) : Report(wordsOf(kind).
     ReportGroup& all = addGroup().repeatHeader();
     ReportSection& head = all.header();
     head.setHeight(2085);
-    head.field(QStringLiteral("txt公司名稱"), 90, 0, 14670, 540).font(kHeadingFont, 20).alignCenter();
-    head.label(QStringLiteral("Label1"), w.rosterTitle(), 5850, 540, 3150, 540).font(kHeadingFont, 18).alignCenter();
-    head.label(QStringLiteral("Label9"), QStringLiteral("印表日期："), 90, 1440, 1080, 270);
-    head.field(QStringLiteral("txt列表日期"), 1080, 1440, 990, 270);
-    head.label(QStringLiteral("Label12"), QStringLiteral("頁　　次："), 12960, 1440, 1080, 270);
-    head.field(QStringLiteral("txt頁次"), 14040, 1440, 720, 270).pageNumber();
-    head.hline(90, 1710, 14760, QStringLiteral("Line3"));
+    heading(*this, head, w.rosterTitle(),
+            {90, 14670, 5850, 1440, 1080, 1080, 990, 12960, 1710, QStringLiteral("Label9"), QStringLiteral("Label12")});
     struct Column {
         QString heading;
         QString column;
@@ -143,10 +158,6 @@ PartnerShortRoster::PartnerShortRoster(PartnerKind kind) : Report(wordsOf(kind).
     detail().hline(90, 360, 14760, QStringLiteral("Line2"));
 
     onReportStart = [this] { m_printed = 0; };
-    head.onFormat = [this] {
-        control(QStringLiteral("txt公司名稱")).setText(CompanyName);
-        control(QStringLiteral("txt列表日期")).setText(RocTodayText());
-    };
     detail().onFormat = [this] { ++m_printed; };
 
     ReportSection& foot = all.footer();

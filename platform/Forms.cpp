@@ -85,18 +85,20 @@ private:
         m_lastTarget = target;
         m_lastKey = e->key();
 
-        if (auto* combo = qobject_cast<QComboBox*>(target); combo && isLocked(combo)) {
-            int k = e->key();
-            if (k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Return && k != Qt::Key_Enter
-                && k != Qt::Key_Escape && !(k >= Qt::Key_F1 && k <= Qt::Key_F12))
-                return true;
-        }
         QPointer<QWidget> guard(target);
         Form* form = formOf(target);
         if (form && form->keyDown(e, target))
             return true;
         if (!guard)
             return true;
+        // A locked drop-down list keeps its choice: only the keys that move on or reach the form
+        // get through (the form's hot keys have had their turn above).
+        if (auto* combo = qobject_cast<QComboBox*>(target); combo && isLocked(combo)) {
+            int k = e->key();
+            if (k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Return && k != Qt::Key_Enter
+                && k != Qt::Key_Escape && !(k >= Qt::Key_F1 && k <= Qt::Key_F12))
+                return true;
+        }
         // Tab moves the focus; like every window system's key-press event, the fields' key filters
         // never see it (a digits-only field would otherwise keep the focus).
         int code = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab ? 0 : keyCharCode(e);
@@ -344,6 +346,9 @@ void setBackColor(QWidget* field, const QColor& color)
     QPalette pal = field->palette();
     pal.setColor(QPalette::Base, color);
     pal.setColor(QPalette::Window, color);
+    // A drop-down list without a text box is drawn as a button.
+    if (auto* c = qobject_cast<QComboBox*>(field); c && !c->isEditable())
+        pal.setColor(QPalette::Button, color);
     field->setPalette(pal);
     field->setProperty("BackColor", color);
 }
@@ -359,6 +364,8 @@ void resetBackColor(QWidget* field)
     QPalette app = QApplication::palette(field);
     pal.setColor(QPalette::Base, app.color(QPalette::Base));
     pal.setColor(QPalette::Window, app.color(QPalette::Window));
+    if (auto* c = qobject_cast<QComboBox*>(field); c && !c->isEditable())
+        pal.setColor(QPalette::Button, app.color(QPalette::Button));
     field->setPalette(pal);
     field->setProperty("BackColor", QVariant());
 }

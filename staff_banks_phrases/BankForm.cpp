@@ -1,5 +1,6 @@
 #include "staff_banks_phrases/BankForm.h"
 
+#include "staff_banks_phrases/MasterSetup.h"
 #include "staff_banks_phrases/Rosters.h"
 
 using core::EntryField;
@@ -13,12 +14,8 @@ core::DataEntrySetup bankSetup()
     const QString code = QStringLiteral("銀行代號");
     const QString name = QStringLiteral("銀行名稱");
 
-    core::DataEntrySetup s;
-    s.formName = QStringLiteral("frm銀行基本資料");
-    s.caption = QStringLiteral("銀行基本資料");
-    s.table = QStringLiteral("銀行資料");
-    s.keyColumn = code;
-    s.keyCaption = code;
+    core::DataEntrySetup s = masterSetup(QStringLiteral("frm銀行基本資料"), QStringLiteral("銀行基本資料"),
+                                         QStringLiteral("銀行資料"), code, name);
     s.fields = {
         EntryField::text(code, QStringLiteral("銀行代號:"), 4).upper(),
         EntryField::text(name, QStringLiteral("銀行名稱:"), 20),
@@ -28,8 +25,6 @@ core::DataEntrySetup bankSetup()
         EntryField::text(QStringLiteral("傳真號碼"), QStringLiteral("傳真號碼:"), 20),
         EntryField::text(QStringLiteral("通訊地址"), QStringLiteral("通訊地址:"), 100).wideRow(),
     };
-    s.requiredColumns = {code, name};
-    s.focusAfterShow = name;
     s.keyWhenEmpty = QStringLiteral("0001");
     s.nextKeyErrorTitle = QStringLiteral("取得代號流水號錯誤");
 
@@ -39,10 +34,7 @@ core::DataEntrySetup bankSetup()
         {QStringLiteral("戶　　名"), QStringLiteral("戶　　名:"), 20, QStringLiteral("戶名"), {}},
         {QStringLiteral("通訊地址"), QStringLiteral("通訊地址:"), 50, QStringLiteral("通訊地址"), {}},
     };
-    s.defaultCriterion = 0;
-    s.criterionUpperCase = false;
-    s.criterionFocusOnChoose = false;
-    s.focusGridAfterSearch = true;
+    browsingSearch(s);
     // The fax number is fetched but not shown.
     s.resultColumns = {
         {code, code, 1200},

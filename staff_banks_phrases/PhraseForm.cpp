@@ -2,6 +2,7 @@
 
 #include "core/General.h"
 #include "platform/Formats.h"
+#include "staff_banks_phrases/MasterSetup.h"
 #include "staff_banks_phrases/Rosters.h"
 
 #include <QAction>
@@ -25,12 +26,8 @@ const QString kRemark = QStringLiteral("備註");
 
 core::DataEntrySetup phraseSetup()
 {
-    core::DataEntrySetup s;
-    s.formName = QStringLiteral("frm片語基本資料");
-    s.caption = QStringLiteral("片語基本資料");
-    s.table = QStringLiteral("片語資料");
-    s.keyColumn = kCode;
-    s.keyCaption = kCode;
+    core::DataEntrySetup s =
+        masterSetup(QStringLiteral("frm片語基本資料"), QStringLiteral("片語基本資料"), QStringLiteral("片語資料"), kCode, kCategory);
     EntryField category;
     category.column = kCategory;
     category.caption = QStringLiteral("類　　別:");
@@ -43,7 +40,6 @@ core::DataEntrySetup phraseSetup()
         EntryField::text(kText, QStringLiteral("內　　容:"), 50).wideRow(),
         EntryField::text(kRemark, QStringLiteral("備　　註:"), 50).wideRow(),
     };
-    s.requiredColumns = {kCode, kCategory};
     s.focusAfterShow = kText;
     s.readOnlyWhenShown = {kCategory};
     s.showFailedMessage = QStringLiteral("依片語代號顯示資料發生錯誤!");
@@ -55,10 +51,7 @@ core::DataEntrySetup phraseSetup()
         {QStringLiteral("代　　號"), QStringLiteral("代　　號:"), 6, kCode, {}},
         {QStringLiteral("內　　容"), QStringLiteral("內　　容:"), 20, kText, {}},
     };
-    s.defaultCriterion = 0;
-    s.criterionUpperCase = false;
-    s.criterionFocusOnChoose = false;
-    s.focusGridAfterSearch = true;
+    browsingSearch(s);
     s.resultColumns = {
         {kCategory, kCategory, 1500},
         {kCode, kCode, 1300},
@@ -105,6 +98,12 @@ PhraseForm::PhraseForm()
     // Category, code, text, remark.
     setTabOrder(m_category, field(kCode));
     connect(m_category, &QComboBox::activated, this, [this] { categoryPicked(); });
+    // The code of the shown phrase on the print panel starts in red.
+    if (auto* single = findChild<QLabel*>(QStringLiteral("lbl列印單筆"))) {
+        QPalette pal = single->palette();
+        pal.setColor(QPalette::WindowText, Qt::red);
+        single->setPalette(pal);
+    }
 }
 
 void PhraseForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
@@ -132,6 +131,14 @@ QString PhraseForm::nextKey()
 {
     const QString category = m_category->currentText().trimmed();
     return category.isEmpty() ? QString() : nextCodeOf(category);
+}
+
+int PhraseForm::moveRecord(const QString& direction)
+{
+    const int status = DataEntryForm::moveRecord(direction);
+    if (status != 0 && m_formMode == kEdit)
+        SetFieldReadOnly(m_category);
+    return status;
 }
 
 void PhraseForm::categoryPicked()

@@ -1,5 +1,6 @@
 #include "staff_banks_phrases/StaffForm.h"
 
+#include "staff_banks_phrases/MasterSetup.h"
 #include "staff_banks_phrases/Rosters.h"
 
 #include <QFrame>
@@ -15,12 +16,8 @@ core::DataEntrySetup staffSetup()
     const QString code = QStringLiteral("業務員代號");
     const QString name = QStringLiteral("業務員名稱");
 
-    core::DataEntrySetup s;
-    s.formName = QStringLiteral("frm業務管理系統");
-    s.caption = QStringLiteral("員工管理系統");
-    s.table = QStringLiteral("業務資料");
-    s.keyColumn = code;
-    s.keyCaption = code;
+    core::DataEntrySetup s = masterSetup(QStringLiteral("frm業務管理系統"), QStringLiteral("員工管理系統"),
+                                         QStringLiteral("業務資料"), code, name);
     // In the order the save writes them, which is also the tab order.
     s.fields = {
         EntryField::text(code, QStringLiteral("員工代號:"), 10).upper(),
@@ -39,10 +36,8 @@ core::DataEntrySetup staffSetup()
         EntryField::text(QStringLiteral("戶籍地址"), QStringLiteral("戶籍地址:"), 80).wideRow(),
         EntryField::text(QStringLiteral("備註"), QStringLiteral("備　　註:"), 80).wideRow(),
     };
-    s.requiredColumns = {code, name};
     s.dateCheckOrder = {QStringLiteral("出生日期"), QStringLiteral("到職日期"), QStringLiteral("離職日期"),
                         QStringLiteral("加保日期"), QStringLiteral("退保日期")};
-    s.focusAfterShow = name;
     s.keyListErrorTitle = QStringLiteral("取得所有業務代號錯誤");
 
     // The purchase orders' copies of the requester and the buyer, on every edit save.
@@ -61,7 +56,6 @@ core::DataEntrySetup staffSetup()
         {QStringLiteral("行動電話"), QStringLiteral("行動電話:"), 19, QStringLiteral("行動電話"), {}},
         {QStringLiteral("身份證號"), QStringLiteral("身份證號:"), 20, QStringLiteral("身份證字號"), {}},
     };
-    s.defaultCriterion = 0;
     s.resultColumns = {
         {code, QStringLiteral("員工代號"), 1400},
         {name, QStringLiteral("員工姓名"), 1600},

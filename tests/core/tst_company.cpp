@@ -11,19 +11,9 @@
 
 using namespace platform;
 using testing::child;
+using testing::typeText;
 
 namespace {
-
-// Types a text as key presses (also characters outside Latin-1).
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 CompanyForm* openForm()
 {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSysInfo>
 #include <QtTest>
+#include <optional>
 
 using namespace platform;
 using testing::child;
@@ -41,21 +42,20 @@ void typeAndEnter(QLineEdit* box, const QString& text)
 class TestLogin : public QObject {
     Q_OBJECT
 private:
-    int m_ended = 0;
+    std::optional<testing::ProgramEndings> m_endings;
 
 private slots:
     void init()
     {
         ResetSharedState();
-        m_ended = 0;
-        SetEndProgramHandler([this] { ++m_ended; });
+        m_endings.emplace();
         qputenv("USER", "tester");
         qunsetenv("username");
         qunsetenv("USERNAME");
     }
     void cleanup()
     {
-        SetEndProgramHandler({});
+        m_endings.reset();
         FormRegistry::releaseAll();
     }
 
@@ -121,7 +121,7 @@ private slots:
                  QStringList({QStringLiteral("登入錯誤|密碼錯誤, 請再試一次!"), QStringLiteral("登入錯誤|密碼錯誤, 請再試一次!"),
                               QStringLiteral("登入錯誤|密碼己錯誤三次, 跳離!")}));
         QCOMPARE(script.messages[0].icon, MsgIcon::Information);
-        QCOMPARE(m_ended, 1);
+        QCOMPARE(m_endings->count(), 1);
         QVERIFY(!LoggedIn);
         QVERIFY(!FormRegistry::existing<LoginWindow>());
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SYSUSER")).toInt(), 0);
@@ -143,6 +143,7 @@ private slots:
                 QCOMPARE(d->focusWidget(), password);
                 typeAndEnter(password, QStringLiteral("PW"));
                 QVERIFY(d->isVisible());
+                QCOMPARE(password->displayText(), QStringLiteral("**")); // shown as "*"
                 QCOMPARE(password->selectedText(), QStringLiteral("PW"));
                 typeAndEnter(password, QStringLiteral("pw"));
             },
@@ -150,7 +151,46 @@ private slots:
         QCOMPARE(testing::messageTexts(script), QStringList(QStringLiteral("登入錯誤|密碼錯誤, 請再試一次!")));
         QVERIFY(LoggedIn);
         QCOMPARE(CurrentUserName, QStringLiteral("amy"));
-        QCOMPARE(m_ended, 0);
+        QCOMPARE(m_endings->count(), 0);
+    }
+
+    // Every click of confirm counts, also one whose register write failed: the third failing
+    // click ends the program, a failure after the third only asks again.
+    void failedRegisterWritesCount_data()
+    {
+        QTest::addColumn<QString>("clicks"); // R: right password, register unwritable; W: wrong password
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("ended");
+        const QString reg = QStringLiteral("處理登入人數錯誤");
+        const QString login = QStringLiteral("登入錯誤");
+        QTest::newRow("third click fails") << "RWW" << QStringList{reg, login, login} << 1;
+        QTest::newRow("fourth click fails") << "RRRW" << QStringList{reg, reg, reg, login} << 0;
+    }
+    void failedRegisterWritesCount()
+    {
+        QFETCH(QString, clicks);
+        QFETCH(QStringList, titles);
+        testing::TempDatabase db;
+        db.exec(QStringLiteral("DROP TABLE SYSUSER"));
+        DialogScript script;
+        QStringList texts;
+        runLogin(
+            [&](QDialog* d) {
+                auto* password = child<QLineEdit>(d, QStringLiteral("txt密碼"));
+                for (QChar c : clicks)
+                    typeAndEnter(password, c == u'W' ? QStringLiteral("wrong") : QString());
+                if (d->isVisible())
+                    d->close();
+            },
+            script);
+        QStringList seen;
+        for (const ShownMessage& m : script.messages)
+            seen << m.title;
+        QCOMPARE(seen, titles);
+        QCOMPARE(script.messages.last().text,
+                 clicks.size() == 3 ? QStringLiteral("密碼己錯誤三次, 跳離!") : QStringLiteral("密碼錯誤, 請再試一次!"));
+        QTEST(m_endings->count(), "ended");
+        QVERIFY(!LoggedIn);
     }
 
     void cancelEndsTheProgram()
@@ -159,7 +199,7 @@ private slots:
         DialogScript script;
         runLogin([&](QDialog* d) { QTest::mouseClick(child<QLabel>(d, QStringLiteral("Label2")), Qt::LeftButton); },
                  script);
-        QCOMPARE(m_ended, 1);
+        QCOMPARE(m_endings->count(), 1);
         QVERIFY(!LoggedIn);
         QVERIFY(script.messages.isEmpty());
     }
@@ -182,7 +222,7 @@ private slots:
         QCOMPARE(rows.text(0, 0), QSysInfo::machineHostName() + QStringLiteral("\\tester"));
         QCOMPARE(rows.text(1, 0), QStringLiteral("1130315"));
         QCOMPARE(rows.text(2, 0), QStringLiteral("PM 02:05:06"));
-        QCOMPARE(m_ended, 0);
+        QCOMPARE(m_endings->count(), 0);
     }
 
     void firstLoginOfTheDayClearsOlderRows()

@@ -126,6 +126,7 @@ private slots:
         setBox(f, "txt舊的密碼", oldText);
         setBox(f, "txt新的密碼", newText);
         setBox(f, "txt確認新的密碼", confirm);
+        QCOMPARE(child<QLineEdit>(f, QStringLiteral("txt舊的密碼"))->displayText(), QString(oldText.size(), u'*'));
         click(f, "cmd變更密碼");
         QCOMPARE(script.messages.size(), 1);
         QTEST(testing::messageTexts(script).value(0), "message");
@@ -214,6 +215,7 @@ private slots:
         click(f, "cmd資料備份");
         QCOMPARE(testing::messageTexts(script), QStringList(QStringLiteral("訊息|資料庫已備份成功!")));
         QCOMPARE(registerRows(target), before); // the copy opens and holds the same rows
+        QCOMPARE(QFileInfo(target).permissions(), QFileInfo(db.path()).permissions());
         QCOMPARE(registerRows(db.path()), before);
         QVERIFY(db.scalar(QStringLiteral("PRAGMA freelist_count")).toInt() > 0); // the live file is not compacted
         {
@@ -274,6 +276,30 @@ private slots:
         QVERIFY(db.scalar(QStringLiteral("SELECT 備份時間 FROM 使用者資料")).isNull());
     }
 
+    // The work is done but its time cannot be stored: that is reported, and no success is claimed.
+    void timeNotStored_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("compaction") << "cmd資料重整";
+        QTest::newRow("backup") << "cmd資料備份";
+    }
+    void timeNotStored()
+    {
+        QFETCH(QString, button);
+        testing::TempDatabase db;
+        db.exec(QStringLiteral("CREATE TRIGGER no_times BEFORE UPDATE ON 使用者資料 "
+                               "BEGIN SELECT RAISE(ABORT, 'the users table is read-only'); END"));
+        QTemporaryDir dir;
+        DialogScript script;
+        MaintenanceForm* f = openForm();
+        child<QLineEdit>(f, QStringLiteral("txt資料備份目錄名稱"))->setText(dir.filePath(QStringLiteral("copy.db")));
+        QTest::mouseClick(child(f, button), Qt::LeftButton);
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("儲存備份時間與重整時間錯誤"));
+        QCOMPARE(script.messages[0].icon, MsgIcon::Critical);
+        QVERIFY(db.scalar(QStringLiteral("SELECT COALESCE(備份時間, 重整時間) FROM 使用者資料")).isNull());
+    }
+
     void timesLiveInTheFirstUsersRow()
     {
         testing::TempDatabase db;
@@ -300,6 +326,7 @@ private slots:
         QTest::newRow("long name") << "範例印刷有限公司" << "範例印刷0315.db";
         QTest::newRow("short name") << "AB" << "AB0315.db";
         QTest::newRow("no company row") << "" << "0315.db";
+        QTest::newRow("folder separators") << "A/B\\公司" << "A_B_0315.db";
     }
     void defaultBackupPath()
     {

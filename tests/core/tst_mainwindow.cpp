@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <optional>
 
 using namespace platform;
 using testing::child;
@@ -49,19 +50,18 @@ void click(QWidget* parent, const QString& name)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private:
-    int m_ended = 0;
+    std::optional<testing::ProgramEndings> m_endings;
 
 private slots:
     void init()
     {
         ResetSharedState();
-        m_ended = 0;
-        SetEndProgramHandler([this] { ++m_ended; });
+        m_endings.emplace();
         InstallMenuForms();
     }
     void cleanup()
     {
-        SetEndProgramHandler({});
+        m_endings.reset();
         registerMenuForm(QStringLiteral("img已成交明細表1"), {});
         registerMenuForm(QStringLiteral("img未成交明細表1"), {});
         FormRegistry::releaseAll();
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(script.messages[0].buttons, MsgButtons::YesNo);
         QCOMPARE(w->isVisible(), !yes);
         QCOMPARE(child<QTimer>(w, QStringLiteral("Timer1"))->isActive(), !yes);
-        QCOMPARE(m_ended, yes ? 1 : 0);
+        QCOMPARE(m_endings->count(), yes ? 1 : 0);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SYSUSER WHERE ID = ?"), {WorkstationId()}).toInt(),
                  yes ? 0 : 1);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SYSUSER")).toInt(), yes ? 1 : 2);
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(testing::messageTexts(script), QStringList(QStringLiteral("Morvane|確定離開系統嗎？")));
         QCOMPARE(w->isVisible(), !yes);
         QCOMPARE(child<QTimer>(w, QStringLiteral("Timer1"))->isActive(), !yes);
-        QCOMPARE(m_ended, 0); // the program ends when its last window closes
+        QCOMPARE(m_endings->count(), 0); // the program ends when its last window closes
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SYSUSER")).toInt(), yes ? 0 : 1);
     }
 

@@ -38,7 +38,7 @@ inline void seed(testing::TempDatabase& db)
     db.exec(open, {"C001", "094030001", 100, 0, 100});
     db.exec(open, {"C001", "094030002", 50, 0, 50});
     db.exec(open, {"C002", "094030003", 80, 80, 0});
-    db.exec(open, {"C003", "094030004", 30, 50, -20});
+    db.exec(open, {"c003", "094030004", 30, 50, -20}); // codes match without regard to letter case
     db.exec(QStringLiteral("CREATE TABLE 應付測試 (廠商代號 TEXT, 付款日期 TEXT, 來源 TEXT, 單號 TEXT,"
                            " 應付金額 NUMERIC, 已付金額 NUMERIC, 未付金額 NUMERIC)"));
     db.exec(QStringLiteral("CREATE VIEW 採購未付明細 AS SELECT 廠商代號, 付款日期, 來源, 單號, 應付金額, 已付金額,"
@@ -178,28 +178,26 @@ inline void retype(QLineEdit* box, const QString& text)
 inline void showLookup(const QString& name)
 {
     using namespace lookups;
-    if (name == QStringLiteral("frm客戶輔助視窗"))
-        showModal<CustomerLookup>();
-    else if (name == QStringLiteral("frm廠商輔助視窗"))
-        showModal<VendorLookup>();
-    else if (name == QStringLiteral("frm客戶輔助視窗_帳款"))
-        showModal<ReceivableCustomerLookup>();
-    else if (name == QStringLiteral("frm廠商輔助視窗_帳款"))
-        showModal<PayableVendorLookup>();
-    else if (name == QStringLiteral("frm業務輔助視窗"))
-        showModal<StaffLookup>();
-    else if (name == QStringLiteral("frm銀行輔助視窗"))
-        showModal<BankLookup>();
-    else if (name == QStringLiteral("frm片語輔助視窗"))
-        showModal<PhraseLookup>();
-    else if (name == QStringLiteral("frm品名輔助視窗"))
-        showModal<PricedItemLookup>();
-    else if (name == QStringLiteral("frm物料輔助視窗"))
-        showModal<MaterialLookup>();
-    else if (name == QStringLiteral("frm報價輔助視窗"))
-        showModal<QuotationItemLookup>();
-    else
-        QFAIL("no such lookup");
+    using Show = void (*)(QWidget*);
+    static const std::pair<const char*, Show> shows[] = {
+        {"frm客戶輔助視窗", &showModal<CustomerLookup>},
+        {"frm廠商輔助視窗", &showModal<VendorLookup>},
+        {"frm客戶輔助視窗_帳款", &showModal<ReceivableCustomerLookup>},
+        {"frm廠商輔助視窗_帳款", &showModal<PayableVendorLookup>},
+        {"frm業務輔助視窗", &showModal<StaffLookup>},
+        {"frm銀行輔助視窗", &showModal<BankLookup>},
+        {"frm片語輔助視窗", &showModal<PhraseLookup>},
+        {"frm品名輔助視窗", &showModal<PricedItemLookup>},
+        {"frm物料輔助視窗", &showModal<MaterialLookup>},
+        {"frm報價輔助視窗", &showModal<QuotationItemLookup>},
+    };
+    for (const auto& [objectName, show] : shows) {
+        if (name == QString::fromUtf8(objectName)) {
+            show(nullptr);
+            return;
+        }
+    }
+    QFAIL("no such lookup");
 }
 
 // Shows a lookup under a script and hands it to drive while it is open.

@@ -20,30 +20,46 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("party");
         QTest::addColumn<QString>("item");
+        // The party button first: "" not pressed; else how the party lookup is left ("enter",
+        // "esc") with its last row current, what it listed, and the party box afterwards; then
+        // 確定 queries again.
+        QTest::addColumn<QString>("nested");
+        QTest::addColumn<QStringList>("nestedListed");
+        QTest::addColumn<QString>("partyAfter");
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QStringList>("picked");
 
+        const QStringList none;
         QTest::newRow("customer: party short name")
-            << "" << "大同" << "" << QStringList{"P001"} << 1 << "enter"
+            << "" << "大同" << "" << "" << none << "" << QStringList{"P001"} << 1 << "enter"
             << QStringList{"P001", "DM", "1.5", "張", "C001", "大同印刷", "雙面"};
         QTest::newRow("customer: empty boxes list the items with a party")
-            << "客戶" << "" << "" << QStringList{"P001", "P002", "P004"} << 2 << "right"
+            << "客戶" << "" << "" << "" << none << "" << QStringList{"P001", "P002", "P004"} << 2 << "right"
             << QStringList{"P002", "海報", "12", "張", "C003", "永豐紙業", ""};
         QTest::newRow("customer: party code and item name")
-            << "" << "C00" << "海" << QStringList{"P002"} << 1 << "enter" << QStringList{"P002"};
-        QTest::newRow("customer: apostrophes") << "" << "O'Brien" << "O'N" << QStringList{"P004"} << 1 << "enter"
-                                               << QStringList{"P004", "O'Neil 卡"};
+            << "" << "C00" << "海" << "" << none << "" << QStringList{"P002"} << 1 << "enter" << QStringList{"P002"};
+        QTest::newRow("customer: apostrophes") << "" << "O'Brien" << "O'N" << "" << none << "" << QStringList{"P004"}
+                                               << 1 << "enter" << QStringList{"P004", "O'Neil 卡"};
         QTest::newRow("customer: no match stays empty")
-            << "" << "大同" << "名片" << QStringList() << 1 << "enter" << QStringList();
+            << "" << "大同" << "名片" << "" << none << "" << none << 1 << "enter" << none;
         QTest::newRow("customer: double click does not pick")
-            << "" << "" << "" << QStringList{"P001", "P002", "P004"} << 1 << "dblclick" << QStringList();
+            << "" << "" << "" << "" << none << "" << QStringList{"P001", "P002", "P004"} << 1 << "dblclick" << none;
         QTest::newRow("vendor mode")
-            << "廠商" << "" << "" << QStringList{"W001", "W002"} << 2 << "enter"
+            << "廠商" << "" << "" << "" << none << "" << QStringList{"W001", "W002"} << 2 << "enter"
             << QStringList{"W002", "裝訂", "3", "本", "V003", "快速裝訂", "膠裝"};
-        QTest::newRow("vendor mode: Esc") << "廠商" << "彩色" << "" << QStringList{"W001"} << 1 << "esc"
-                                          << QStringList();
+        QTest::newRow("vendor mode: Esc") << "廠商" << "彩色" << "" << "" << none << "" << QStringList{"W001"} << 1
+                                          << "esc" << none;
+        QTest::newRow("customer picked, then Esc: nothing chosen")
+            << "" << "永豐 " << "" << "enter" << QStringList{"C003"} << "永豐紙業" << QStringList{"P002"} << 1 << "esc"
+            << none;
+        QTest::newRow("customer lookup left, then Esc")
+            << "" << "大同" << "" << "esc" << QStringList{"C001"} << "大同" << QStringList{"P001"} << 1 << "esc"
+            << none;
+        QTest::newRow("vendor picked, then an item")
+            << "廠商" << "" << "" << "enter" << QStringList{"V001", "V002", "V003"} << "快速裝訂"
+            << QStringList{"W002"} << 1 << "enter" << QStringList{"W002", "裝訂", "3", "本", "V003", "快速裝訂", "膠裝"};
     }
 
     void pricedItem()
@@ -51,6 +67,9 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, party);
         QFETCH(QString, item);
+        QFETCH(QString, nested);
+        QFETCH(QStringList, nestedListed);
+        QFETCH(QString, partyAfter);
         QFETCH(QStringList, listed);
         QFETCH(int, row);
         QFETCH(QString, how);
@@ -62,26 +81,47 @@ private slots:
         LookupPartyFilter = party;
         LookupSeed = item;
         const bool vendor = kind == QStringLiteral("廠商");
+        const QString partyLookup = vendor ? QStringLiteral("frm廠商輔助視窗") : QStringLiteral("frm客戶輔助視窗");
         DialogScript script;
         runLookup(script, QStringLiteral("frm品名輔助視窗"), [&](lookups::LookupDialog* d) {
+            auto* partyBox = testing::child<QLineEdit>(d, QStringLiteral("txt客戶"));
             QCOMPARE(testing::child<QLabel>(d, QStringLiteral("lbl客戶"))->text(),
                      vendor ? QStringLiteral("廠商：") : QStringLiteral("客戶："));
-            QCOMPARE(testing::child<QLineEdit>(d, QStringLiteral("txt客戶"))->text(), party);
+            QCOMPARE(partyBox->text(), party);
             QCOMPARE(testing::child<QLineEdit>(d, QStringLiteral("txt篩選"))->text(), item);
             QCOMPARE(headings(d->list()),
                      vendor ? (QStringList{"代號", "製作項目", "單價", "單位", "廠商代號", "廠商", "說明"})
                             : (QStringList{"品名代號", "品名", "單價", "單位", "客戶代號", "客戶", "說明"}));
+            if (!nested.isEmpty()) {
+                bool nestedShown = false;
+                script.onModal([&](QDialog* n) {
+                    auto* lookup = qobject_cast<lookups::LookupDialog*>(n);
+                    QVERIFY(lookup);
+                    QCOMPARE(lookup->objectName(), partyLookup);
+                    QCOMPARE(LookupSeed, party.trimmed());
+                    QCOMPARE(column(lookup->list()), nestedListed);
+                    lookup->list()->setRow(lookup->list()->rowCount() - 1);
+                    act(lookup->list(), nested);
+                    nestedShown = true;
+                });
+                QTest::mouseClick(testing::child<QToolButton>(d, QStringLiteral("scmd客戶")), Qt::LeftButton);
+                QVERIFY(nestedShown);
+                QCOMPARE(partyBox->text(), partyAfter);
+                QVERIFY(d->isVisible());
+                QTest::mouseClick(testing::child<QPushButton>(d, QStringLiteral("scmd確定")), Qt::LeftButton);
+            }
             QCOMPARE(column(d->list()), listed);
             d->list()->setRow(row);
             act(d->list(), how);
         });
-        if (picked.isEmpty()) {
+        QCOMPARE(script.modalsShown, nested.isEmpty() ? QStringList{"frm品名輔助視窗"}
+                                                      : (QStringList{"frm品名輔助視窗", partyLookup}));
+        if (picked.isEmpty())
             QCOMPARE(filledUpTo(), 0);
-        } else {
+        else
             QCOMPARE(result(picked.size()), picked);
-            QVERIFY(filledUpTo() <= 7);
-        }
-        QCOMPARE(LookupSeed, item);
+        QVERIFY(filledUpTo() <= 7); // nothing of a party's row is left behind
+        QCOMPARE(LookupSeed, nested.isEmpty() ? item : party.trimmed());
     }
 
     void pricedItemRequery()
@@ -106,79 +146,45 @@ private slots:
             retype(item, QStringLiteral("P00"));
             QTest::mouseClick(testing::child<QPushButton>(d, QStringLiteral("scmd確定")), Qt::LeftButton);
             QCOMPARE(column(d->list()), (QStringList{"P001", "P002", "P004"}));
+            // Texts never set search as empty texts.
+            d->list()->setRow(1);
+            qobject_cast<lookups::PricedItemLookup*>(d)->QueryPriceList(QString(), QString());
+            QCOMPARE(column(d->list()), (QStringList{"P001", "P002", "P004"}));
             QTest::keyClick(d->list(), Qt::Key_Escape);
         });
     }
 
-    void pricedItemNestedParty_data()
+    // A kept instance shown again starts as a fresh one: mode, label, boxes and list.
+    void pricedItemKeptInstance()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("party");
-        QTest::addColumn<QString>("nested");
-        QTest::addColumn<QStringList>("nestedListed");
-        QTest::addColumn<QString>("nestedHow");
-        QTest::addColumn<QString>("partyAfter");
-        QTest::addColumn<QString>("finish"); // "esc" or "pick"
-        QTest::addColumn<QStringList>("picked");
-
-        QTest::newRow("customer picked, then Esc: nothing chosen")
-            << "" << "永豐 " << "frm客戶輔助視窗" << QStringList{"C003"} << "enter" << "永豐紙業" << "esc"
-            << QStringList();
-        QTest::newRow("customer lookup left, then Esc")
-            << "" << "大同" << "frm客戶輔助視窗" << QStringList{"C001"} << "esc" << "大同" << "esc" << QStringList();
-        QTest::newRow("vendor picked, then an item")
-            << "廠商" << "" << "frm廠商輔助視窗" << QStringList{"V001", "V002", "V003"} << "enter" << "快速裝訂"
-            << "pick" << QStringList{"W002", "裝訂", "3", "本", "V003", "快速裝訂", "膠裝"};
-    }
-
-    void pricedItemNestedParty()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QString, party);
-        QFETCH(QString, nested);
-        QFETCH(QStringList, nestedListed);
-        QFETCH(QString, nestedHow);
-        QFETCH(QString, partyAfter);
-        QFETCH(QString, finish);
-        QFETCH(QStringList, picked);
-
         testing::TempDatabase db;
         seed(db);
-        FilterKind = kind;
-        LookupPartyFilter = party;
-        DialogScript script;
-        bool nestedShown = false;
-        runLookup(script, QStringLiteral("frm品名輔助視窗"), [&](lookups::LookupDialog* d) {
-            script.onModal([&](QDialog* n) {
-                auto* lookup = qobject_cast<lookups::LookupDialog*>(n);
-                QVERIFY(lookup);
-                QCOMPARE(lookup->objectName(), nested);
-                QCOMPARE(LookupSeed, party.trimmed());
-                QCOMPARE(column(lookup->list()), nestedListed);
-                lookup->list()->setRow(lookup->list()->rowCount() - 1);
-                act(lookup->list(), nestedHow);
-                nestedShown = true;
+        auto* lookup = platform::FormRegistry::instance<lookups::PricedItemLookup>();
+        struct Showing {
+            QString kind, party;
+            QStringList listed;
+            QString label;
+        };
+        const Showing showings[] = {{"廠商", "", {"W001", "W002"}, "廠商："},
+                                    {"", "C00", {"P001", "P002", "P004"}, "客戶："}};
+        for (const Showing& s : showings) {
+            FilterKind = s.kind;
+            LookupPartyFilter = s.party;
+            DialogScript script;
+            script.onModal([&](QDialog* d) {
+                QCOMPARE(d, lookup);
+                QCOMPARE(testing::child<QLabel>(d, QStringLiteral("lbl客戶"))->text(), s.label);
+                QCOMPARE(testing::child<QLineEdit>(d, QStringLiteral("txt客戶"))->text(), s.party);
+                QCOMPARE(column(lookup->list()), s.listed);
+                QCOMPARE(lookup->list()->row(), 1);
+                lookup->list()->setRow(2);
+                QTest::keyClick(lookup->list(), Qt::Key_Return);
             });
-            auto* box = testing::child<QLineEdit>(d, QStringLiteral("txt客戶"));
-            QTest::mouseClick(testing::child<QToolButton>(d, QStringLiteral("scmd客戶")), Qt::LeftButton);
-            QVERIFY(nestedShown);
-            QCOMPARE(box->text(), partyAfter);
-            QVERIFY(d->isVisible());
-            if (finish == QLatin1String("esc")) {
-                QTest::keyClick(d->list(), Qt::Key_Escape);
-            } else {
-                QTest::mouseClick(testing::child<QPushButton>(d, QStringLiteral("scmd確定")), Qt::LeftButton);
-                QCOMPARE(column(d->list()), QStringList{picked.value(0)});
-                QTest::keyClick(d->list(), Qt::Key_Return);
-            }
-        });
-        QCOMPARE(script.modalsShown, (QStringList{"frm品名輔助視窗", nested}));
-        if (picked.isEmpty()) {
-            QCOMPARE(filledUpTo(), 0);
-        } else {
-            QCOMPARE(result(picked.size()), picked);
-            QCOMPARE(filledUpTo(), 7); // nothing of the party's row is left behind
+            platform::showForm(lookup, true);
+            QCOMPARE(script.modalsShown, QStringList{"frm品名輔助視窗"});
+            QCOMPARE(LookupText(0), s.listed.value(1));
         }
+        platform::FormRegistry::releaseAll();
     }
 
     void materialWidens_data()

@@ -174,6 +174,8 @@ private slots:
             auto* box = testing::child<QLineEdit>(d, QStringLiteral("txt代號"));
             QVERIFY(box->text().isEmpty());
             QVERIFY(DialogKey.isEmpty());
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QCOMPARE(QApplication::focusWidget(), box);
             QTest::keyClicks(box, typed);
             if (how == QLatin1String("enter"))
                 QTest::keyClick(box, Qt::Key_Return);

@@ -1,9 +1,10 @@
-// Helpers of the customer and vendor form tests: opening a form as the menu does, keys and typing
-// sent to the focused widget as the keyboard sends them, fixture rows.
+// Helpers of the customer and vendor form tests: opening a form as the menu does, fixture rows;
+// keys and typing come from the shared form-testing helpers.
 #pragma once
 #include "core/SharedState.h"
 #include "partners/PartnerForm.h"
 #include "platform/Forms.h"
+#include "support/FormTesting.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -17,54 +18,20 @@
 namespace partnertest {
 
 using partners::PartnerKind;
+// Keys, typing, boxes and clicks as the user meets them.
+using testing::click;
+using testing::focused;
+using testing::press;
+using testing::text;
+using testing::type;
+using testing::typeInto;
 
+// Opens the customer or vendor form as the main window's menu does.
 inline partners::PartnerForm* openForm(PartnerKind kind)
 {
-    partners::PartnerForm* f = kind == PartnerKind::Customer
-                                   ? static_cast<partners::PartnerForm*>(platform::FormRegistry::instance<partners::CustomerForm>())
-                                   : platform::FormRegistry::instance<partners::VendorForm>();
-    platform::showForm(f, false);
-    if (!QTest::qWaitForWindowActive(f))
-        qWarning("the form did not become active");
-    return f;
-}
-
-inline QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-// A key pressed on the keyboard: it goes to the focused widget (the form when none has it).
-inline void press(QWidget* form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* w = focused();
-    QTest::keyClick(w && w->window() == form ? w : form, key, modifiers);
-}
-
-// Text typed on the keyboard into the focused widget.
-inline void type(const QString& text)
-{
-    for (QChar c : text) {
-        QWidget* w = focused();
-        Qt::Key key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
-    }
-}
-
-// Clicks into a box (the focus goes there, its text is selected) and types over its text.
-inline void typeInto(QWidget* form, const QString& box, const QString& text)
-{
-    auto* e = testing::child<QLineEdit>(form, box);
-    e->setFocus(Qt::MouseFocusReason);
-    e->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(e, Qt::Key_Backspace);
-    type(text);
-}
-
-inline QString text(QWidget* form, const QString& box)
-{
-    return testing::child<QLineEdit>(form, box)->text();
+    if (kind == PartnerKind::Customer)
+        return testing::openForm<partners::CustomerForm>();
+    return testing::openForm<partners::VendorForm>();
 }
 
 inline bool enabled(core::DataEntryForm* form, const QString& key)

@@ -170,6 +170,10 @@ private slots:
             QVERIFY(isLocked(testing::child<QLineEdit>(f, QStringLiteral("txt客戶代號"))));
             QVERIFY(!isLocked(testing::child<QLineEdit>(f, QStringLiteral("txt客戶簡稱"))));
             QCOMPARE(focused()->objectName(), QStringLiteral("txt客戶簡稱"));
+            // Asked again while it is open, the form keeps its record and leaves no code behind.
+            partners::openCustomerAt(QStringLiteral("C001"));
+            QCOMPARE(f->currentCode(), code);
+            QVERIFY(OpenAtCode.isEmpty());
             return;
         }
         QCOMPARE(testing::messageTexts(script), QStringList{QStringLiteral("錯誤|依客戶代號顯示資料發生錯誤!")});
@@ -281,22 +285,44 @@ private slots:
         QCOMPARE(text(again, QStringLiteral("txt廠商簡稱")), QStringLiteral("丙"));
     }
 
-    void hotKeyDuringSaveStartsNoSecondSave()
+    // A key or a click that waits in the queue while the save lets pending events run starts no
+    // second save and does not change the fields being written.
+    void inputDuringSaveIsDropped_data()
     {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("a second F8") << QStringLiteral("F8");
+        QTest::newRow("a click on add") << QStringLiteral("add");
+        QTest::newRow("a click on the quick find") << QStringLiteral("scmd簡稱查詢");
+    }
+    void inputDuringSaveIsDropped()
+    {
+        QFETCH(QString, input);
         testing::TempDatabase db;
+        insertPartner(db, PartnerKind::Customer, QStringLiteral("B1"), QStringLiteral("乙"));
         DialogScript script;
         PartnerForm* f = openForm(PartnerKind::Customer);
         press(f, Qt::Key_F1);
+        typeInto(f, QStringLiteral("txt簡稱"), QStringLiteral("乙"));
         typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("A1"));
         typeInto(f, QStringLiteral("txt客戶簡稱"), QStringLiteral("甲"));
         press(f, Qt::Key_Return);
-        // A second F8 waits in the queue while the first save lets pending events run.
-        QCoreApplication::postEvent(focused(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier));
+        if (input == u"F8") {
+            QCoreApplication::postEvent(focused(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier));
+        } else {
+            QWidget* w = testing::child<QWidget>(f, input);
+            const QPointF at = QRectF(w->rect()).center();
+            const QPointF global = w->mapToGlobal(at);
+            QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                           Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                           Qt::NoButton, Qt::NoModifier));
+        }
         press(f, Qt::Key_F8, Qt::ShiftModifier);
         QCoreApplication::processEvents();
-        QCOMPARE(testing::messageTexts(script),
-                 (QStringList{QStringLiteral("訊息|資料庫無任何資料, 請先新增資料!"), QStringLiteral("資料儲存|資料儲存完畢!")}));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 客戶資料")).toInt(), 1);
+        QCOMPARE(testing::messageTexts(script), QStringList{QStringLiteral("資料儲存|資料儲存完畢!")});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 客戶資料")).toInt(), 2);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 客戶全銜 FROM 客戶資料 WHERE 客戶代號 = 'A1'")).toString(),
+                 QStringLiteral("甲有限公司"));
     }
 
 private:

@@ -14,16 +14,6 @@ using partners::PartnerForm;
 
 namespace {
 
-void click(QWidget* form, const QString& button)
-{
-    QTest::mouseClick(testing::child<QPushButton>(form, button), Qt::LeftButton);
-}
-
-void choose(QWidget* form, const QString& option)
-{
-    QTest::mouseClick(testing::child<QRadioButton>(form, option), Qt::LeftButton);
-}
-
 void company(testing::TempDatabase& db)
 {
     db.exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱) VALUES (' 測試印刷有限公司 ')"));
@@ -92,6 +82,10 @@ private slots:
         typeInto(f, QStringLiteral("txt列印範圍0"), QStringLiteral("c02"));
         QCOMPARE(text(f, QStringLiteral("txt列印範圍0")), QStringLiteral("C02"));
         typeInto(f, QStringLiteral("txt列印範圍1"), QString());
+        // The short-name box holds 20 bytes: ten double-byte characters.
+        typeInto(f, QStringLiteral("txt列印範圍2"), QString(11, u'華'));
+        QCOMPARE(text(f, QStringLiteral("txt列印範圍2")), QString(10, u'華'));
+        typeInto(f, QStringLiteral("txt列印範圍2"), QString());
         typeInto(f, QStringLiteral("txt列印範圍3"), QStringLiteral("市"));
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(PrintRangeTo, QStringLiteral("zzzzzzzzzz"));
@@ -105,10 +99,10 @@ private slots:
         QCOMPARE(f->formMode(), QStringLiteral("列印"));
 
         // The range options only colour the label and move the focus.
-        choose(f, QStringLiteral("sopt條件設定0"));
+        click(f, QStringLiteral("sopt條件設定0"));
         auto* single = testing::child<QLabel>(f, QStringLiteral("lbl列印單筆"));
         QCOMPARE(single->palette().color(QPalette::WindowText), colorFromBgr(0x0000FF));
-        choose(f, QStringLiteral("sopt條件設定2"));
+        click(f, QStringLiteral("sopt條件設定2"));
         QCOMPARE(single->palette().color(QPalette::WindowText), colorFromBgr(0x808080));
         QCOMPARE(focused()->objectName(), QStringLiteral("txt列印範圍0"));
         QVERIFY(!isLocked(testing::child<QLineEdit>(f, QStringLiteral("txt列印範圍1"))));
@@ -135,7 +129,11 @@ private slots:
         DialogScript script;
         PartnerForm* f = openForm(kind);
         press(f, Qt::Key_F4);
-        choose(f, QStringLiteral("sopt選擇報表1"));
+        QVERIFY(testing::child<QRadioButton>(f, QStringLiteral("sopt選擇報表0"))->isChecked());
+        // The report chosen stays chosen whatever range option is chosen after it.
+        click(f, QStringLiteral("sopt選擇報表1"));
+        click(f, QStringLiteral("sopt條件設定2"));
+        QVERIFY(testing::child<QRadioButton>(f, QStringLiteral("sopt選擇報表1"))->isChecked());
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(script.reports.size(), 1);
         QCOMPARE(script.reports[0].name, w.fullLayout);

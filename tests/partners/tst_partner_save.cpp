@@ -13,24 +13,33 @@ using partners::PartnerWords;
 
 namespace {
 
-// Every table that keeps a copy of the partner's code, with one row for P0100 and one for P0200.
-void makeCopies(testing::TempDatabase& db, const PartnerWords& w)
+// The partners P0100 (舊名) and P0200 (別家), and every table that keeps a copy of a partner's
+// code with one row for each of them (P0100's copies written in small letters when asked: an
+// import may write them so).
+void partnersWithCopies(testing::TempDatabase& db, PartnerKind kind, bool smallLetters = false)
 {
+    const PartnerWords& w = partners::wordsOf(kind);
+    insertPartner(db, kind, QStringLiteral("P0100"), QStringLiteral("舊名"));
+    insertPartner(db, kind, QStringLiteral("P0200"), QStringLiteral("別家"));
     for (const QString& t : w.codeOnlyTables)
         ensureTable(db, t, {w.codeColumn()});
     for (const QString& t : w.codeAndNameTables)
         ensureTable(db, t, {w.codeColumn(), w.shortColumn()});
-    for (const char* code : {"P0100", "P0200"}) {
+    for (QString code : {QStringLiteral("P0100"), QStringLiteral("P0200")}) {
+        if (smallLetters && code == u"P0100")
+            code = code.toLower();
         for (const QString& t : w.codeOnlyTables)
-            insertRow(db, t, {{w.codeColumn(), QString::fromLatin1(code)}});
+            insertRow(db, t, {{w.codeColumn(), code}});
         for (const QString& t : w.codeAndNameTables)
-            insertRow(db, t, {{w.codeColumn(), QString::fromLatin1(code)}, {w.shortColumn(), QStringLiteral("舊名")}});
+            insertRow(db, t, {{w.codeColumn(), code}, {w.shortColumn(), QStringLiteral("舊名")}});
     }
 }
 
+// Codes compare without regard to letter case.
 int rowsWith(testing::TempDatabase& db, const QString& table, const QString& column, const QString& value)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [%2] = ?").arg(table, column), {value}).toInt();
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [%2] = ? COLLATE NOCASE").arg(table, column), {value})
+        .toInt();
 }
 
 // Shows P0100 (the first code) on a freshly opened form.
@@ -96,20 +105,22 @@ private slots:
     {
         QTest::addColumn<PartnerKind>("kind");
         QTest::addColumn<bool>("unlock");
-        QTest::newRow("customer renamed") << PartnerKind::Customer << true;
-        QTest::newRow("vendor renamed") << PartnerKind::Vendor << true;
-        QTest::newRow("customer short name only") << PartnerKind::Customer << false;
-        QTest::newRow("vendor short name only") << PartnerKind::Vendor << false;
+        QTest::addColumn<bool>("smallLetters"); // the copies hold the code in small letters
+        QTest::newRow("customer renamed") << PartnerKind::Customer << true << false;
+        QTest::newRow("vendor renamed") << PartnerKind::Vendor << true << false;
+        QTest::newRow("customer short name only") << PartnerKind::Customer << false << false;
+        QTest::newRow("vendor short name only") << PartnerKind::Vendor << false << false;
+        QTest::newRow("customer renamed, copies in small letters") << PartnerKind::Customer << true << true;
+        QTest::newRow("vendor short name only, copies in small letters") << PartnerKind::Vendor << false << true;
     }
     void renameCascade()
     {
         QFETCH(PartnerKind, kind);
         QFETCH(bool, unlock);
+        QFETCH(bool, smallLetters);
         const PartnerWords& w = partners::wordsOf(kind);
         testing::TempDatabase db;
-        insertPartner(db, kind, QStringLiteral("P0100"), QStringLiteral("舊名"));
-        insertPartner(db, kind, QStringLiteral("P0200"), QStringLiteral("別家"));
-        makeCopies(db, w);
+        partnersWithCopies(db, kind, smallLetters);
         DialogScript script;
         PartnerForm* f = openAtFirst(kind);
         QCOMPARE(f->currentCode(), QStringLiteral("P0100"));
@@ -154,9 +165,7 @@ private slots:
         QFETCH(PartnerKind, kind);
         const PartnerWords& w = partners::wordsOf(kind);
         testing::TempDatabase db;
-        insertPartner(db, kind, QStringLiteral("P0100"), QStringLiteral("舊名"));
-        insertPartner(db, kind, QStringLiteral("P0200"), QStringLiteral("別家"));
-        makeCopies(db, w);
+        partnersWithCopies(db, kind);
         DialogScript script;
         // While the failure is shown, another workstation can write: the save has rolled back.
         bool othersCanWrite = false;
@@ -206,24 +215,28 @@ private slots:
     {
         QTest::addColumn<PartnerKind>("kind");
         QTest::addColumn<QString>("table"); // the one table that names the partner; "" none
+        QTest::addColumn<QString>("stored"); // the code as that table holds it
         for (PartnerKind kind : {PartnerKind::Customer, PartnerKind::Vendor}) {
             const PartnerWords& w = partners::wordsOf(kind);
             for (const QString& t : w.guardTables)
-                QTest::newRow(qPrintable(w.party + u' ' + t)) << kind << t;
-            QTest::newRow(qPrintable(w.party + QStringLiteral(" unused"))) << kind << QString();
+                QTest::newRow(qPrintable(w.party + u' ' + t)) << kind << t << QStringLiteral("P0100");
+            QTest::newRow(qPrintable(w.party + QStringLiteral(" unused"))) << kind << QString() << QString();
+            QTest::newRow(qPrintable(w.party + u' ' + w.guardTables.first() + QStringLiteral(" in small letters")))
+                << kind << w.guardTables.first() << QStringLiteral("p0100");
         }
     }
     void deleteGuard()
     {
         QFETCH(PartnerKind, kind);
         QFETCH(QString, table);
+        QFETCH(QString, stored);
         const PartnerWords& w = partners::wordsOf(kind);
         testing::TempDatabase db;
         insertPartner(db, kind, QStringLiteral("P0050"), QStringLiteral("另一家"));
         insertPartner(db, kind, QStringLiteral("P0100"), QStringLiteral("甲"));
         if (!table.isEmpty()) {
             ensureTable(db, table, {w.codeColumn()});
-            insertRow(db, table, {{w.codeColumn(), QStringLiteral("P0100")}});
+            insertRow(db, table, {{w.codeColumn(), stored}});
         }
         DialogScript script;
         PartnerForm* f = openForm(kind);

@@ -27,11 +27,6 @@ void tenCustomers(testing::TempDatabase& db)
     }
 }
 
-void click(QWidget* form, const QString& button)
-{
-    QTest::mouseClick(testing::child<QPushButton>(form, button), Qt::LeftButton);
-}
-
 // Opens the criteria pop-up, types the criterion and confirms.
 void search(QWidget* form, const QString& criterion)
 {
@@ -94,6 +89,9 @@ private slots:
         click(f, QStringLiteral("scmd查詢條件"));
         QVERIFY(testing::child<QFrame>(f, QStringLiteral("frame查詢條件"))->isVisible());
         QVERIFY(!testing::child<QPushButton>(f, QStringLiteral("scmd看此資料"))->isEnabled());
+        // The short name's criterion holds 20 bytes: ten double-byte characters.
+        typeInto(f, QStringLiteral("txt查詢內容0"), QString(11, u'華'));
+        QCOMPARE(text(f, QStringLiteral("txt查詢內容0")), QString(10, u'華'));
         typeInto(f, QStringLiteral("txt查詢內容0"), QStringLiteral("abc"));
         QCOMPARE(text(f, QStringLiteral("txt查詢內容0")), QStringLiteral("ABC"));
         click(f, QStringLiteral("scmd取消"));
@@ -182,6 +180,9 @@ private slots:
         DialogScript script;
         PartnerForm* f = openForm(PartnerKind::Vendor); // no vendor yet: the fields are locked
         QCOMPARE(f->formMode(), QStringLiteral("修改"));
+        // The quick-find box holds 20 bytes: ten double-byte characters.
+        typeInto(f, QStringLiteral("txt簡稱"), QString(11, u'華'));
+        QCOMPARE(text(f, QStringLiteral("txt簡稱")), QString(10, u'華'));
         typeInto(f, QStringLiteral("txt簡稱"), QStringLiteral("   "));
         QCOMPARE(text(f, QStringLiteral("txt簡稱")), QStringLiteral("   "));
         click(f, QStringLiteral("scmd簡稱查詢"));

@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "support/TestSupport.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -28,8 +29,8 @@ public:
     }
     bool keyDown(QKeyEvent* e, QWidget* target) override
     {
-        if (e->key() == Qt::Key_F9) {
-            ++f9;
+        if (e->key() == Qt::Key_F9 || e->key() == Qt::Key_PageDown) {
+            ++hotKeys;
             return true;
         }
         return Form::keyDown(e, target);
@@ -44,7 +45,7 @@ public:
 
     QLineEdit* first;
     QLineEdit* second;
-    int f9 = 0;
+    int hotKeys = 0;
     QList<bool> activations;
 };
 
@@ -125,13 +126,30 @@ private slots:
         QTest::keyClicks(f->first, QStringLiteral("1a2#.3"));
         QCOMPARE(f->first->text(), QStringLiteral("123"));
         QTest::keyClick(f->first, Qt::Key_F9);
-        QCOMPARE(f->f9, 1);
+        QCOMPARE(f->hotKeys, 1);
         QTest::keyClick(f->first, Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->second));
 
         SetUpperFilter(f->second);
         QTest::keyClicks(f->second, QStringLiteral("c0099x"));
         QCOMPARE(f->second->text(), QStringLiteral("C0099X"));
+    }
+
+    void lockedComboKeepsItsChoiceButPassesHotKeys()
+    {
+        auto* f = FormRegistry::instance<SampleForm>();
+        auto* combo = new QComboBox(f);
+        combo->addItems({QStringLiteral("A-品名"), QStringLiteral("B-單位"), QStringLiteral("C-規格")});
+        showForm(f, false);
+        setLocked(combo, true);
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentIndex(), 0);
+        QTest::keyClick(combo, Qt::Key_PageDown);
+        QCOMPARE(f->hotKeys, 1);
+        QCOMPARE(combo->currentIndex(), 0);
+        setLocked(combo, false);
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentIndex(), 1);
     }
 
     void byteLimitCountsBig5Bytes()

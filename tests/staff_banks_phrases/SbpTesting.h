@@ -1,15 +1,15 @@
-// Helpers of the staff, bank and phrase form tests: opening a form as the menu does, keys and
-// typing sent to the focused widget as the keyboard sends them, fixture rows, the print panel.
+// Helpers of the staff, bank and phrase form tests: fixture rows and the print panel, besides the
+// shared ways of driving a form.
 #pragma once
 #include "core/DataEntryForm.h"
 #include "core/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/report/PageModel.h"
+#include "support/FormTesting.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,66 +18,15 @@
 
 namespace sbptest {
 
-// Opens the single instance of a form without waiting, as the main window's menu does.
-template <class T>
-T* openForm()
-{
-    T* f = platform::FormRegistry::instance<T>();
-    platform::showForm(f, false);
-    if (!QTest::qWaitForWindowActive(f))
-        qWarning("the form did not become active");
-    return f;
-}
-
-inline QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-// A key pressed on the keyboard: it goes to the focused widget (the form when none has it).
-inline void press(QWidget* form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* w = focused();
-    QTest::keyClick(w && w->window() == form ? w : form, key, modifiers);
-}
-
-// Text typed on the keyboard into the focused widget.
-inline void type(const QString& text)
-{
-    for (QChar c : text) {
-        QWidget* w = focused();
-        Qt::Key key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
-    }
-}
-
-// Clicks into a box (the focus goes there, its text is selected) and types over its text.
-inline void typeInto(QWidget* form, const QString& box, const QString& text)
-{
-    auto* e = testing::child<QLineEdit>(form, box);
-    e->setFocus(Qt::MouseFocusReason);
-    e->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-    else
-        type(text);
-}
-
-inline QString text(QWidget* form, const QString& box)
-{
-    return testing::child<QLineEdit>(form, box)->text();
-}
-
-inline void click(QWidget* form, const QString& name)
-{
-    QTest::mouseClick(testing::child<QWidget>(form, name), Qt::LeftButton);
-}
-
-inline QString lastMessage(const platform::DialogScript& script)
-{
-    const QStringList all = testing::messageTexts(script);
-    return all.isEmpty() ? QString() : all.last();
-}
+// Opening a form, keys, typing and clicks as the user does them (support/FormTesting.h).
+using testing::click;
+using testing::focused;
+using testing::lastMessage;
+using testing::openForm;
+using testing::press;
+using testing::text;
+using testing::type;
+using testing::typeInto;
 
 // Inserts a row of the named columns (every other column stays Null).
 inline void insertRow(testing::TempDatabase& db, const QString& table, const QVariantMap& values)
@@ -91,6 +40,17 @@ inline void insertRow(testing::TempDatabase& db, const QString& table, const QVa
     db.exec(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
                 .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
             params);
+}
+
+// A master row by its code and name columns, with further columns as given.
+inline void insertCoded(testing::TempDatabase& db, const QString& table, const QString& codeColumn,
+                        const QString& code, const QString& nameColumn, const QString& name,
+                        const QVariantMap& more = {})
+{
+    QVariantMap values = more;
+    values.insert(codeColumn, code);
+    values.insert(nameColumn, name);
+    insertRow(db, table, values);
 }
 
 inline void insertCompany(testing::TempDatabase& db, const QString& name = QStringLiteral("測試印刷有限公司"))

@@ -13,10 +13,7 @@ namespace {
 
 void insertBank(testing::TempDatabase& db, const QString& code, const QString& name, const QVariantMap& more = {})
 {
-    QVariantMap values = more;
-    values.insert(QStringLiteral("銀行代號"), code);
-    values.insert(QStringLiteral("銀行名稱"), name);
-    insertRow(db, QStringLiteral("銀行資料"), values);
+    insertCoded(db, QStringLiteral("銀行資料"), QStringLiteral("銀行代號"), code, QStringLiteral("銀行名稱"), name, more);
 }
 
 } // namespace

@@ -114,6 +114,14 @@ private slots:
         QCOMPARE(categoryList(f)->currentText(), QStringLiteral("A-品名"));
         QVERIFY(isLocked(categoryList(f)));
         QCOMPARE(focused()->objectName(), QStringLiteral("txt內容"));
+        // Nothing before the first phrase: its category stays fixed, the keys cannot change it.
+        press(f, Qt::Key_PageUp);
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|目前的資料錄位置在第一筆!"));
+        QVERIFY(isLocked(categoryList(f)));
+        categoryList(f)->setFocus();
+        press(f, Qt::Key_Down);
+        QCOMPARE(categoryList(f)->currentText(), QStringLiteral("A-品名"));
+        testing::child<QLineEdit>(f, QStringLiteral("txt內容"))->setFocus();
         type(QStringLiteral("喜帖"));
         press(f, Qt::Key_F8);
         QCOMPARE(lastMessage(script), QStringLiteral("資料更新|資料更新完畢!"));

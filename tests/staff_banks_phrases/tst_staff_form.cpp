@@ -16,10 +16,7 @@ namespace {
 
 void insertStaff(testing::TempDatabase& db, const QString& code, const QString& name, const QVariantMap& more = {})
 {
-    QVariantMap values = more;
-    values.insert(QStringLiteral("業務員代號"), code);
-    values.insert(QStringLiteral("業務員名稱"), name);
-    insertRow(db, QStringLiteral("業務資料"), values);
+    insertCoded(db, QStringLiteral("業務資料"), QStringLiteral("業務員代號"), code, QStringLiteral("業務員名稱"), name, more);
 }
 
 void insertPurchase(testing::TempDatabase& db, const QString& number, const QString& requester, const QString& buyer)

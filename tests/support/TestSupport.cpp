@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "core/Shell.h"
 #include "platform/Schema.h"
 
 #include <QtTest>
@@ -56,6 +57,16 @@ QStringList messageTexts(const platform::DialogScript& script)
     for (const auto& m : script.messages)
         out << m.title + u'|' + m.text;
     return out;
+}
+
+ProgramEndings::ProgramEndings()
+{
+    SetEndProgramHandler([this] { ++m_count; });
+}
+
+ProgramEndings::~ProgramEndings()
+{
+    SetEndProgramHandler({});
 }
 
 } // namespace testing

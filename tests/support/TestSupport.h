@@ -44,4 +44,17 @@ void typeText(QWidget* w, const QString& text);
 // Texts of the message boxes a script saw, "title|text" each.
 QStringList messageTexts(const platform::DialogScript& script);
 
+// While it lives, ending the program (EndProgram) only counts the endings.
+class ProgramEndings {
+public:
+    ProgramEndings();
+    ~ProgramEndings();
+    ProgramEndings(const ProgramEndings&) = delete;
+    ProgramEndings& operator=(const ProgramEndings&) = delete;
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
 } // namespace testing

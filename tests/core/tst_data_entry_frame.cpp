@@ -1,0 +1,249 @@
+// The data-entry frame as a document form uses it: a header with lines written in one
+// transaction, lines read with the header and deleted with it, a delete refused before the
+// question, the saved document shown after a save, browsing by date, further criterion boxes of
+// the search panel and the form's own print choices.
+#include "core/DataEntryForm.h"
+#include "support/FormTesting.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace platform;
+using namespace testing;
+using core::EntryField;
+
+namespace {
+
+const QString kNo = QStringLiteral("單號");
+const QString kDate = QStringLiteral("日期");
+const QString kParty = QStringLiteral("客戶");
+
+void makeTables(TempDatabase& db)
+{
+    db.exec(QStringLiteral("CREATE TABLE 單據 (單號 TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, 日期 TEXT, 客戶 TEXT, 已結 TEXT)"));
+    db.exec(QStringLiteral("CREATE TABLE 單據明細 (單號 TEXT COLLATE NOCASE, 序 INTEGER, 品名 TEXT)"));
+}
+
+void insertDocument(TempDatabase& db, const QString& no, const QString& date, const QStringList& lines = {})
+{
+    db.exec(QStringLiteral("INSERT INTO 單據 (單號, 日期, 客戶, 已結) VALUES (?, ?, '甲', '0')"), {no, date});
+    for (int i = 0; i < lines.size(); ++i)
+        db.exec(QStringLiteral("INSERT INTO 單據明細 VALUES (?, ?, ?)"), {no, i + 1, lines[i]});
+}
+
+QStringList storedLines(TempDatabase& db, const QString& no)
+{
+    const Rows rows = db.select(QStringLiteral("SELECT 品名 FROM 單據明細 WHERE 單號 = ? ORDER BY 序"), {no});
+    QStringList out;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        out << rows.text(0, r);
+    return out;
+}
+
+// A document form in miniature: its lines stand in for a detail grid.
+class DocumentForm : public core::DataEntryForm {
+public:
+    DocumentForm()
+    {
+        core::DataEntrySetup s;
+        s.formName = QStringLiteral("frm單據作業");
+        s.caption = QStringLiteral("單據作業");
+        s.table = QStringLiteral("單據");
+        s.keyColumn = kNo;
+        s.keyCaption = kNo;
+        s.fields = {EntryField::text(kNo, QStringLiteral("單號:"), 9).upper(), EntryField::date(kDate, QStringLiteral("日期:")),
+                    EntryField::text(kParty, QStringLiteral("客戶:"), 10)};
+        s.requiredColumns = {kNo};
+        s.browseOrder = {kDate, kNo};
+        s.criteria = {{kNo, QStringLiteral("單號:"), 9, kNo, {}}, {kParty, QStringLiteral("客戶:"), 10, kParty, {}}};
+        s.criterionBoxes = 2;
+        s.resultColumns = {{kNo, kNo, 1000}, {kDate, kDate, 900}};
+        build(s);
+    }
+
+    QStringList lines;   // the grid
+    QStringList chosen;  // criteria chosen, in order
+
+protected:
+    void afterFieldsCleared() override { lines.clear(); }
+    void extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool update) const override
+    {
+        if (!update)
+            columns.emplace_back(QStringLiteral("已結"), QStringLiteral("0"));
+    }
+    void writeRecord(Connection& c, bool update) override
+    {
+        DataEntryForm::writeRecord(c, update);
+        const QString no = fieldText(kNo).trimmed();
+        c.execute(QStringLiteral("DELETE FROM 單據明細 WHERE 單號 = ?"), {currentCode()});
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i] == u"壞")
+                throw DbError(QStringLiteral("明細寫入失敗"));
+            c.execute(QStringLiteral("INSERT INTO 單據明細 VALUES (?, ?, ?)"), {no, i + 1, lines[i]});
+        }
+    }
+    void afterSaved(bool) override { showByCode(fieldText(kNo).trimmed()); }
+    void readDetails(Connection& c, const QString& code) override
+    {
+        const Rows rows = c.select(QStringLiteral("SELECT 品名 FROM 單據明細 WHERE 單號 = ? ORDER BY 序"), {code});
+        for (int r = 0; r < rows.recordCount(); ++r)
+            lines << rows.text(0, r);
+    }
+    bool mayDelete(const QString&) override
+    {
+        if (fieldText(kParty) != u"鎖")
+            return true;
+        msgBox(QStringLiteral("此筆資料已結, 故無法「刪除」!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告"));
+        return false;
+    }
+    void removeRecord(Connection& c, const QString& code) override
+    {
+        DataEntryForm::removeRecord(c, code);
+        c.execute(QStringLiteral("DELETE FROM 單據明細 WHERE 單號 = ?"), {code});
+    }
+    void criterionChosen(int index) override
+    {
+        chosen << QString::number(index);
+        criterionLabel(1)->setText(QStringLiteral("起始日期:"));
+        criterionBox(1)->setText(QStringLiteral("0940101"));
+    }
+    void buildPrintOptions(QWidget* frame, QVBoxLayout* layout) override
+    {
+        auto* o = new QRadioButton(QStringLiteral("點陣"), frame);
+        o->setObjectName(QStringLiteral("sopt印表機0"));
+        layout->addWidget(o);
+    }
+};
+
+DocumentForm* openDocuments()
+{
+    return openForm<DocumentForm>();
+}
+
+} // namespace
+
+class TestDataEntryFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { FormRegistry::releaseAll(); }
+
+    void headerAndLinesInOneTransaction()
+    {
+        TempDatabase db;
+        makeTables(db);
+        DialogScript script;
+        DocumentForm* f = openDocuments();
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|資料庫無任何資料, 請先新增資料!"));
+
+        // A new document: header, lines and the value only a new one gets; then it is shown.
+        press(f, Qt::Key_F1);
+        typeInto(f, QStringLiteral("txt單號"), QStringLiteral("d001"));
+        typeInto(f, QStringLiteral("txt日期"), QStringLiteral("0940315"));
+        f->lines = {QStringLiteral("紙"), QStringLiteral("墨")};
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(storedLines(db, QStringLiteral("D001")), (QStringList{QStringLiteral("紙"), QStringLiteral("墨")}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 已結 FROM 單據")).toString(), QStringLiteral("0"));
+        QCOMPARE(f->formMode(), QStringLiteral("修改"));
+        QCOMPARE(f->currentCode(), QStringLiteral("D001"));
+        QCOMPARE(f->lines, (QStringList{QStringLiteral("紙"), QStringLiteral("墨")}));
+
+        // A line that cannot be written undoes the header too, and the message comes after that.
+        typeInto(f, QStringLiteral("txt客戶"), QStringLiteral("乙"));
+        f->lines = {QStringLiteral("紙"), QStringLiteral("壞")};
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("更新錯誤|明細寫入失敗"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 客戶 FROM 單據")).toString(), QString());
+        QCOMPARE(storedLines(db, QStringLiteral("D001")), (QStringList{QStringLiteral("紙"), QStringLiteral("墨")}));
+        QCOMPARE(f->formMode(), QStringLiteral("修改"));
+
+        // The form refuses the delete before the question; otherwise the lines go with the header.
+        typeInto(f, QStringLiteral("txt客戶"), QStringLiteral("鎖"));
+        const int before = script.messages.size();
+        press(f, Qt::Key_F3);
+        QCOMPARE(script.messages.size(), before + 1);
+        QCOMPARE(lastMessage(script), QStringLiteral("警告|此筆資料已結, 故無法「刪除」!"));
+        typeInto(f, QStringLiteral("txt客戶"), QStringLiteral("乙"));
+        press(f, Qt::Key_F3);
+        QCOMPARE(testing::messageTexts(script).mid(before + 1),
+                 (QStringList{QStringLiteral("刪除詢問|確定要刪除此筆資料?"), QStringLiteral("資料刪除|資料刪除完畢!"),
+                              QStringLiteral("訊息|資料庫無任何資料, 請先新增資料!")}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 單據明細")).toInt(), 0);
+    }
+
+    void browsingByDate()
+    {
+        TempDatabase db;
+        makeTables(db);
+        // By date, then number: D3, D1, D2, D4 (a Null date counts as the earliest).
+        insertDocument(db, QStringLiteral("D1"), QStringLiteral("0940102"));
+        insertDocument(db, QStringLiteral("D2"), QStringLiteral("0940102"), {QStringLiteral("紙")});
+        insertDocument(db, QStringLiteral("D3"), QStringLiteral("0940101"));
+        insertDocument(db, QStringLiteral("D4"), QStringLiteral("0940103"));
+        insertDocument(db, QStringLiteral("D0"), QString());
+        db.exec(QStringLiteral("UPDATE 單據 SET 日期 = NULL WHERE 單號 = 'D0'"));
+        DialogScript script;
+        DocumentForm* f = openDocuments();
+        QCOMPARE(f->currentCode(), QStringLiteral("D4")); // the newest
+        QStringList visited{f->currentCode()};
+        for (int i = 0; i < 4; ++i) {
+            press(f, Qt::Key_PageUp);
+            visited << f->currentCode();
+        }
+        QCOMPARE(visited, (QStringList{QStringLiteral("D4"), QStringLiteral("D2"), QStringLiteral("D1"), QStringLiteral("D3"),
+                                       QStringLiteral("D0")}));
+        QVERIFY(script.messages.isEmpty());
+        press(f, Qt::Key_PageUp);
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|目前的資料錄位置在第一筆!"));
+
+        // The shown document is deleted at another workstation: its neighbours by date follow.
+        press(f, Qt::Key_PageDown);
+        press(f, Qt::Key_PageDown);
+        QCOMPARE(f->currentCode(), QStringLiteral("D1"));
+        db.exec(QStringLiteral("DELETE FROM 單據 WHERE 單號 = 'D1'"));
+        press(f, Qt::Key_PageDown);
+        QCOMPARE(f->currentCode(), QStringLiteral("D2"));
+        QCOMPARE(f->lines, QStringList{QStringLiteral("紙")});
+        db.exec(QStringLiteral("DELETE FROM 單據 WHERE 單號 = 'D2'"));
+        press(f, Qt::Key_PageUp);
+        QCOMPARE(f->currentCode(), QStringLiteral("D3"));
+        press(f, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(f->currentCode(), QStringLiteral("D4"));
+        press(f, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(f->currentCode(), QStringLiteral("D0"));
+        QCOMPARE(script.messages.size(), 1);
+    }
+
+    void searchBoxesAndPrintChoices()
+    {
+        TempDatabase db;
+        makeTables(db);
+        insertDocument(db, QStringLiteral("D1"), QStringLiteral("0940102"));
+        DialogScript script;
+        DocumentForm* f = openDocuments();
+        QCOMPARE(f->chosen, QStringList{QStringLiteral("0")}); // the criterion chosen at load
+        press(f, Qt::Key_F2);
+        QCOMPARE(text(f, QStringLiteral("txt查詢內容1")), QStringLiteral("0940101"));
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl查詢名稱1"))->text(), QStringLiteral("起始日期:"));
+        click(f, QStringLiteral("scmd查詢條件"));
+        click(f, QStringLiteral("sopt查詢條件1"));
+        QCOMPARE(f->chosen.last(), QStringLiteral("1"));
+        typeInto(f, QStringLiteral("txt查詢內容1"), QStringLiteral("0940301"));
+        click(f, QStringLiteral("scmd確定"));
+        // Every box is remembered with the search and comes back on the next entry.
+        click(f, QStringLiteral("scmd看此資料"));
+        QCOMPARE(f->formMode(), QStringLiteral("修改"));
+        press(f, Qt::Key_F2);
+        QCOMPARE(text(f, QStringLiteral("txt查詢內容1")), QStringLiteral("0940301"));
+        press(f, Qt::Key_F4);
+        QVERIFY(child<QRadioButton>(f, QStringLiteral("sopt印表機0"))->isVisible());
+        QVERIFY(script.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDataEntryFrame)
+#include "tst_data_entry_frame.moc"

@@ -1,0 +1,65 @@
+#include "support/FormTesting.h"
+
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace testing {
+
+void showAsMenuDoes(platform::Form* form)
+{
+    platform::showForm(form, false);
+    if (!QTest::qWaitForWindowActive(form))
+        qWarning("the form did not become active");
+}
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+void press(QWidget* form, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* w = focused();
+    QTest::keyClick(w && w->window() == form ? w : form, key, modifiers);
+}
+
+void type(const QString& text)
+{
+    for (QChar c : text) {
+        QWidget* w = focused();
+        const Qt::Key key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
+    }
+}
+
+void typeInto(QWidget* form, const QString& box, const QString& text)
+{
+    auto* e = child<QLineEdit>(form, box);
+    e->setFocus(Qt::MouseFocusReason);
+    e->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(e, Qt::Key_Delete);
+    else
+        type(text);
+}
+
+QString text(QWidget* form, const QString& box)
+{
+    return child<QLineEdit>(form, box)->text();
+}
+
+void click(QWidget* form, const QString& name)
+{
+    QTest::mouseClick(child<QWidget>(form, name), Qt::LeftButton);
+}
+
+QString lastMessage(const platform::DialogScript& script)
+{
+    const QStringList all = messageTexts(script);
+    return all.isEmpty() ? QString() : all.last();
+}
+
+} // namespace testing

@@ -1,0 +1,48 @@
+// Driving a form as its user does: opening it as the main window's menu does, keys and typing
+// sent to the focused widget as the keyboard sends them, clicks on controls found by objectName,
+// and the last message a dialog script saw.
+#pragma once
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace testing {
+
+// Shows a form without waiting, as the main window's menu does, and waits until it is active.
+void showAsMenuDoes(platform::Form* form);
+
+// Opens the single instance of a form as the main window's menu does.
+template <class T>
+T* openForm()
+{
+    T* f = platform::FormRegistry::instance<T>();
+    showAsMenuDoes(f);
+    return f;
+}
+
+// The widget that has the keyboard focus.
+QWidget* focused();
+
+// A key pressed on the keyboard: it goes to the focused widget of the form (the form itself when
+// none of its widgets has the focus).
+void press(QWidget* form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Text typed on the keyboard into the focused widget, key by key (Chinese included).
+void type(const QString& text);
+
+// Clicks into a box of the form (the focus goes there, its text is selected) and types over its
+// text; an empty text deletes it.
+void typeInto(QWidget* form, const QString& box, const QString& text);
+
+// The text of a box of the form.
+QString text(QWidget* form, const QString& box);
+
+// A left click on a control of the form.
+void click(QWidget* form, const QString& name);
+
+// "title|text" of the last message the script saw ("" when none).
+QString lastMessage(const platform::DialogScript& script);
+
+} // namespace testing

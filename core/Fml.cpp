@@ -114,16 +114,25 @@ void FmlShowDropDown(int dropDownId, SpreadGrid* grid)
     list->setShown(true);
 }
 
-void FmlCountRow(int& counter, SpreadGrid* grid)
+namespace {
+
+template <class Counter>
+void countRow(Counter& counter, const SpreadGrid* grid)
 {
     if (grid->row() > counter)
         ++counter;
 }
 
+} // namespace
+
+void FmlCountRow(int& counter, SpreadGrid* grid)
+{
+    countRow(counter, grid);
+}
+
 void FmlCountRow(short& counter, SpreadGrid* grid)
 {
-    if (grid->row() > counter)
-        ++counter;
+    countRow(counter, grid);
 }
 
 void FmlEnableIfInRows(int counter, SpreadGrid* grid, QWidget* control)

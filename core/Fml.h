@@ -29,7 +29,9 @@ bool FmlPrevRowFilled(platform::SpreadGrid* grid);
 // Creates (id 0) or empties the grid's pick list, named after the grid, and fills it for the active
 // cell: the cell's trimmed text first, then the trimmed contents (field 2) of the phrases whose
 // trimmed category (field 1) equals category and that differ from the cell's text. The list is left
-// hidden; returns its id. Never fails: a list that cannot be built is simply not offered.
+// hidden; returns its id. Never fails: a list that cannot be built is simply not offered. The list is
+// filled in one go, without letting window messages run between items: a key handled in between
+// would re-enter the fill of the same list and mix two fills.
 int FmlFillDropDown(const QString& category, platform::SpreadGrid* grid, int dropDownId,
                     const platform::Rows& phrases);
 // The same with the list name the forms pass first (the list is always named after the grid).

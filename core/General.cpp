@@ -6,6 +6,8 @@
 #include "platform/Forms.h"
 #include "platform/Formats.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,41 +19,25 @@ using namespace platform;
 
 namespace {
 
+// True when the widget is a working part of a compound control below the form (the line edit of
+// a combo box or spin box, the cell editor of a grid) rather than a field of its own.
+bool isPartOfCompound(const QWidget* w, const QWidget* form)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p)
+            || qobject_cast<const QAbstractItemView*>(p))
+            return true;
+    return false;
+}
+
+// The text boxes and combo boxes of a form, in the form's control order.
 QList<QWidget*> fieldsOf(QWidget* form)
 {
     QList<QWidget*> out;
-    for (QWidget* w : form->findChildren<QWidget*>()) {
-        if (isComboBox(w) || isTextBox(w)) {
-            // The line edit inside an editable combo box belongs to the combo box.
-            if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
-                continue;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if ((isComboBox(w) || isTextBox(w)) && !isPartOfCompound(w, form))
             out << w;
-        }
-    }
     return out;
-}
-
-void setText(QWidget* w, const QString& text)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(text);
-    else if (auto* t = qobject_cast<QTextEdit*>(w))
-        t->setPlainText(text);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-        p->setPlainText(text);
-}
-
-QString textOfField(QWidget* w)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* t = qobject_cast<QTextEdit*>(w))
-        return t->toPlainText();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-        return p->toPlainText();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
-    return QString();
 }
 
 QString roc(const QDate& d)
@@ -68,7 +54,7 @@ void ClearFields(QWidget* form)
             if (auto* c = qobject_cast<QComboBox*>(w))
                 c->clear();
             else
-                setText(w, QString());
+                setFieldText(w, QString());
         }
         doEvents();
     }
@@ -156,13 +142,27 @@ int FilterKey(int keyCode, int mode)
 {
     if (keyCode == 8 || keyCode == 13)
         return keyCode;
+    const bool digit = keyCode >= '0' && keyCode <= '9';
+    auto passIf = [keyCode](bool pass) { return pass ? keyCode : 0; };
     switch (mode) {
     case 1:
-        return keyCode >= '0' && keyCode <= '9' ? keyCode : 0;
+        return passIf(digit);
+    case 2:
+        if (keyCode >= 'a' && keyCode <= 'z')
+            return keyCode - 'a' + 'A';
+        return passIf(keyCode >= 'A' && keyCode <= 'Z');
     case 3:
-        return (keyCode >= '0' && keyCode <= '9') || keyCode == '.' ? keyCode : 0;
+        return passIf(digit || keyCode == '.');
+    case 4:
+        return passIf(digit || keyCode == '.' || keyCode == '*');
+    case 5:
+        return passIf(digit || keyCode == '.' || keyCode == '+');
+    case 6:
+        return passIf(digit || keyCode == '-');
+    case 7:
+        return passIf(digit || keyCode == '-' || keyCode == '.');
     case 8:
-        return keyCode == 'Y' || keyCode == 'N' || keyCode == '.' || keyCode == '*' ? keyCode : 0;
+        return passIf(keyCode == 'Y' || keyCode == 'N' || keyCode == '.' || keyCode == '*');
     default:
         return keyCode;
     }
@@ -197,21 +197,23 @@ void PadZeros(QString& text, int width)
 
 void PadFieldZeros(QWidget* control, int width)
 {
-    QString text = textOfField(control);
+    QString text = fieldText(control);
     QString padded = text;
     PadZeros(padded, width);
-    if (padded != text) {
-        if (auto* c = qobject_cast<QComboBox*>(control))
-            c->setEditText(padded);
-        else
-            setText(control, padded);
-    }
+    if (padded != text)
+        setFieldText(control, padded);
 }
 
 bool FindArrayRow(const Rows& rows, const QString& key)
 {
     ClearLookupResult();
-    if (rows.fieldCount() <= 1)
+    if (rows.fieldCount() == 0) {
+        // A list that was never read: nothing to search in.
+        msgBox(QStringLiteral("陣列尚未取得資料"), MsgButtons::Ok, MsgIcon::Critical,
+               QStringLiteral("依條件搜尋陣列錯誤"));
+        return false;
+    }
+    if (rows.fieldCount() == 1)
         return false;
     for (int r = 0; r < rows.recordCount(); ++r) {
         const QVariant& f0 = rows.record(r)[0];

@@ -2,24 +2,33 @@
 #pragma once
 #include "platform/Big5.h"
 #include "platform/Database.h"
+#include <QDate>
 #include <QString>
 
 class QWidget;
 
 // ---- fields of a form ----
+// The form-wide procedures visit the form's text boxes and combo boxes (not the working parts of
+// grids, spin boxes or combo boxes) and let pending window messages run after each one.
+// ClearFields empties every field not tagged "-1" (a combo box loses its items and text);
+// LockFields locks every field; UnlockFields unlocks every field not tagged "-1".
 void ClearFields(QWidget* form);
 void LockFields(QWidget* form);
 void UnlockFields(QWidget* form);
-void LockField(QWidget* control);
-void EnableField(QWidget* control);
-void SetFieldReadOnly(QWidget* control);
-void SetFieldHighlight(QWidget* control);
-void SetFieldEditable(QWidget* control);
+void LockField(QWidget* control);         // locked, out of the tab order
+void EnableField(QWidget* control);       // enabled, unlocked, in the tab order
+void SetFieldReadOnly(QWidget* control);  // locked, out of the tab order, light yellow
+void SetFieldHighlight(QWidget* control); // light orange
+void SetFieldEditable(QWidget* control);  // unlocked, in the tab order, the window colour
 void SelectAllText(QWidget* control);
+// Centres the form on its screen, a little above the middle.
 void CenterForm(QWidget* form);
 
 // ---- keys ----
-// Mode 1: digits; 3: digits and "."; 8: "Y", "N", "." and "*". Backspace and Enter always pass.
+// Lets a typed key through (returns it) or cancels it (returns 0). Backspace (8) and Enter (13)
+// always pass. Mode 1: digits; 2: letters, returned upper-case; 3: digits and "."; 4: digits, "."
+// and "*"; 5: digits, "." and "+"; 6: digits and "-"; 7: digits, "-" and "."; 8: "Y", "N", "."
+// and "*" (upper case only). Any other mode lets every key through.
 int FilterKey(int keyCode, int mode);
 int UpperKey(int keyCode);
 // Installs FilterKey(mode) as the key filter of a field (the usual key-press handler of the forms).
@@ -28,15 +37,21 @@ void SetDigitFilter(QWidget* control, int mode);
 void SetUpperFilter(QWidget* control);
 
 // ---- texts ----
+// Restores one missing leading zero of a date (width 0 or less: 7) or billing month (width 5).
 void PadFieldZeros(QWidget* control, int width);
 void PadZeros(QString& text, int width);
 using platform::LeftBytes;
+// Copies the first record whose trimmed field 0 or 1 equals the key into LookupResult (emptied
+// first); true when one was found.
 bool FindArrayRow(const platform::Rows& rows, const QString& key);
+// The number with thousands separators and its own 0 to 4 decimals; "" for "" and for more than
+// four decimals. Throws std::invalid_argument for a text that is not a number.
 QString FormatAmountText(const QString& text);
+// The text up to its first carriage return.
 QString CutAtCr(const QString& text);
 
 // ---- ROC dates, billing month and invoice period ----
-QString RocDate(const QDate& date);
+QString RocDate(const QDate& date); // the seven-character ROC date of a day
 QString RocToday();
 QString RocTodayText();
 int CheckRocDate(const QString& text);

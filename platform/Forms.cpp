@@ -136,18 +136,31 @@ private:
     bool m_replaying = false;
 };
 
+// Refuses a typed edit that makes the text longer than the limit. A longer text that the program
+// puts there (a stored value, for example) is kept as it is: it is never cut behind the user's back,
+// and it can be shortened, but not lengthened, by typing.
 class ByteLimitValidator : public QValidator {
 public:
-    ByteLimitValidator(int maxBytes, QObject* parent) : QValidator(parent), m_max(maxBytes) {}
+    ByteLimitValidator(int maxBytes, QLineEdit* edit) : QValidator(edit), m_edit(edit), m_max(maxBytes)
+    {
+        m_current = big5Length(edit->text());
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { m_current = big5Length(t); });
+    }
     State validate(QString& input, int&) const override
     {
-        return big5Length(input) <= m_max ? Acceptable : Invalid;
+        int n = big5Length(input);
+        if (n <= m_max || n <= m_current)
+            return Acceptable;
+        // Setting the text from the program clears the box's undo history; typing adds to it.
+        return m_edit->isUndoAvailable() ? Invalid : Acceptable;
     }
     void fixup(QString& input) const override { input = LeftBytes(input, m_max); }
     int max() const { return m_max; }
 
 private:
+    QLineEdit* m_edit;
     int m_max;
+    int m_current = 0;
 };
 
 } // namespace
@@ -316,6 +329,33 @@ bool isComboBox(const QWidget* w)
     return qobject_cast<const QComboBox*>(w);
 }
 
+QString fieldText(const QWidget* field)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(field))
+        return e->text();
+    if (auto* t = qobject_cast<const QTextEdit*>(field))
+        return t->toPlainText();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(field))
+        return p->toPlainText();
+    if (auto* c = qobject_cast<const QComboBox*>(field))
+        return c->currentText();
+    return QString();
+}
+
+void setFieldText(QWidget* field, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(field))
+        e->setText(text);
+    else if (auto* t = qobject_cast<QTextEdit*>(field))
+        t->setPlainText(text);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(field))
+        p->setPlainText(text);
+    else if (auto* c = qobject_cast<QComboBox*>(field); c && c->isEditable())
+        c->setEditText(text);
+    else if (c && c->findText(text) >= 0)
+        c->setCurrentIndex(c->findText(text));
+}
+
 void setLocked(QWidget* field, bool locked)
 {
     if (auto* e = qobject_cast<QLineEdit*>(field))
@@ -389,7 +429,9 @@ void setKeyFilter(QWidget* w, std::function<int(int)> filter)
 
 void setByteLimit(QLineEdit* edit, int maxBytes)
 {
+    auto* previous = dynamic_cast<const ByteLimitValidator*>(edit->validator());
     edit->setValidator(maxBytes > 0 ? new ByteLimitValidator(maxBytes, edit) : nullptr);
+    delete previous;
 }
 
 int byteLimit(const QLineEdit* edit)

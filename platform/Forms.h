@@ -117,6 +117,10 @@ QString tagOf(const QObject* o);
 void setTag(QObject* o, const QString& tag);
 bool isTextBox(const QWidget* w);
 bool isComboBox(const QWidget* w);
+// The text of a field (a combo box: its current text) and setting it (a combo box: its edit text,
+// or, when it takes no typing, the item of that text if it has one).
+QString fieldText(const QWidget* field);
+void setFieldText(QWidget* field, const QString& text);
 
 // A filter through which every character typed into the widget passes (after the form's preview):
 // it returns the code, another code, or 0 to swallow the key.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace platform {
@@ -23,23 +24,35 @@ void createDatabase(const QString& path)
 {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("%1 已存在，不會覆寫").arg(QDir::toNativeSeparators(path)));
-    QString temp = path + QStringLiteral(".new");
-    QFile::remove(temp);
+    // The new file is made under a name of its own beside the target and renamed when complete, so
+    // that neither a half-made database nor any other file is ever left at path or touched.
+    QString temp;
+    for (int i = 0; temp.isEmpty() || QFileInfo::exists(temp); ++i)
+        temp = path + QStringLiteral(".new%1").arg(i == 0 ? QString() : QString::number(i));
     {
         // Stamp the empty file first so that Connection accepts it as one of ours.
         const QString name = QStringLiteral("kesta-create");
+        QString error;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(temp);
-            if (!db.open())
-                throw DbError(QStringLiteral("無法建立 %1").arg(temp));
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
-            q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-            q.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                for (const QString& pragma : {QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId),
+                                              QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)}) {
+                    if (error.isEmpty() && !q.exec(pragma))
+                        error = q.lastError().text();
+                }
+            } else {
+                error = db.lastError().text();
+            }
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
+        if (!error.isEmpty()) {
+            QFile::remove(temp);
+            throw DbError(QStringLiteral("無法建立 %1: %2").arg(QDir::toNativeSeparators(path), error));
+        }
     }
     try {
         Connection c(temp);

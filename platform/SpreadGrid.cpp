@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -42,7 +43,45 @@ QString fromCode(int code)
     return QString::fromUcs4(&c, 1);
 }
 
+// The key of an event. A key that the form's key preview replaced arrives as its text alone (key 0):
+// Enter, Tab, Backspace and Esc are read back from their control characters.
+int effectiveKey(const QKeyEvent* e)
+{
+    const int k = e->key();
+    if ((k != 0 && k != Qt::Key_unknown) || e->text().size() != 1)
+        return k;
+    switch (e->text().at(0).unicode()) {
+    case 13:
+        return Qt::Key_Return;
+    case 9:
+        return Qt::Key_Tab;
+    case 8:
+        return Qt::Key_Backspace;
+    case 27:
+        return Qt::Key_Escape;
+    default:
+        return k;
+    }
+}
+
 } // namespace
+
+// One key, click, pick or end of an edit being handled, handlers included: the recalculated
+// notification of the changes it makes waits for its end.
+class SpreadGrid::Action {
+public:
+    explicit Action(SpreadGrid* grid) : m_grid(grid) { ++grid->m_actionDepth; }
+    ~Action()
+    {
+        if (m_grid && --m_grid->m_actionDepth == 0)
+            m_grid->flushRecalculated();
+    }
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+private:
+    QPointer<SpreadGrid> m_grid;
+};
 
 // ---- the cells ----
 
@@ -589,8 +628,15 @@ void SpreadGrid::setText(int row, int col, const QString& text)
         return;
     if (m_ending && row == m_editRow && col == m_editCol)
         m_editedCellWritten = true;
+    abandonEditOf(row, col, row, col);
     if (m_model->setText(row - 1, col - 1, text))
         contentChanged();
+}
+
+void SpreadGrid::abandonEditOf(int row1, int col1, int row2, int col2)
+{
+    if (m_editing && m_editRow >= row1 && m_editRow <= row2 && m_editCol >= col1 && m_editCol <= col2)
+        cancelEdit();
 }
 
 Decimal SpreadGrid::number(int row, int col) const
@@ -651,10 +697,7 @@ QString SpreadGrid::activeText() const
 
 void SpreadGrid::setActiveText(const QString& t)
 {
-    if (m_editing && m_editRow == row() && m_editCol == col())
-        m_editor->setText(t);
-    else
-        setText(row(), col(), t);
+    setText(row(), col(), t);
 }
 
 int SpreadGrid::nextVisibleCol(int from, int step) const
@@ -729,8 +772,7 @@ void SpreadGrid::clearRange(int row1, int col1, int row2, int col2)
         std::swap(row1, row2);
     if (col1 > col2)
         std::swap(col1, col2);
-    if (m_editing && m_editRow >= row1 && m_editRow <= row2 && m_editCol >= col1 && m_editCol <= col2)
-        cancelEdit();
+    abandonEditOf(row1, col1, row2, col2);
     const bool wasEnabled = updatesEnabled();
     setUpdatesEnabled(false);
     const bool changed = m_model->clearRange(row1 - 1, col1 - 1, row2 - 1, col2 - 1);
@@ -772,17 +814,29 @@ GridArray SpreadGrid::getRange(int row1, int col1, int row2, int col2) const
 
 void SpreadGrid::setRange(int row, int col, const GridArray& values)
 {
+    if (values.empty() || row < 1 || col < 1 || col > maxCol())
+        return;
+    size_t width = 0;
+    for (const auto& line : values)
+        width = std::max(width, line.size());
+    if (width == 0)
+        return;
+    const int lastR = std::min(row + static_cast<int>(values.size()) - 1, kMaxRows);
+    const int lastC = std::min(col + static_cast<int>(width) - 1, maxCol());
+    if (row > lastR)
+        return;
+    if (lastR > maxRow())
+        setMaxRow(lastR);
+    abandonEditOf(row, col, lastR, lastC);
     bool changed = false;
-    int lastR = row, lastC = col;
-    for (size_t i = 0; i < values.size(); ++i) {
-        for (size_t j = 0; j < values[i].size(); ++j) {
-            const int r = row + static_cast<int>(i), c = col + static_cast<int>(j);
+    for (int r = row; r <= lastR; ++r) {
+        const auto& line = values[static_cast<size_t>(r - row)];
+        for (int c = col; c <= lastC; ++c) {
+            const size_t j = static_cast<size_t>(c - col);
             if (m_ending && r == m_editRow && c == m_editCol)
                 m_editedCellWritten = true;
-            changed |= m_model->put(r - 1, c - 1, values[i][j]);
-            lastC = std::max(lastC, c);
+            changed |= m_model->put(r - 1, c - 1, j < line.size() ? line[j] : QString());
         }
-        lastR = row + static_cast<int>(i);
     }
     if (changed) {
         m_model->cellsChanged(row - 1, col - 1, lastR - 1, lastC - 1);
@@ -858,6 +912,7 @@ bool SpreadGrid::commitEdit()
     }
     if (!m_editing || m_ending)
         return true;
+    Action action(this);
     QString text = m_editor->text();
     const int r = m_editRow, c = m_editCol;
     closeEditor();
@@ -891,7 +946,6 @@ void SpreadGrid::beginLoad()
 {
     if (m_loadDepth++ == 0) {
         setUpdatesEnabled(false);
-        m_pendingRecalc = false;
         m_pendingCellChange = false;
     }
 }
@@ -906,18 +960,21 @@ void SpreadGrid::endLoad()
         m_pendingCellChange = false;
         emit activeCellChanged();
     }
-    if (m_pendingRecalc) {
-        m_pendingRecalc = false;
-        emit recalculated();
-    }
+    flushRecalculated();
 }
 
 void SpreadGrid::contentChanged()
 {
-    if (m_loadDepth > 0)
-        m_pendingRecalc = true;
-    else
+    m_pendingRecalc = true;
+    flushRecalculated();
+}
+
+void SpreadGrid::flushRecalculated()
+{
+    if (m_pendingRecalc && m_loadDepth == 0 && m_actionDepth == 0) {
+        m_pendingRecalc = false;
         emit recalculated();
+    }
 }
 
 // ---- drop-down lists ----
@@ -955,7 +1012,7 @@ GridDropDown* SpreadGrid::dropDownAtActiveCell() const
 
 int SpreadGrid::keyCodeOf(const QKeyEvent* e)
 {
-    const int k = e->key();
+    const int k = effectiveKey(e);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
         return 112 + (k - Qt::Key_F1);
     if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
@@ -1035,7 +1092,8 @@ void SpreadGrid::navigate(QAbstractItemView::CursorAction action, Qt::KeyboardMo
 void SpreadGrid::keyPressEvent(QKeyEvent* e)
 {
     e->accept();
-    const int key = e->key();
+    Action handling(this);
+    const int key = effectiveKey(e);
     const Qt::KeyboardModifiers mods = e->modifiers();
 
     if (int kc = keyCodeOf(e); kc != 0) {
@@ -1049,7 +1107,27 @@ void SpreadGrid::keyPressEvent(QKeyEvent* e)
         QWidget::focusNextPrevChild(key == Qt::Key_Tab && !mods.testFlag(Qt::ShiftModifier));
         return;
     }
-    const int original = keyCharCode(e);
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        if (key == Qt::Key_Backtab || mods.testFlag(Qt::ShiftModifier))
+            moveLeft();
+        else
+            moveRight();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        if (m_editing || m_preedit)
+            cancelEdit();
+        else
+            e->ignore();
+        return;
+    }
+    int original = 0;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        original = 13;
+    else if (key == Qt::Key_Backspace)
+        original = 8;
+    else
+        original = keyCharCode(e);
     int ch = original;
     if (ch != 0) {
         emit keyPress(ch);
@@ -1057,22 +1135,12 @@ void SpreadGrid::keyPressEvent(QKeyEvent* e)
             return;
     }
 
-    if (ch == 13) {
+    if (ch == 13 || ch == 9) { // Enter, or a character a handler turned into Tab
         moveRight();
         return;
     }
-    if (ch == 9) {
-        if (key == Qt::Key_Backtab || mods.testFlag(Qt::ShiftModifier))
-            moveLeft();
-        else
-            moveRight();
-        return;
-    }
-    if (ch == 27) {
-        if (m_editing || m_preedit)
-            cancelEdit();
-        else
-            e->ignore();
+    if (ch == 27) { // a character a handler turned into Esc
+        cancelEdit();
         return;
     }
 
@@ -1123,7 +1191,9 @@ void SpreadGrid::keyPressEvent(QKeyEvent* e)
             navigate(action, mods);
             return;
         }
-        if (ch != original && ch >= 32)
+        if (ch == 8)
+            m_editor->backspace();
+        else if (ch != original && ch >= 32)
             m_editor->insert(fromCode(ch)); // a character replaced by the form or a handler
         else
             m_editor->key(e);
@@ -1196,6 +1266,7 @@ void SpreadGrid::sendCharacter(char32_t ch)
 
 void SpreadGrid::inputMethodEvent(QInputMethodEvent* e)
 {
+    Action handling(this);
     if (!m_editable || !isEnabled()) {
         e->ignore();
         return;
@@ -1271,6 +1342,7 @@ QVariant SpreadGrid::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void SpreadGrid::mousePressEvent(QMouseEvent* e)
 {
+    Action handling(this);
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (!idx.isValid()) {
         commitEdit();
@@ -1297,6 +1369,7 @@ void SpreadGrid::mouseReleaseEvent(QMouseEvent*) {}
 
 void SpreadGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    Action handling(this);
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (!idx.isValid() || e->button() != Qt::LeftButton)
         return;
@@ -1519,6 +1592,7 @@ void GridDropDown::pick(int index)
 {
     if (index < 0 || index >= count())
         return;
+    SpreadGrid::Action handling(m_grid);
     m_selected = index;
     if (m_list)
         m_list->hide();

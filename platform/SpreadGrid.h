@@ -8,27 +8,41 @@
 //
 // Events (connect directly: several pass values by reference that the handler may change):
 //   keyDown(keyCode, shift)  every key first, with its key code (120 for F9, 46 for Delete, 113 for
-//                            F2, ...) and the shift state (1 Shift, 2 Ctrl, 4 Alt); setting keyCode
-//                            to 0 consumes the key. The form's key preview has seen it already.
-//   keyPress(keyCode)        then every character (13 Enter, 8 Backspace, 9 Tab, 27 Esc, else the
-//                            character's code); set it to 0 to swallow it or to another code to
-//                            replace it.
+//                            F2, 13 Enter, 27 Esc, ...) and the shift state (1 Shift, 2 Ctrl, 4 Alt);
+//                            setting keyCode to 0 consumes the key. The form's key preview has seen
+//                            it already.
+//   keyPress(keyCode)        then every character (13 Enter, 8 Backspace, else the character's
+//                            code); set it to 0 to swallow it or to another code to replace it. Tab
+//                            and Esc move on and cancel: like the forms' key filters, keyPress never
+//                            sees them (keyDown does).
 //   startEdit(text, cancel)  an edit of the active cell begins. text is what the editor starts with
 //                            (empty when typing began it, the cell's text for F2 or a double click);
 //                            a typed character is added after it. cancel refuses the edit.
-//   endEdit(text, cancel)    the edit ends (Enter, Tab, moving away, commitEdit()). Afterwards the
-//                            grid stores text into the edited cell unless cancel was set, the handler
-//                            called discardEditCommit(), or the handler wrote that cell itself.
+//   endEdit(text, cancel)    the edit ends (Enter, Tab, moving away, commitEdit()), the active cell
+//                            still being the edited one. Afterwards the grid stores text into the
+//                            edited cell unless cancel was set, the handler called
+//                            discardEditCommit(), or the handler wrote that cell itself.
 //   cellClicked(row, col)    a click on a cell, after it has become the active cell.
 //   activeCellChanged()      the active cell moved (by the user or by code).
 //   recalculated()           after every change of cell content: typed, written by code, loaded,
-//                            cleared, or by a row delete.
+//                            cleared, or by a row delete. Changes made while a key, a click, a pick
+//                            or an edit's end is being handled (handlers included) are told once,
+//                            when that handling is over, so a handler that writes cells and then
+//                            counts its lines has its count in place when the totals are summed.
+//                            Changes from code outside those moments are told at once; during a
+//                            load, once at its end.
 //   dropDownPicked(id)       an item of the in-cell drop-down list was picked.
+//
+// Writing from code: a write into the cell being edited (outside that edit's endEdit handler, for
+// example a lookup placing its pick while the user was typing) abandons the edit without endEdit:
+// the program's value stands. Cells outside the grid are not written, except that a block written
+// by setRange() (a load) adds the rows it needs, up to kMaxRows, so no fetched record is lost.
 //
 // Keyboard: arrows, Page Up/Down, Home/End move; Enter and Tab move one cell to the right (on to
 // the next row after the last column), Shift+Tab to the left; typing starts an edit, F2 edits the
 // cell's text, Esc abandons an edit, Delete empties the active cell, Alt+Down or F4 opens the
-// drop-down list shown over the active cell.
+// drop-down list shown over the active cell. Enter, Tab, Backspace and Esc replaced by the form's
+// key preview (arriving as their characters alone) act as those keys.
 #pragma once
 #include "platform/Database.h"
 #include "platform/Decimal.h"
@@ -104,6 +118,7 @@ public:
     void setCol(int col) { setActiveCell(row(), col); }
     // The active cell's text, the editor's text while it is being edited.
     QString activeText() const;
+    // Writes the active cell (abandoning an edit of it in progress, as setText() does).
     void setActiveText(const QString& text);
     // Moves one cell right (Enter, Tab) or left (Shift+Tab), wrapping over rows.
     void moveRight();
@@ -119,7 +134,8 @@ public:
     void clearAll();                                          // every cell; the active cell stays
     void deleteRow(int row);                                  // the rows below move up
     GridArray getRange(int row1, int col1, int row2, int col2) const;
-    // Writes values from (row, col) on; missing values are written as empty texts.
+    // Writes values from (row, col) on; missing values are written as empty texts. Rows below the
+    // last row are added as needed; values beyond the last column are dropped.
     void setRange(int row, int col, const GridArray& values);
     // Writes the records of a query, one record per row, one field per column, each trimmed.
     void setRange(int row, int col, const Rows& rows);
@@ -193,7 +209,10 @@ protected:
 
 private:
     friend class GridDropDown;
+    class Action; // a key, click, pick or end of an edit being handled
     void contentChanged();
+    void flushRecalculated();
+    void abandonEditOf(int row1, int col1, int row2, int col2);
     void beginEdit(const QString& typed, bool byTyping, bool fromCellText);
     void closeEditor();
     void placeOverlays();
@@ -219,6 +238,7 @@ private:
     int m_editRow = 0;
     int m_editCol = 0;
     int m_loadDepth = 0;
+    int m_actionDepth = 0;
     bool m_pendingRecalc = false;
     bool m_pendingCellChange = false;
     int m_defaultRowTwips = 0;

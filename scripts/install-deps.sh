@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the program needs to build, run and test (as root).
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite
+# Qt's CMake package for Gui needs the OpenGL headers (libgl-dev, also a dependency of
+# qt6-base-dev); the SQLite driver of Qt SQL is a package of its own (libqt6sql6-sqlite).
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6sql6-sqlite
           libsqlite3-dev libsodium-dev fonts-noto-cjk fonts-arphic-ukai)
 missing=()
 for p in "${packages[@]}"; do

@@ -27,33 +27,8 @@ QPageLayout pageLayoutOf(const PageModel& m, bool forPrinter)
     const int paperW = landscape ? m.pageHeight : m.pageWidth;
     const int paperH = landscape ? m.pageWidth : m.pageHeight;
     QPageSize size;
-    switch (m.paperCode) {
-    case PaperLetter:
-        size = QPageSize(QPageSize::Letter);
-        break;
-    case PaperLegal:
-        size = QPageSize(QPageSize::Legal);
-        break;
-    case PaperA3:
-        size = QPageSize(QPageSize::A3);
-        break;
-    case PaperA4:
-        size = QPageSize(QPageSize::A4);
-        break;
-    case PaperA5:
-        size = QPageSize(QPageSize::A5);
-        break;
-    case PaperB5:
-        size = QPageSize(QPageSize::JisB5);
-        break;
-    case PaperEnvelopeDL:
-        size = QPageSize(QPageSize::EnvelopeDL);
-        break;
-    default:
-        if (m.paperCode != PaperPrinterDefault || !forPrinter)
-            size = QPageSize(QSizeF(paperW / 20.0, paperH / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
-        break;
-    }
+    if (m.paperCode != PaperPrinterDefault || !forPrinter)
+        size = PageSetup::qtPageSize(m.paperCode, paperW, paperH);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 

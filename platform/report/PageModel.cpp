@@ -13,44 +13,52 @@ bool PageItem::contains(int px, int py) const
 
 // ---- page setup ----
 
+namespace {
+
+// The papers a layout names by code: their size in twips (portrait) and Qt's name for them.
+struct KnownPaper {
+    int code;
+    int width, height;
+    QPageSize::PageSizeId id;
+};
+
+constexpr KnownPaper kPapers[] = {
+    {PaperLetter, 12240, 15840, QPageSize::Letter},
+    {PaperLegal, 12240, 20160, QPageSize::Legal},
+    {PaperA3, 16838, 23811, QPageSize::A3},
+    {PaperA4, 11906, 16838, QPageSize::A4},
+    {PaperA5, 8391, 11906, QPageSize::A5},
+    {PaperB5, 10319, 14572, QPageSize::JisB5}, // 182 x 257 mm
+    {PaperEnvelopeDL, 6236, 12472, QPageSize::EnvelopeDL}, // 110 x 220 mm
+};
+
+const KnownPaper* findPaper(int code)
+{
+    for (const KnownPaper& p : kPapers)
+        if (p.code == code)
+            return &p;
+    return nullptr;
+}
+
+} // namespace
+
 bool PageSetup::knownPaper(int code, int* width, int* height)
 {
-    int w = 0, h = 0;
-    switch (code) {
-    case PaperLetter:
-        w = 12240;
-        h = 15840;
-        break;
-    case PaperLegal:
-        w = 12240;
-        h = 20160;
-        break;
-    case PaperA3:
-        w = 16838;
-        h = 23811;
-        break;
-    case PaperA4:
-        w = 11906;
-        h = 16838;
-        break;
-    case PaperA5:
-        w = 8391;
-        h = 11906;
-        break;
-    case PaperB5:
-        w = 10319;
-        h = 14572;
-        break; // JIS B5, 182 x 257 mm
-    case PaperEnvelopeDL:
-        w = 6236;
-        h = 12472;
-        break; // 110 x 220 mm
-    default:
+    const KnownPaper* p = findPaper(code);
+    if (!p)
         return false;
-    }
-    *width = w;
-    *height = h;
+    *width = p->width;
+    *height = p->height;
     return true;
+}
+
+QPageSize PageSetup::qtPageSize(int code, int width, int height)
+{
+    if (const KnownPaper* p = findPaper(code))
+        return QPageSize(p->id);
+    if (width <= 0 || height <= 0)
+        return QPageSize();
+    return QPageSize(QSizeF(width / 20.0, height / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
 }
 
 void PageSetup::printerDefaultPaper(int* width, int* height)
@@ -76,6 +84,9 @@ void PageSetup::setPaperSize(int code)
     if (knownPaper(code, &w, &h)) {
         m_width = w;
         m_height = h;
+    } else if (code == PaperPrinterDefault) {
+        m_width = 0;
+        m_height = 0;
     }
 }
 
@@ -100,24 +111,22 @@ void PageSetup::setPaperHeight(int height)
     m_height = height;
 }
 
+QSize PageSetup::paper() const
+{
+    int w = 0, h = 0;
+    if ((m_width <= 0 || m_height <= 0) && !knownPaper(m_code, &w, &h))
+        printerDefaultPaper(&w, &h);
+    return QSize(m_width > 0 ? m_width : w, m_height > 0 ? m_height : h);
+}
+
 int PageSetup::paperWidth() const
 {
-    if (m_width > 0)
-        return m_width;
-    int w = 0, h = 0;
-    if (!knownPaper(m_code, &w, &h))
-        printerDefaultPaper(&w, &h);
-    return w;
+    return paper().width();
 }
 
 int PageSetup::paperHeight() const
 {
-    if (m_height > 0)
-        return m_height;
-    int w = 0, h = 0;
-    if (!knownPaper(m_code, &w, &h))
-        printerDefaultPaper(&w, &h);
-    return h;
+    return paper().height();
 }
 
 int PageSetup::pageWidth() const

@@ -3,9 +3,12 @@
 // tests read it.
 #pragma once
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+class QPageSize;
 
 namespace platform {
 
@@ -74,7 +77,8 @@ public:
     int bottomMargin = 1440;
 
     // Selects a paper by its code (see PaperCode; 0 = the printer's own paper). A code without a
-    // known size (256 and others) takes the width and height set with setPaperWidth/Height.
+    // known size (256 and others) takes the width and height set with setPaperWidth/Height (until
+    // they are set, those of the paper chosen before).
     void setPaperSize(int code);
     int paperSize() const { return m_code; }
     // A user-defined paper, width and height in twips (code 256).
@@ -91,10 +95,15 @@ public:
 
     // The size of a known paper code in twips; false for an unknown code.
     static bool knownPaper(int code, int* width, int* height);
+    // The paper for a printer or PDF: the named size of a known code, else the given size in twips
+    // (portrait sense); an invalid size for an unknown code without a size.
+    static QPageSize qtPageSize(int code, int width, int height);
     // The paper of the default printer (A4 when there is none), in twips.
     static void printerDefaultPaper(int* width, int* height);
 
 private:
+    QSize paper() const;
+
     int m_code = PaperPrinterDefault;
     int m_width = 0; // for codes without a known size
     int m_height = 0;

@@ -49,7 +49,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(128, 128, 128));
+        p.fillRect(rect(), palette().color(QPalette::Dark)); // as the scroll area around it
         const QRectF paper(kPaperMargin, kPaperMargin, m_pages.pageWidth * m_scale, m_pages.pageHeight * m_scale);
         p.fillRect(paper.translated(4, 4), QColor(64, 64, 64));
         p.fillRect(paper, Qt::white);

@@ -96,13 +96,41 @@ int reportTextHeight(const QString& text, const ReportFont& font, int width)
 
 namespace {
 
+// Whether two pieces of a text joined again need a blank between them: two words of a western text.
+bool needsBlank(const QString& before, const QString& after)
+{
+    auto western = [](QChar c) { return c.unicode() < 0x2E80 && c.isLetterOrNumber(); };
+    return !before.isEmpty() && !after.isEmpty() && western(before.back()) && western(after.front());
+}
+
+} // namespace
+
+QStringList reportBoxLines(const PageItem& item)
+{
+    QStringList lines = reportTextLines(item.text, item.font, item.width, item.wrap);
+    const int room = std::max(1, item.height / reportLineHeight(item.font));
+    if (lines.size() <= room)
+        return lines;
+    QString last = lines[room - 1];
+    for (qsizetype i = room; i < lines.size(); ++i) {
+        if (needsBlank(last, lines[i]))
+            last += u' ';
+        last += lines[i];
+    }
+    lines.resize(room);
+    lines.back() = last;
+    return lines;
+}
+
+namespace {
+
 void drawText(QPainter& p, const PageItem& item)
 {
     const QFont qf = reportQFont(item.font);
     p.setFont(qf);
     const QFontMetricsF fm(qf);
     const int lineHeight = reportLineHeight(item.font);
-    const QStringList lines = reportTextLines(item.text, item.font, item.width, item.wrap);
+    const QStringList lines = reportBoxLines(item);
     const double block = static_cast<double>(lines.size()) * lineHeight;
     double top = item.y;
     if (item.valign == TextVAlign::Middle)

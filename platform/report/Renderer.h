@@ -20,6 +20,10 @@ int reportLineHeight(const ReportFont& font);
 QStringList reportTextLines(const QString& text, const ReportFont& font, int width, bool wrap);
 // The height a wrapped text needs in a box of the given width.
 int reportTextHeight(const QString& text, const ReportFont& font, int width);
+// The lines a text item shows: its lines (wrapped when it wraps) as long as its box is high enough
+// for them; otherwise as many as the box holds (at least one), the last carrying the rest of the
+// text, so that nothing runs out of the box or is lost. A line wider than its box is drawn narrowed.
+QStringList reportBoxLines(const PageItem& item);
 
 // Draws one page (0-based). The painter's coordinates must be twips on the paper.
 void drawReportPage(QPainter& painter, const PageModel& model, int page);

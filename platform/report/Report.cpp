@@ -55,6 +55,14 @@ Decimal numberOf(const QVariant& v)
     return Val(t);
 }
 
+// Whether a control standing at this top is printed in a section instance of this height: what
+// starts below the section's bottom is cut off with it (a layout sets a small height to leave out
+// a block of controls on most instances); a rule lying on the bottom edge still prints.
+bool withinSection(ReportControl::Kind kind, int top, int sectionHeight)
+{
+    return kind == ReportControl::Kind::Line ? top <= sectionHeight : top < sectionHeight;
+}
+
 QString plainNumber(const Decimal& d, const QString& pattern)
 {
     return pattern.isEmpty() ? d.normalized().toString() : formatNumber(d, pattern);
@@ -243,6 +251,8 @@ QString ReportControl::displayText(int pageNumber) const
         return m_text;
     if (m_kind != Kind::Field)
         return QString();
+    if (m_explicitText)
+        return m_text;
     if (!m_pageText.isEmpty()) {
         QString t = m_pageText;
         return t.replace(QStringLiteral("{page}"), QString::number(pageNumber));
@@ -251,8 +261,6 @@ QString ReportControl::displayText(int pageNumber) const
         return plainNumber(m_sum, m_format);
     if (m_summary == Summary::Count)
         return plainNumber(Decimal(m_count), m_format);
-    if (m_explicitText)
-        return m_text;
     return m_format.isEmpty() ? textOf(m_value) : formatValue(m_value, m_format);
 }
 
@@ -502,6 +510,16 @@ QString Report::text(const QString& column) const
 QString Report::text(int position) const
 {
     return textOf(value(position));
+}
+
+QString Report::text(const QString& column, int row) const
+{
+    return textOf(value(column, row));
+}
+
+QString Report::text(int position, int row) const
+{
+    return textOf(value(position, row));
 }
 
 ReportControl* Report::findControl(const QString& name) const
@@ -852,7 +870,7 @@ ReportEngine::Instance ReportEngine::measure(ReportSection& s)
     std::vector<int> delta;
     for (size_t i = 0; i < controls.size(); ++i) {
         ReportControl& c = *controls[i];
-        if (!c.m_visible)
+        if (!c.m_visible || !withinSection(c.m_kind, c.m_top, s.m_height))
             continue;
         int need = 0;
         if (c.m_kind == ReportControl::Kind::SubReport && c.m_sub) {
@@ -885,7 +903,7 @@ ReportEngine::Instance ReportEngine::measure(ReportSection& s)
     auto pushAt = [&](int y) {
         int best = 0;
         for (size_t g = 0; g < controls.size(); ++g)
-            if (delta[g] > 0 && controls[g]->m_visible && controls[g]->m_top + controls[g]->m_height <= y)
+            if (delta[g] > 0 && controls[g]->m_top + controls[g]->m_height <= y)
                 best = std::max(best, shift[g] + delta[g]);
         return best;
     };
@@ -911,10 +929,12 @@ void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy, std:
     const auto& controls = s.m_controls;
     for (size_t i = 0; i < controls.size(); ++i) {
         ReportControl& c = *controls[i];
-        if (!c.m_visible)
+        if (!c.m_visible || !withinSection(c.m_kind, c.m_top, s.m_height))
             continue;
         const int top = inst.geometry.empty() ? c.m_top : inst.geometry[i].top;
-        const int height = inst.geometry.empty() ? c.m_height : inst.geometry[i].height;
+        int height = inst.geometry.empty() ? c.m_height : inst.geometry[i].height;
+        if (c.m_kind == ReportControl::Kind::Line && c.m_width == 0 && height > 0)
+            height = std::min(height, inst.height - top); // a vertical rule ends with its section
         switch (c.m_kind) {
         case ReportControl::Kind::Label:
         case ReportControl::Kind::Field: {
@@ -982,8 +1002,6 @@ void ReportEngine::closeColumnRow()
 
 void ReportEngine::emitSection(ReportSection& s, bool repeated)
 {
-    if (!s.m_visible)
-        return;
     const bool isDetail = s.m_kind == ReportSection::Kind::Detail;
     const int columns = isDetail ? s.m_columns : 1;
     const bool nextColumn = columns > 1 && m_colIndex > 0;
@@ -992,7 +1010,8 @@ void ReportEngine::emitSection(ReportSection& s, bool repeated)
     // formatted before the section.
     if (!m_embedded && !m_pageOpen)
         startPage();
-    else if (paged && !nextColumn && m_bodyPlaced && s.m_height > 0 && (m_pendingBreak || s.m_newPageBefore))
+    else if (paged && !nextColumn && m_bodyPlaced && s.m_visible && s.m_height > 0
+             && (m_pendingBreak || s.m_newPageBefore))
         newPage();
 
     s.m_breakOnce = false;
@@ -1057,15 +1076,13 @@ void ReportEngine::startPage()
     m_inPageStart = true;
     m_headerPending = false;
     ReportSection& header = *r.m_pageHeader;
+    bindControls(header);
+    if (header.onFormat)
+        header.onFormat();
     if (header.m_visible) {
-        bindControls(header);
-        if (header.onFormat)
-            header.onFormat();
-        if (header.m_visible) {
-            m_headerTop = m_y;
-            m_y += header.m_height;
-            m_headerPending = true;
-        }
+        m_headerTop = m_y;
+        m_y += header.m_height;
+        m_headerPending = true;
     }
     const ReportSection& footer = *r.m_pageFooter;
     m_bodyBottom = m_model->pageHeight - m_model->bottomMargin - (footer.m_visible ? footer.m_height : 0);
@@ -1095,16 +1112,14 @@ void ReportEngine::finishPage()
     if (m_headerPending)
         snapshotPageHeader();
     ReportSection& footer = *r.m_pageFooter;
+    bindControls(footer);
+    if (footer.onFormat)
+        footer.onFormat();
     if (footer.m_visible) {
-        bindControls(footer);
-        if (footer.onFormat)
-            footer.onFormat();
-        if (footer.m_visible) {
-            Instance inst = measure(footer);
-            if (footer.onBeforePrint)
-                footer.onBeforePrint();
-            render(footer, inst, m_left, m_model->pageHeight - m_model->bottomMargin - inst.height, items());
-        }
+        Instance inst = measure(footer);
+        if (footer.onBeforePrint)
+            footer.onBeforePrint();
+        render(footer, inst, m_left, m_model->pageHeight - m_model->bottomMargin - inst.height, items());
     }
     m_pageOpen = false;
     if (r.onPrintProgress)

@@ -7,12 +7,22 @@
 // fields bind to columns by name) or is handed a field-major array (setData; one detail per array
 // row; fields bind to columns by position). Without either, the detail is printed once.
 //
-// Events, each called exactly once per printed section instance, in this order:
-//   onInitialize (once per layout instance), onReportStart (after the rows are read),
+// Events, each called exactly once per section instance, in this order:
+//   onInitialize (once per layout instance), onReportStart (after the rows are read; page setup
+//   may still change there),
 //   for every section instance: onFormat, then onBeforePrint (the instance's page is then known),
 //   onPrintProgress (each finished page), onReportEnd.
+// onFormat runs also for a section that is hidden at that moment, so that a handler can hide or
+// show each instance; a hidden instance is not printed and gets no onBeforePrint.
+// A break asked for before a section is formatted (new page after the previous instance, new page
+// before this section) starts the new page, with its page header and repeated group headers, before
+// the section's onFormat; a section that turns out not to fit is formatted once and moved.
 // The page header is formatted when its page begins but drawn once the page's first detail has been
-// formatted, so it may show values that detail set (and fields bound to columns show that row).
+// formatted, so it may show values that detail set (and fields bound to columns show that row); it
+// keeps the height it had when formatted (it does not grow).
+// A section instance prints the controls that start above its bottom, at the height it has after
+// onFormat (and after growth): a handler that sets a smaller height leaves out the block of controls
+// below it, and vertical rules end at the section's bottom.
 // Properties changed in a handler (heights, visibility, texts, new-page settings) stay until they
 // are changed again, as on a designer's layout; breakPageAfterThis() acts on one instance only.
 #pragma once
@@ -96,12 +106,15 @@ public:
     ReportControl& hidden(bool on = true);
 
     // ---- run time ----
-    // A label's caption; for a field, a text shown as it is until the field is bound again.
+    // A label's caption; for a field, a text shown as it is (in place of its column, sum or page
+    // number) until the field is bound to its column again or given a value.
     void setText(const QString& text);
     // The text the control shows now.
     QString text() const;
     // A field's value, shown through its format.
     void setValue(const QVariant& value);
+    // The value it shows: a summary field's sum (as an exact decimal text) or count, a label's or
+    // set text, else the field's value.
     QVariant value() const;
     void setVisible(bool visible) { m_visible = visible; }
     void hide() { m_visible = false; }
@@ -121,6 +134,9 @@ public:
 
     // Sub-reports: the layout to run in this control when its section prints (owned by the control;
     // setting a new one releases the previous one). Usually set anew in the section's onFormat.
+    // It runs with its own rows (its onInitialize first) as one continuous band as wide as the
+    // control (or its print width): groups and detail, not its page header and footer; the control
+    // and its section grow when the band is higher than the control.
     void setSubReport(std::unique_ptr<Report> report);
     Report* subReport() const { return m_sub.get(); }
 
@@ -199,6 +215,7 @@ public:
     std::function<void()> onBeforePrint;
 
     // ---- properties (design defaults, changeable while the report runs) ----
+    // The height in twips; controls that start at or below it are not printed (see the top).
     int height() const { return m_height; }
     ReportSection& setHeight(int height);
     bool isVisible() const { return m_visible; }
@@ -324,6 +341,8 @@ public:
     QVariant value(int position, int row) const;
     QString text(const QString& column) const; // trimmed, Null as empty
     QString text(int position) const;
+    QString text(const QString& column, int row) const; // of any row (look-ahead), empty beyond the rows
+    QString text(int position, int row) const;
     QVariant firstValue(const QString& column) const { return value(column, 0); }
     QVariant firstValue(int position) const { return value(position, 0); }
     int pageNumber() const { return m_pageNumber; } // the page being laid out, from 1

@@ -2,11 +2,14 @@
 #include "core/General.h"
 #include "core/SharedState.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace platform;
@@ -127,6 +130,19 @@ private slots:
         QTest::newRow("Y mode 8") << int('Y') << 8 << int('Y');
         QTest::newRow("y mode 8") << int('y') << 8 << 0;
         QTest::newRow("star mode 8") << int('*') << 8 << int('*');
+        QTest::newRow("lower letter mode 2") << int('q') << 2 << int('Q');
+        QTest::newRow("upper letter mode 2") << int('Q') << 2 << int('Q');
+        QTest::newRow("digit mode 2") << int('5') << 2 << 0;
+        QTest::newRow("star mode 4") << int('*') << 4 << int('*');
+        QTest::newRow("plus mode 4") << int('+') << 4 << 0;
+        QTest::newRow("plus mode 5") << int('+') << 5 << int('+');
+        QTest::newRow("minus mode 6") << int('-') << 6 << int('-');
+        QTest::newRow("point mode 6") << int('.') << 6 << 0;
+        QTest::newRow("minus mode 7") << int('-') << 7 << int('-');
+        QTest::newRow("point mode 7") << int('.') << 7 << int('.');
+        QTest::newRow("letter mode 7") << int('x') << 7 << 0;
+        QTest::newRow("backspace mode 7") << 8 << 7 << 8;
+        QTest::newRow("other mode") << int('x') << 9 << int('x');
     }
     void filterKey()
     {
@@ -188,6 +204,16 @@ private slots:
         QVERIFY(!FindArrayRow(rows, QStringLiteral("c001")));
         for (int i = 0; i < 21; ++i)
             QCOMPARE(LookupText(i), QString());
+
+        // A list of one field is not searched; a list never read is reported.
+        DialogScript script;
+        QVERIFY(!FindArrayRow(Rows({QStringLiteral("代號")}, {{QStringLiteral("C001")}}), QStringLiteral("C001")));
+        QVERIFY(script.messages.isEmpty());
+        QVERIFY(!FindArrayRow(Rows(), QStringLiteral("C001")));
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("依條件搜尋陣列錯誤"));
+        QCOMPARE(script.messages[0].icon, MsgIcon::Critical);
+        QCOMPARE(LookupText(0), QString());
     }
 
     void fieldStates()
@@ -202,20 +228,38 @@ private slots:
         taggedCombo->addItems({QStringLiteral("a"), QStringLiteral("b")});
         setTag(taggedCombo, QStringLiteral("-1"));
 
+        auto* editableCombo = new QComboBox(&form);
+        editableCombo->setEditable(true);
+        editableCombo->addItem(QStringLiteral("一"));
+        editableCombo->setEditText(QStringLiteral("typed"));
+        // Working parts of other controls are no fields of the form.
+        auto* spin = new QSpinBox(&form);
+        spin->setValue(7);
+        auto* table = new QTableWidget(1, 1, &form);
+        auto* cellEditor = new QLineEdit(QStringLiteral("cell"), table->viewport());
+
         ClearFields(&form);
         QCOMPARE(plain->text(), QString());
         QCOMPARE(tagged->text(), QStringLiteral("keep"));
         QCOMPARE(combo->count(), 0);
         QCOMPARE(taggedCombo->count(), 2);
+        QCOMPARE(editableCombo->count(), 0);
+        QCOMPARE(editableCombo->currentText(), QString());
+        QCOMPARE(spin->value(), 7);
+        QCOMPARE(cellEditor->text(), QStringLiteral("cell"));
 
         LockFields(&form);
         QVERIFY(plain->isReadOnly());
         QVERIFY(tagged->isReadOnly());
         QVERIFY(isLocked(combo));
+        QVERIFY(editableCombo->lineEdit()->isReadOnly());
+        QVERIFY(!spin->findChild<QLineEdit*>()->isReadOnly());
+        QVERIFY(!cellEditor->isReadOnly());
         UnlockFields(&form);
         QVERIFY(!plain->isReadOnly());
         QVERIFY(tagged->isReadOnly());
         QVERIFY(!isLocked(combo));
+        QVERIFY(!editableCombo->lineEdit()->isReadOnly());
 
         SetFieldReadOnly(plain);
         QVERIFY(plain->isReadOnly());

@@ -3,6 +3,7 @@
 #include "platform/Schema.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <thread>
 #include <QtTest>
@@ -25,6 +26,19 @@ private slots:
         QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion);
         QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(m_db->path()));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '測試'")).toInt(), 1);
+
+        // A file that happens to lie beside the new database is left alone.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("KESTA.db"));
+        QFile other(path + QStringLiteral(".new"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("keep");
+        other.close();
+        createDatabase(path);
+        QCOMPARE(Connection(path).scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), kApplicationId);
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("keep"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
     void foreignFileIsRefused()
@@ -102,6 +116,26 @@ private slots:
             QVERIFY(e.isDuplicateKey());
             QCOMPARE(e.nativeError(), kDuplicateKey);
         }
+    }
+
+    void keyColumnsOfTheSchemaIgnoreCase()
+    {
+        // Every text column of a primary key or unique index compares without regard to letter case.
+        Rows r = m_db->select(QStringLiteral(
+            "SELECT m.name || '.' || ti.name FROM sqlite_master m, pragma_index_list(m.name) il,"
+            " pragma_index_xinfo(il.name) ix, pragma_table_info(m.name) ti"
+            " WHERE m.type = 'table' AND il.\"unique\" = 1 AND ix.key = 1 AND ix.cid >= 0"
+            " AND ti.cid = ix.cid AND upper(ti.type) LIKE '%TEXT%' AND upper(ix.coll) <> 'NOCASE'"));
+        QStringList caseSensitive;
+        for (int i = 0; i < r.recordCount(); ++i)
+            caseSensitive << r.text(0, i);
+        QCOMPARE(caseSensitive, QStringList());
+        QVERIFY(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_index_list('客戶資料')")).toInt() > 0);
+        // As the users meet it: a customer code is found whatever case it is typed in.
+        m_db->exec(QStringLiteral("INSERT INTO 客戶資料 (客戶代號, 客戶簡稱) VALUES ('ab01', '甲')"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT 客戶簡稱 FROM 客戶資料 WHERE 客戶代號 = ?"), {QStringLiteral("AB01")})
+                     .toString(),
+                 QStringLiteral("甲"));
     }
 
     void valFunction_data()

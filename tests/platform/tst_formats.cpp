@@ -78,6 +78,11 @@ private slots:
         QTest::newRow("exponent") << "1.5e2" << "150";
         QTest::newRow("hex") << "&H1F" << "31";
         QTest::newRow("code") << "C0099" << "0";
+        QTest::newRow("comma stops") << "1,234" << "1";
+        QTest::newRow("point first") << ".5%" << "0.5";
+        QTest::newRow("sign apart") << "- 5" << "-5";
+        QTest::newRow("octal") << "&O17" << "15";
+        QTest::newRow("bare exponent") << "7e" << "7";
     }
     void val()
     {

@@ -162,6 +162,21 @@ private slots:
         QTest::keyClicks(&edit, QStringLiteral("C"));
         QCOMPARE(edit.text(), QStringLiteral("AB客C"));
         QCOMPARE(platform::byteLimit(&edit), 5);
+
+        // A longer text put there by the program can be shortened, and Enter still reaches the form,
+        // but it cannot grow.
+        edit.setText(QStringLiteral("客戶資料"));
+        QVERIFY(edit.hasAcceptableInput());
+        edit.setCursorPosition(4);
+        QTest::keyClicks(&edit, QStringLiteral("X"));
+        QCOMPARE(edit.text(), QStringLiteral("客戶資料"));
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QStringLiteral("客戶資"));
+        QTest::keyClicks(&edit, QStringLiteral("X"));
+        QCOMPARE(edit.text(), QStringLiteral("客戶資"));
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTest::keyClicks(&edit, QStringLiteral("X"));
+        QCOMPARE(edit.text(), QStringLiteral("客戶X"));
     }
 };
 

@@ -144,6 +144,58 @@ public:
     }
 };
 
+// A delivery note: array-fed (order, item, total by position), seven rows to a note on half-letter
+// paper; the heading shows the order and note number of the note's rows; the seventh row is tall
+// enough for the totals block, which the short rows leave out, and ends the page.
+class NoteReport : public Report {
+public:
+    int formats = 0;
+
+    NoteReport() : Report(QStringLiteral("rpt送貨樣本"))
+    {
+        pageSetup().setPaperSize(PaperUser);
+        pageSetup().setPaperWidth(12240);
+        pageSetup().setPaperHeight(7920);
+        pageSetup().setMargins(400, 400, 200, 0);
+        pageHeader().setHeight(3330);
+        pageHeader().field(QStringLiteral("fld訂單單號"), 1260, 1575, 2250, 315);
+        pageHeader().field(QStringLiteral("fld頁次"), 8910, 1620, 1170, 270);
+        ReportSection& d = detail();
+        d.setHeight(315);
+        d.field(QStringLiteral("fld品名"), 1395, 45, 6165, 270);
+        d.vline(1350, 0, 360, QStringLiteral("line欄"));
+        d.box(90, 360, 10710, 1080, QStringLiteral("box合計"));
+        d.field(QStringLiteral("fld合計"), 8820, 440, 1935, 315);
+        d.field(QStringLiteral("fld總計"), 8820, 1160, 1935, 315);
+        d.label(QStringLiteral("lbl說明"), QStringLiteral("第一聯：公司（白）"), 90, 1530, 10710, 270);
+        d.onFormat = [this, &d] {
+            ++formats;
+            const int r = rowIndex();
+            const bool seventh = (r + 1) % 7 == 0;
+            d.setHeight(seventh ? 1800 : 315);
+            const QString order = text(0);
+            control(QStringLiteral("fld訂單單號")).setText(order);
+            control(QStringLiteral("fld頁次")).setText(QString::number(m_note));
+            control(QStringLiteral("fld品名")).setText(text(1));
+            control(QStringLiteral("fld合計")).setText(text(2));
+            control(QStringLiteral("fld總計")).setText(text(2));
+            if (seventh && !endOfData()) {
+                if (text(0, r + 1) == order) {
+                    ++m_note;
+                    control(QStringLiteral("fld合計")).setText(QStringLiteral("*********"));
+                    control(QStringLiteral("fld總計")).setText(QStringLiteral("接 下 頁"));
+                } else {
+                    m_note = 1;
+                }
+                d.breakPageAfterThis();
+            }
+        };
+    }
+
+private:
+    int m_note = 1;
+};
+
 // Order A001: 10 lines, A002: 3 lines; amounts are texts, two of them with separators.
 void fillSample(testing::TempDatabase& db)
 {
@@ -292,6 +344,104 @@ private slots:
         }
     }
 
+    void deliveryNoteLaysOutNotesOnHalfLetter()
+    {
+        // A001 has 8 lines, filled up to 14 rows; A002 one line, filled up to 7.
+        std::vector<std::vector<QVariant>> data(3);
+        for (int i = 0; i < 21; ++i) {
+            const bool first = i < 14;
+            const int line = first ? i + 1 : i - 13;
+            data[0].push_back(first ? QStringLiteral("A001") : QStringLiteral("A002"));
+            data[1].push_back(line <= (first ? 8 : 1) ? QVariant(QStringLiteral("品名%1").arg(line)) : QVariant());
+            data[2].push_back(first ? QStringLiteral("1,050") : QStringLiteral("21"));
+        }
+        NoteReport rpt;
+        rpt.setData(data);
+        const auto m = rpt.render();
+        QCOMPARE(m->pageCount(), 3); // no empty page after the last note
+        QCOMPARE(m->pageWidth, 12240);
+        QCOMPARE(m->pageHeight, 7920);
+        QCOMPARE(rpt.formats, 21);
+        // Each heading shows its own note's order and number.
+        const QStringList orders = {"A001", "A001", "A002"};
+        const QStringList notes = {"1", "2", "1"};
+        for (int p = 0; p < 3; ++p) {
+            QCOMPARE(m->textOf(p, QStringLiteral("fld訂單單號")), orders[p]);
+            QCOMPARE(m->textOf(p, QStringLiteral("fld頁次")), notes[p]);
+            // The totals block prints once per note, on its seventh row only.
+            QCOMPARE(m->itemsOf(p, QStringLiteral("lbl說明")).size(), size_t(1));
+            QCOMPARE(m->itemsOf(p, QStringLiteral("box合計")).size(), size_t(1));
+            QCOMPARE(m->itemsOf(p, QStringLiteral("fld總計")).size(), size_t(1));
+        }
+        QCOMPARE(m->textOf(0, QStringLiteral("fld合計")), QStringLiteral("*********"));
+        QCOMPARE(m->textOf(0, QStringLiteral("fld總計")), QStringLiteral("接 下 頁"));
+        QCOMPARE(m->textOf(1, QStringLiteral("fld總計")), QStringLiteral("1,050"));
+        QCOMPARE(m->textsOf(1, QStringLiteral("fld品名")), QStringList {QStringLiteral("品名8")});
+        // Exact places in twips on the paper.
+        const int body = 400 + 3330;
+        const PageItem* item = m->itemsOf(0, QStringLiteral("fld品名")).front();
+        QCOMPARE(QPoint(item->x, item->y), QPoint(400 + 1395, body + 45));
+        item = m->itemsOf(0, QStringLiteral("fld品名")).back();
+        QCOMPARE(item->y, body + 6 * 315 + 45);
+        item = m->itemsOf(0, QStringLiteral("fld合計")).front();
+        QCOMPARE(QRect(item->x, item->y, item->width, item->height), QRect(400 + 8820, body + 6 * 315 + 440, 1935, 315));
+        item = m->itemsOf(0, QStringLiteral("box合計")).front();
+        QCOMPARE(item->y + item->height, body + 6 * 315 + 1440);
+        QCOMPARE(m->itemsOf(0, QStringLiteral("fld頁次")).front()->y, 400 + 1620);
+        // The column rule ends with its row: 315 on the short rows, 360 on the seventh.
+        const auto rules = m->itemsOf(0, QStringLiteral("line欄"));
+        QCOMPARE(rules.size(), size_t(7));
+        QCOMPARE(rules[0]->height, 315);
+        QCOMPARE(rules[6]->height, 360);
+    }
+
+    // A handler that hides its section for one instance gets the next instance again.
+    void sectionHiddenByItsHandlerComesBack()
+    {
+        Report rpt(QStringLiteral("rpt隱藏"));
+        rpt.setData(std::vector<std::vector<QVariant>> {{1, 2, 3, 4, 5}});
+        rpt.detail().setHeight(300);
+        rpt.detail().field(QStringLiteral("fld號"), 0, 0, 1000, 270).bind(0);
+        int formats = 0;
+        int printed = 0;
+        rpt.detail().onFormat = [&] {
+            ++formats;
+            rpt.detail().setVisible(rpt.value(0).toInt() % 2 == 1);
+        };
+        rpt.detail().onBeforePrint = [&] { ++printed; };
+        // A sum of the rows printed, written out by the footer's handler from the sum's value.
+        rpt.pageFooter().setHeight(300);
+        ReportControl& sum = rpt.pageFooter().field(QStringLiteral("fld合計"), 0, 0, 2000, 270).sum(0);
+        rpt.pageFooter().onFormat = [&sum] { sum.setText(QStringLiteral("合計 ") + sum.value().toString()); };
+        const auto m = rpt.render();
+        QCOMPARE(m->textsOf(0, QStringLiteral("fld號")), (QStringList {"1", "3", "5"}));
+        QCOMPARE(formats, 5);
+        QCOMPARE(printed, 3);
+        QCOMPARE(m->textOf(0, QStringLiteral("fld合計")), QStringLiteral("合計 9"));
+        const auto rows = m->itemsOf(0, QStringLiteral("fld號"));
+        QCOMPARE(rows[1]->y - rows[0]->y, 300);
+    }
+
+    // A text that needs more lines than its box holds keeps all of it inside the box.
+    void textLongerThanItsBoxStaysInside()
+    {
+        PageItem item;
+        item.font.size = 12;
+        item.width = 2400;
+        item.height = 540;
+        item.wrap = true;
+        item.text = QString(40, QChar(0x5B57)); // ten to a line
+        QStringList lines = reportBoxLines(item);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].size(), 10);
+        QCOMPARE(lines.join(QString()), item.text);
+        item.text = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda");
+        item.height = 270;
+        QCOMPARE(reportBoxLines(item), QStringList {item.text});
+        item.height = 2700;
+        QVERIFY(reportBoxLines(item).size() > 1);
+    }
+
     void pageSetup_data()
     {
         QTest::addColumn<int>("code");
@@ -304,6 +454,7 @@ private slots:
         QTest::newRow("A4 landscape") << 9 << true << 11906 << 16838 << 16838 << 11906;
         QTest::newRow("DL envelope landscape") << 27 << true << 6236 << 12472 << 12472 << 6236;
         QTest::newRow("custom half letter") << 256 << false << 12240 << 7920 << 12240 << 7920;
+        QTest::newRow("label code 100") << 100 << false << 7800 << 2200 << 7800 << 2200;
     }
     void pageSetup()
     {
@@ -317,6 +468,11 @@ private slots:
             letter.setPaperSize(PaperLetter);
             rpt.pageSetup().setPaperWidth(letter.paperWidth());
             rpt.pageSetup().setPaperHeight(letter.paperHeight() / 2);
+        } else if (int w = 0, h = 0; !PageSetup::knownPaper(code, &w, &h)) {
+            QFETCH(int, paperWidth);
+            QFETCH(int, paperHeight);
+            rpt.pageSetup().setPaperWidth(paperWidth);
+            rpt.pageSetup().setPaperHeight(paperHeight);
         }
         rpt.pageSetup().orientation = landscape ? Orientation::Landscape : Orientation::Portrait;
         rpt.detail().setHeight(300);
@@ -327,6 +483,10 @@ private slots:
         QCOMPARE(m->pageCount(), 1);
         QTEST(m->pageWidth, "pageWidth");
         QTEST(m->pageHeight, "pageHeight");
+        // Back to the printer's own paper.
+        rpt.pageSetup().setPaperSize(PaperPrinterDefault);
+        QCOMPARE(rpt.pageSetup().paperWidth(), PageSetup().paperWidth());
+        QCOMPARE(rpt.pageSetup().paperHeight(), PageSetup().paperHeight());
     }
 
     void canGrowFieldPushesControlsBelow()

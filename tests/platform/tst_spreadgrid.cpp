@@ -40,12 +40,15 @@ public:
                 return 0;
             if (code == 'a')
                 return 'A';
+            if (code == 13 && grid->col() == enterAsTabCol)
+                return 9;
         }
         return Form::keyPress(code, target);
     }
     SpreadGrid* grid;
     QLineEdit* other;
     int seen = 0;
+    int enterAsTabCol = 0;
 };
 
 void setupLines(SpreadGrid& g)
@@ -272,12 +275,21 @@ private slots:
         setupLines(g);
         showAndFocus(&g, &g);
         QSignalSpy recalc(&g, &SpreadGrid::recalculated);
-        // Quantity: rounded to two places by the handler, which also writes the remark.
+        // The totals see what the handler did last: its line count, not only its cells.
+        int lineCount = 0;
+        QStringList seenAtRecalc;
+        connect(&g, &SpreadGrid::recalculated, &g, [&] {
+            seenAtRecalc << QStringLiteral("%1 %2 %3").arg(g.text(1, 2), g.text(1, 5)).arg(lineCount);
+        });
+        // Quantity: rounded to two places by the handler, which also writes the remark and then
+        // counts the line.
         connect(&g, &SpreadGrid::endEdit, &g, [&](QString& text, bool& cancel) {
             if (g.col() == 2) {
                 g.discardEditCommit();
                 g.setNumber(g.row(), 2, Decimal::fromText(text).rounded(2));
                 g.setText(g.row(), 5, QStringLiteral("done"));
+                if (g.row() > lineCount)
+                    ++lineCount;
             } else if (g.col() == 1 && text == QStringLiteral("cut")) {
                 g.setActiveText(QStringLiteral("c")); // writes the cell itself: no commit follows
             } else if (g.col() == 3) {
@@ -289,7 +301,8 @@ private slots:
         QTest::keyClick(&g, Qt::Key_Return);
         QCOMPARE(g.text(1, 2), QStringLiteral("2.35"));
         QCOMPARE(g.text(1, 5), QStringLiteral("done"));
-        QCOMPARE(recalc.count(), 2);
+        QCOMPARE(recalc.count(), 1);
+        QCOMPARE(seenAtRecalc, QStringList{QStringLiteral("2.35 done 1")});
 
         g.setActiveCell(1, 1);
         type(&g, QStringLiteral("cut"));
@@ -523,6 +536,101 @@ private slots:
         QCOMPARE(presses, 1);
         QVERIFY(!g.isEditing());
         QCOMPARE(g.text(3, 1), QString());
+    }
+
+    void lookupPickDuringEditStands()
+    {
+        SpreadGrid g;
+        setupLines(g);
+        showAndFocus(&g, &g);
+        QStringList ended;
+        connect(&g, &SpreadGrid::endEdit, &g, [&](QString& text, bool&) { ended << text; });
+        QString seed;
+        bool chosen = true;
+        // F9 looks the typed text up and places the pick, then moves on (a lookup window's work).
+        connect(&g, &SpreadGrid::keyDown, &g, [&](int& code, int) {
+            if (code != 120)
+                return;
+            code = 0;
+            seed = g.activeText();
+            if (!chosen)
+                return;
+            g.setText(g.row(), 1, QStringLiteral("印刷"));
+            g.setText(g.row(), 3, QStringLiteral("張"));
+            g.setActiveCell(g.row(), g.col() + 1);
+        });
+        type(&g, QStringLiteral("印"));
+        QTest::keyClick(&g, Qt::Key_F9);
+        QCOMPARE(seed, QStringLiteral("印"));
+        QVERIFY(!g.isEditing());
+        QCOMPARE(g.text(1, 1), QStringLiteral("印刷")); // not overwritten by the typed text
+        QCOMPARE(g.text(1, 3), QStringLiteral("張"));
+        QCOMPARE(g.col(), 2);
+        QVERIFY(ended.isEmpty());
+
+        // Nothing chosen: the edit goes on with what was typed.
+        chosen = false;
+        g.setActiveCell(2, 1);
+        type(&g, QStringLiteral("紙"));
+        QTest::keyClick(&g, Qt::Key_F9);
+        QVERIFY(g.isEditing());
+        type(&g, QStringLiteral("箱"));
+        QTest::keyClick(&g, Qt::Key_Return);
+        QCOMPARE(g.text(2, 1), QStringLiteral("紙箱"));
+        QCOMPARE(ended, QStringList{QStringLiteral("紙箱")});
+    }
+
+    void navigationKeysPassFilters()
+    {
+        PreviewForm f;
+        setupLines(*f.grid);
+        showAndFocus(&f, f.grid);
+        SpreadGrid* g = f.grid;
+        // A column that takes digits only, as the amount columns filter their keys.
+        QList<int> seen;
+        connect(g, &SpreadGrid::keyPress, g, [&](int& code) {
+            seen << code;
+            if (g->col() == 2 && !(code == 8 || code == 13 || (code >= '0' && code <= '9')))
+                code = 0;
+        });
+        g->setActiveCell(1, 2);
+        type(g, QStringLiteral("5"));
+        QTest::keyClick(g, Qt::Key_Escape); // abandons the edit
+        QVERIFY(!g->isEditing());
+        QCOMPARE(g->text(1, 2), QString());
+        QTest::keyClick(g, Qt::Key_Tab); // moves on
+        QCOMPARE(g->col(), 3);
+        QTest::keyClick(g, Qt::Key_Backtab);
+        QCOMPARE(g->col(), 2);
+        QVERIFY(!seen.contains(9) && !seen.contains(27));
+
+        // The form's preview turns Enter in the unit column into Tab: the grid still moves on.
+        f.enterAsTabCol = 3;
+        g->setActiveCell(1, 3);
+        type(g, QStringLiteral("k"));
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(g->text(1, 3), QStringLiteral("k"));
+        QCOMPARE(g->col(), 5);
+    }
+
+    void loadKeepsEveryRecord()
+    {
+        SpreadGrid g;
+        setupLines(g);
+        g.setMaxRow(100);
+        std::vector<std::vector<QVariant>> recs;
+        for (int i = 1; i <= 150; ++i)
+            recs.push_back({QStringLiteral("L%1").arg(i), i});
+        QSignalSpy recalc(&g, &SpreadGrid::recalculated);
+        g.setRange(1, 1, platform::Rows({"a", "b"}, recs));
+        QCOMPARE(recalc.count(), 1);
+        QCOMPARE(g.maxRow(), 150);
+        QCOMPARE(g.lastRow(), 150);
+        QCOMPARE(g.text(150, 1), QStringLiteral("L150"));
+        // A single cell outside the grid is not written.
+        g.setText(151, 1, QStringLiteral("x"));
+        QCOMPARE(g.maxRow(), 150);
+        QCOMPARE(g.text(151, 1), QString());
     }
 
     void readOnlyGridTakesNoTyping()

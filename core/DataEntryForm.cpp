@@ -1026,8 +1026,7 @@ void DataEntryForm::step(const QString& direction)
     if (status != 0) {
         // First and last have nothing more to say; previous and next name the end they reached.
         if (direction == kPrevious || direction == kNext) {
-            SetFieldReadOnly(m_fields.front());
-            m_codeUnlocked = false;
+            lockShownKeyFields(); // the record shown stays, with its key fields read-only
             msgBox(direction == kPrevious ? QStringLiteral("目前的資料錄位置在第一筆!")
                                           : QStringLiteral("目前的資料錄位置在最後一筆!"),
                    MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
@@ -1590,16 +1589,21 @@ int DataEntryForm::moveRecord(const QString& direction)
     return status;
 }
 
+void DataEntryForm::lockShownKeyFields()
+{
+    SetFieldReadOnly(m_fields.front());
+    for (const QString& c : m_setup.readOnlyWhenShown)
+        if (QWidget* w = field(c))
+            SetFieldReadOnly(w);
+    m_codeUnlocked = false;
+}
+
 int DataEntryForm::showRecord(const QString& code)
 {
     {
         WaitCursor wait;
         clearAllFields();
-        SetFieldReadOnly(m_fields.front());
-        for (const QString& c : m_setup.readOnlyWhenShown)
-            if (QWidget* w = field(c))
-                SetFieldReadOnly(w);
-        m_codeUnlocked = false;
+        lockShownKeyFields();
         try {
             Connection c;
             const Rows rows = c.select(QStringLiteral("SELECT * FROM ") + ident(m_setup.table) + QStringLiteral(" WHERE ")

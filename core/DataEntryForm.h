@@ -238,6 +238,8 @@ public:
     // Status 0 done, 1 nothing (empty table; first or last reached), 9 failed (reported).
     virtual int loadKeyList();
     virtual int moveRecord(const QString& direction); // "第一筆", "上一筆", "下一筆", "最末筆"
+    // The key and the further fields read-only once a record is shown; the code is locked again.
+    void lockShownKeyFields();
     virtual int showRecord(const QString& code);      // 0 or 9, reports nothing
     virtual void showByCode(const QString& code);
     virtual void searchEntry();

@@ -133,14 +133,6 @@ QString PhraseForm::nextKey()
     return category.isEmpty() ? QString() : nextCodeOf(category);
 }
 
-int PhraseForm::moveRecord(const QString& direction)
-{
-    const int status = DataEntryForm::moveRecord(direction);
-    if (status != 0 && m_formMode == kEdit)
-        SetFieldReadOnly(m_category);
-    return status;
-}
-
 void PhraseForm::categoryPicked()
 {
     if (m_formMode == kAdd && m_category->currentIndex() >= 0)

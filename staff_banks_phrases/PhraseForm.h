@@ -34,7 +34,6 @@ public:
     QString nextKey() override;
     // As the frame's, and the shown phrase's category stays fixed when there is no record further
     // (the frame unlocks the fields before it moves).
-    int moveRecord(const QString& direction) override;
     // The category of the last phrase saved in this form ("" until one is saved).
     const QString& lastCategory() const { return m_lastCategory; }
 

@@ -73,15 +73,6 @@ void setLabelColors(QLabel* label, unsigned int fore, const QColor& back)
     label->setPalette(pal);
 }
 
-QString widgetText(const QWidget* w)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (auto* c = qobject_cast<const QComboBox*>(w))
-        return c->currentText();
-    return QString();
-}
-
 // Runs while a save or a delete is under way, so that a hot key or a click that arrives while it
 // waits for the database or a message cannot start a second one.
 class BusyScope {
@@ -795,7 +786,7 @@ QWidget* DataEntryForm::field(const QString& column) const
 QString DataEntryForm::fieldText(const QString& column) const
 {
     QWidget* w = field(column);
-    return w ? widgetText(w) : QString();
+    return w ? platform::fieldText(w) : QString();
 }
 
 void DataEntryForm::setFieldText(const QString& column, const QString& text)
@@ -1149,7 +1140,7 @@ bool DataEntryForm::enterPressed(QWidget* w)
             continue;
         const EntryField& f = m_setup.fields[i];
         if (!f.fillOnEnter.isEmpty() && fieldText(f.fillOnEnter).trimmed().isEmpty())
-            setFieldText(f.fillOnEnter, widgetText(w) + f.fillSuffix);
+            setFieldText(f.fillOnEnter, platform::fieldText(w) + f.fillSuffix);
         break;
     }
     return false;
@@ -1768,8 +1759,8 @@ QString DataEntryForm::searchSql(QVariantList& params) const
                   + ident(m_setup.table);
     if (m_criterion >= 0 && m_criterion < static_cast<int>(m_setup.criteria.size())) {
         sql += QStringLiteral(" WHERE ") + ident(m_setup.criteria[m_criterion].column)
-               + QStringLiteral(" LIKE '%' || IFNULL(?, '') || '%'"); // a list without a choice gives a Null text
-        params << criterionText();
+               + QStringLiteral(" LIKE ?"); // a list without a choice: a Null text, searched as the empty text
+        params << containing(criterionText());
     }
     sql += QStringLiteral(" ORDER BY ") + ident(m_setup.keyColumn);
     return sql;

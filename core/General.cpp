@@ -40,11 +40,6 @@ QList<QWidget*> fieldsOf(QWidget* form)
     return out;
 }
 
-QString roc(const QDate& d)
-{
-    return QStringLiteral("%1").arg((d.year() - 1911) * 10000 + d.month() * 100 + d.day(), 7, 10, QChar(u'0'));
-}
-
 } // namespace
 
 void ClearFields(QWidget* form)
@@ -260,12 +255,12 @@ QString CutAtCr(const QString& text)
 
 QString RocDate(const QDate& date)
 {
-    return roc(date);
+    return QStringLiteral("%1").arg((date.year() - 1911) * 10000 + date.month() * 100 + date.day(), 7, 10, QChar(u'0'));
 }
 
 QString RocToday()
 {
-    return roc(platform::today());
+    return RocDate(platform::today());
 }
 
 QString RocTodayText()
@@ -300,17 +295,17 @@ int CheckRocDate(const QString& text)
 QString RocMonthEnd()
 {
     QDate t = platform::today();
-    return roc(QDate(t.year(), t.month(), t.daysInMonth()));
+    return RocDate(QDate(t.year(), t.month(), t.daysInMonth()));
 }
 
 QString RocDaysAgo30()
 {
-    return roc(platform::today().addDays(-30));
+    return RocDate(platform::today().addDays(-30));
 }
 
 QString RocDaysAgo60()
 {
-    return roc(platform::today().addDays(-60));
+    return RocDate(platform::today().addDays(-60));
 }
 
 QString CurrentInvoicePeriod()

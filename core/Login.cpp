@@ -45,7 +45,7 @@ void CheckUserPassword(const QString& userName, const QString& password, short& 
     } catch (const std::exception& e) {
         wait.reset();
         result = 9;
-        msgBox(QString::fromLocal8Bit(e.what()), MsgButtons::Ok, MsgIcon::Critical,
+        msgBox(QString::fromUtf8(e.what()), MsgButtons::Ok, MsgIcon::Critical,
                QStringLiteral("檢查使用者密碼錯誤"));
     }
 }
@@ -100,11 +100,13 @@ short UpdateLoginRegister(bool add)
         const QString itime = RegisterTimeText(moment.time());
         const QString id = WorkstationId();
         if (add) {
+            Transaction t(c);
             // The first login of a day clears the register of earlier days.
             if (c.count(QStringLiteral("SELECT 1 FROM SYSUSER WHERE IDATE = ?"), {idate}) == 0)
                 c.execute(QStringLiteral("DELETE FROM SYSUSER"));
             c.execute(QStringLiteral("DELETE FROM SYSUSER WHERE ID = ?"), {id});
             c.execute(QStringLiteral("INSERT INTO SYSUSER (ID, IDATE, ITIME) VALUES (?, ?, ?)"), {id, idate, itime});
+            t.commit();
         } else {
             c.execute(QStringLiteral("DELETE FROM SYSUSER WHERE ID = ?"), {id});
         }

@@ -151,6 +151,7 @@ bool SaveMaintenanceTimes(const QString& backupTime, const QString& compactionTi
         Connection c;
         const QString b = backupTime.trimmed();
         const QString k = compactionTime.trimmed();
+        Transaction t(c);
         const QVariant rowid = c.scalar(QStringLiteral("SELECT rowid FROM 使用者資料 ORDER BY rowid LIMIT 1"));
         if (!rowid.isValid()) {
             c.execute(QStringLiteral("INSERT INTO 使用者資料 (備份時間, 重整時間) VALUES (?, ?)"),
@@ -161,6 +162,7 @@ bool SaveMaintenanceTimes(const QString& backupTime, const QString& compactionTi
             if (!k.isEmpty())
                 c.execute(QStringLiteral("UPDATE 使用者資料 SET 重整時間 = ? WHERE rowid = ?"), {k, rowid});
         }
+        t.commit();
         return true;
     } catch (const DbError& e) {
         wait.reset();
@@ -193,7 +195,7 @@ short ChangePassword(const QString& oldPassword, const QString& newPassword)
         return 9;
     } catch (const std::exception& e) {
         wait.reset();
-        msgBox(QString::fromLocal8Bit(e.what()), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("變更密碼錯誤"));
+        msgBox(QString::fromUtf8(e.what()), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("變更密碼錯誤"));
         return 9;
     }
 }

@@ -24,11 +24,6 @@ using namespace platform;
 
 namespace lookups {
 
-QString containing(const QString& text)
-{
-    return QStringLiteral("%") + text + QStringLiteral("%");
-}
-
 int loadedWindowCount(const QWidget* self)
 {
     int count = 1;

@@ -13,6 +13,7 @@
 //   right of the screen instead of in the middle.
 #pragma once
 #include "lookups/DialogBase.h"
+#include "platform/Database.h"
 
 #include <QString>
 #include <QVariantList>
@@ -35,9 +36,8 @@ namespace lookups {
 // The text of the status bar of every lookup.
 inline const QString kPickHint = QStringLiteral("選取時請按[ENTER]或滑鼠右鍵一下!!");
 
-// The pattern of a Like that finds the text anywhere ("%" text "%"); a % or _ in the text keeps its
-// pattern meaning, and a text never set searches as the empty text.
-QString containing(const QString& text);
+// The lookups search with platform::containing (a text anywhere in a column).
+using platform::containing;
 
 class LookupDialog : public FreshDialog {
     Q_OBJECT

@@ -58,10 +58,10 @@ const PartnerWords& wordsOf(PartnerKind kind)
 QString rosterSql(PartnerKind kind, QVariantList& params)
 {
     const PartnerWords& w = wordsOf(kind);
-    params << PrintRangeFrom << PrintRangeTo << PrintRange2From << PrintRange2To;
+    params << PrintRangeFrom << PrintRangeTo << containing(PrintRange2From) << containing(PrintRange2To);
     return QStringLiteral("SELECT * FROM [%1] WHERE [%2] BETWEEN ? AND ? "
-                          "AND IFNULL([%3], '') LIKE '%' || ? || '%' "
-                          "AND IFNULL([通訊地址], '') LIKE '%' || ? || '%' ORDER BY [%2]")
+                          "AND IFNULL([%3], '') LIKE ? "
+                          "AND IFNULL([通訊地址], '') LIKE ? ORDER BY [%2]")
         .arg(w.table(), w.codeColumn(), w.shortColumn());
 }
 

@@ -268,4 +268,9 @@ QVariant nullIfEmpty(const QString& text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+QString containing(const QString& text)
+{
+    return QStringLiteral("%") + text + QStringLiteral("%");
+}
+
 } // namespace platform

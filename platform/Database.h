@@ -1,7 +1,7 @@
 // The database: one SQLite file shared by every workstation.
 //
 // Every database action opens its own Connection, works and lets it go. Values always travel as
-// bound parameters ("?" in the statement); a contains-search binds '%' || ? || '%'.
+// bound parameters ("?" in the statement); a contains-search binds containing(text) to "LIKE ?".
 // Failures are thrown as DbError, which carries the engine's own description; a duplicate key
 // carries the native number kDuplicateKey so that a form can say "<key name>重複!".
 #pragma once
@@ -137,5 +137,9 @@ private:
 
 // The value a form stores for a typed text: Null for the empty text, else the text.
 QVariant nullIfEmpty(const QString& text);
+
+// The pattern of a Like that finds the text anywhere ("%" text "%"); a % or _ in the text keeps its
+// pattern meaning, and a text never set searches as the empty text.
+QString containing(const QString& text);
 
 } // namespace platform

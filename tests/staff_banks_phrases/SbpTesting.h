@@ -21,26 +21,14 @@ namespace sbptest {
 // Opening a form, keys, typing and clicks as the user does them (support/FormTesting.h).
 using testing::click;
 using testing::focused;
+using testing::insertRow;
 using testing::lastMessage;
 using testing::openForm;
 using testing::press;
+using testing::resetProgram;
 using testing::text;
 using testing::type;
 using testing::typeInto;
-
-// Inserts a row of the named columns (every other column stays Null).
-inline void insertRow(testing::TempDatabase& db, const QString& table, const QVariantMap& values)
-{
-    QStringList names;
-    QVariantList params;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        names << u'[' + it.key() + u']';
-        params << it.value();
-    }
-    db.exec(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-            params);
-}
 
 // A master row by its code and name columns, with further columns as given.
 inline void insertCoded(testing::TempDatabase& db, const QString& table, const QString& codeColumn,
@@ -79,12 +67,6 @@ inline QStringList printed(const platform::PageModel& pages, const QString& cont
     for (int p = 0; p < pages.pageCount(); ++p)
         all << pages.textsOf(p, control);
     return all;
-}
-
-inline void resetProgram()
-{
-    platform::FormRegistry::releaseAll();
-    ResetSharedState();
 }
 
 } // namespace sbptest

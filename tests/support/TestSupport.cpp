@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
+#include "core/SharedState.h"
 #include "core/Shell.h"
+#include "platform/Forms.h"
 #include "platform/Schema.h"
 
 #include <QtTest>
@@ -36,6 +38,35 @@ platform::Rows TempDatabase::select(const QString& sql, const QVariantList& para
 {
     platform::Connection c(m_path);
     return c.select(sql, params);
+}
+
+void insertRow(TempDatabase& db, const QString& table, const QVariantMap& values)
+{
+    static int serial = 0;
+    const platform::Rows cols = db.select(QStringLiteral("PRAGMA table_info([%1])").arg(table));
+    QStringList names;
+    QVariantList params;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        names << u'[' + it.key() + u']';
+        params << it.value();
+    }
+    for (int r = 0; r < cols.recordCount(); ++r) {
+        const QString name = cols.text(QStringLiteral("name"), r);
+        const bool required = cols.value(QStringLiteral("notnull"), r).toInt() != 0 || cols.value(QStringLiteral("pk"), r).toInt() != 0;
+        if (!required || values.contains(name) || !cols.value(QStringLiteral("dflt_value"), r).isNull())
+            continue;
+        names << u'[' + name + u']';
+        params << QStringLiteral("F%1").arg(++serial, 5, 10, QChar(u'0'));
+    }
+    db.exec(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
+            params);
+}
+
+void resetProgram()
+{
+    platform::FormRegistry::releaseAll();
+    ResetSharedState();
 }
 
 void typeText(QWidget* w, const QString& text)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <QWidget>
 
 namespace testing {
@@ -26,6 +27,14 @@ private:
     QString m_path;
     QString m_previous;
 };
+
+// Inserts a row of the named columns. Every other NOT NULL column without a default is filled
+// with a unique text, so that fixtures work on tables whose full definition belongs to other
+// parts of the program; the remaining columns stay Null.
+void insertRow(TempDatabase& db, const QString& table, const QVariantMap& values);
+
+// Closes every form and resets the shared state, between the tests of a form.
+void resetProgram();
 
 // The child of a window with that objectName, failing the test when there is none.
 template <class T = QWidget>

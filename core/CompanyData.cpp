@@ -89,7 +89,7 @@ CompanyForm::CompanyForm()
         box->setObjectName(QStringLiteral("txt") + QString::fromUtf8(f.column));
         box->setFont(programFont(QString(), 12));
         setByteLimit(box, f.bytes);
-        box->installEventFilter(this);
+        SelectAllOnEntry(box);
         if (hidden) {
             // Kept at the top right, never shown.
             label->setGeometry(560, 8, 90, 30);
@@ -106,6 +106,7 @@ CompanyForm::CompanyForm()
     m_companyName = field(QStringLiteral("公司名稱"));
     m_billingName = field(QStringLiteral("請款名稱"));
     m_billingFooter = field(QStringLiteral("系統設定"));
+    m_billingFooter->installEventFilter(this);
     // Tab order: 公司名稱, 啟用日期 (hidden, so skipped), then the others top to bottom.
     QWidget* previous = m_companyName;
     for (const char* column : {"啟用日期", "請款名稱", "公司地址", "電話", "傳真", "統一編號", "稅籍編號", "系統設定"}) {
@@ -230,8 +231,5 @@ bool CompanyForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_billingFooter
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress))
         m_billingFooter->setText(BillingCreditText());
-    if (event->type() == QEvent::FocusIn)
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
-            SelectAllText(box);
     return Form::eventFilter(watched, event);
 }

@@ -354,7 +354,7 @@ void DataEntryForm::build(DataEntrySetup setup)
 
     // Every text box selects its whole text when it gets the focus.
     for (QLineEdit* e : findChildren<QLineEdit*>())
-        e->installEventFilter(this);
+        SelectAllOnEntry(e);
 
     resize(860, 600);
     CenterForm(this);
@@ -881,16 +881,6 @@ void DataEntryForm::recordPrevious()
     }
 }
 
-void DataEntryForm::selectAllLater(QWidget* w)
-{
-    SelectAllText(w);
-    QPointer<QWidget> guard(w);
-    QTimer::singleShot(0, this, [guard] {
-        if (guard && guard->hasFocus())
-            SelectAllText(guard);
-    });
-}
-
 // ---- modes ----
 
 void DataEntryForm::setMode(const QString& mode)
@@ -1168,10 +1158,6 @@ bool DataEntryForm::eventFilter(QObject* watched, QEvent* event)
     if (!w)
         return Form::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::FocusIn:
-        if (qobject_cast<QLineEdit*>(w))
-            selectAllLater(w);
-        break;
     case QEvent::FocusOut:
         leaveField(w);
         break;

@@ -357,7 +357,6 @@ protected:
     // its description under errorTitle ("-": not shown). Returns whether the read ran through.
     static bool readReporting(const QString& errorTitle, const std::function<void(platform::Connection&)>& read);
     void recordPrevious();          // PreviousMode and PreviousControl
-    void selectAllLater(QWidget* w);
     bool busy() const { return m_busy > 0; }
 
     // platform::Form

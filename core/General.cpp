@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QTextEdit>
 
 using namespace platform;
@@ -118,6 +120,38 @@ void SelectAllText(QWidget* control)
         t->selectAll();
     else if (auto* p = qobject_cast<QPlainTextEdit*>(control))
         p->selectAll();
+}
+
+namespace {
+
+class SelectAllOnEntryFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            auto* box = static_cast<QWidget*>(watched);
+            SelectAllText(box);
+            QPointer<QWidget> guard(box);
+            QTimer::singleShot(0, box, [guard] {
+                if (guard && guard->hasFocus())
+                    SelectAllText(guard);
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SelectAllOnEntry(QWidget* box)
+{
+    if (!box || box->property("selectsAllOnEntry").toBool())
+        return;
+    box->setProperty("selectsAllOnEntry", true);
+    box->installEventFilter(new SelectAllOnEntryFilter(box));
 }
 
 void CenterForm(QWidget* form)

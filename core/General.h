@@ -21,6 +21,9 @@ void SetFieldReadOnly(QWidget* control);  // locked, out of the tab order, light
 void SetFieldHighlight(QWidget* control); // light orange
 void SetFieldEditable(QWidget* control);  // unlocked, in the tab order, the window colour
 void SelectAllText(QWidget* control);
+// The text box selects its whole text each time it gets the focus (also after the click that gave
+// it the focus, which would otherwise place the cursor).
+void SelectAllOnEntry(QWidget* box);
 // Centres the form on its screen, a little above the middle.
 void CenterForm(QWidget* form);
 

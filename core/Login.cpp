@@ -181,7 +181,7 @@ LoginWindow::LoginWindow()
     m_password->setObjectName(QStringLiteral("txt密碼"));
     shell::makePasswordBox(m_password, 20);
     m_password->setGeometry(160, 134, 210, 28);
-    m_password->installEventFilter(this);
+    SelectAllOnEntry(m_password);
     setTabOrder(m_name, m_password);
 
     auto* ver = new QLabel(this);
@@ -259,10 +259,6 @@ bool LoginWindow::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    case QEvent::FocusIn:
-        if (watched == m_password)
-            SelectAllText(m_password);
-        break;
     default:
         break;
     }

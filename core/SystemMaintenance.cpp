@@ -295,7 +295,7 @@ MaintenanceForm::MaintenanceForm()
     body->addWidget(exchange, 2, 0, 1, 2);
 
     for (QLineEdit* box : {m_oldPassword, m_newPassword, m_confirmPassword, m_backupPath})
-        box->installEventFilter(this);
+        SelectAllOnEntry(box);
     setTabOrder(m_oldPassword, m_newPassword);
     setTabOrder(m_newPassword, m_confirmPassword);
     setTabOrder(m_confirmPassword, change);
@@ -317,14 +317,6 @@ bool MaintenanceForm::keyDown(QKeyEvent* event, QWidget* target)
         return true;
     }
     return Form::keyDown(event, target);
-}
-
-bool MaintenanceForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn)
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
-            SelectAllText(box);
-    return Form::eventFilter(watched, event);
 }
 
 void MaintenanceForm::changePasswordClicked()

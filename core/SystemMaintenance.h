@@ -37,7 +37,6 @@ public:
     bool keyDown(QKeyEvent* event, QWidget* target) override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void changePasswordClicked();

@@ -40,8 +40,8 @@ CopyDialog::CopyDialog(QWidget* parent)
     m_key = addField("lbl代號", "txt代號");
     m_date = addField("lbl日期", "txt日期");
     m_date.box->setMaxLength(7);
-    selectAllOnEntry(m_key.box);
-    selectAllOnEntry(m_date.box);
+    SelectAllOnEntry(m_key.box);
+    SelectAllOnEntry(m_date.box);
     SetUpperFilter(m_key.box);
     SetDigitFilter(m_date.box, 1);
     m_date.box->installEventFilter(this);

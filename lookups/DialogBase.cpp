@@ -2,44 +2,15 @@
 
 #include "core/General.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lookups {
-
-namespace {
-
-class SelectAllOnEntry : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn) {
-            auto* box = static_cast<QLineEdit*>(watched);
-            SelectAllText(box);
-            // A click that gave the focus would place the cursor after this: select again then.
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-                QTimer::singleShot(0, box, [box] { SelectAllText(box); });
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-void selectAllOnEntry(QLineEdit* box)
-{
-    box->installEventFilter(new SelectAllOnEntry(box));
-}
 
 // ---- FreshDialog ----
 

@@ -16,9 +16,6 @@ namespace lookups {
 // Twips (1440 an inch) as the screens count them: 15 a pixel.
 constexpr int pixels(int twips) { return (twips + 7) / 15; }
 
-// Selects the whole text of a box whenever it gets the focus.
-void selectAllOnEntry(QLineEdit* box);
-
 // Shows a dialog modally, made afresh for this showing, and returns when it has closed.
 template <class T>
 void showModal(QWidget* parent = nullptr)

@@ -120,7 +120,7 @@ QLineEdit* LookupDialog::addBox(const char* name, int maxLength, int widthPixels
         box->setMaxLength(maxLength);
     if (widthPixels > 0)
         box->setFixedWidth(widthPixels);
-    selectAllOnEntry(box);
+    SelectAllOnEntry(box);
     inputRow()->addWidget(box);
     return box;
 }

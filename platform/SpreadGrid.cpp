@@ -358,7 +358,6 @@ public:
         setObjectName(QStringLiteral("spreadGridEditor"));
         setFrame(false);
         setFocusPolicy(Qt::NoFocus);
-        setTag(this, QStringLiteral("-1")); // not one of the form's fields
         hide();
     }
     void key(QKeyEvent* e) { QLineEdit::keyPressEvent(e); }

@@ -273,6 +273,25 @@ private slots:
         QCOMPARE(backColor(plain), QApplication::palette(plain).color(QPalette::Base));
     }
 
+    void selectAllOnEntry()
+    {
+        QWidget form;
+        auto* a = new QLineEdit(QStringLiteral("first"), &form);
+        auto* b = new QLineEdit(QStringLiteral("second"), &form);
+        SelectAllOnEntry(b);
+        SelectAllOnEntry(b); // once is enough; a second call adds nothing
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        a->setFocus();
+        b->deselect();
+        b->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(b));
+        QCOMPARE(b->selectedText(), QStringLiteral("second"));
+        QTest::keyClicks(b, QStringLiteral("x"));
+        QCOMPARE(b->text(), QStringLiteral("x"));
+    }
+
     void gridColoursAreTheSevenTexts()
     {
         const QStringList expected = {"12632064", "15728381", "14221312", "16777215", "16747326", "16777215", "4868863"};

@@ -43,15 +43,10 @@ bool isBusy(const DbError& e)
            || e.description().contains(QLatin1String("busy"), Qt::CaseInsensitive);
 }
 
-QString liveDatabasePath()
-{
-    return ConnectionString.isEmpty() ? defaultDatabasePath() : ConnectionString;
-}
-
 // True when the path names the live database file or one of its companion files.
 bool isLiveDatabase(const QString& path)
 {
-    const QFileInfo live(liveDatabasePath());
+    const QFileInfo live(databasePath());
     const QFileInfo target(path);
     const QString liveCanonical = live.canonicalFilePath();
     if (target.exists() && !liveCanonical.isEmpty() && target.canonicalFilePath() == liveCanonical)
@@ -413,7 +408,7 @@ void MaintenanceForm::BackupDatabase()
             c.execute(QStringLiteral("VACUUM INTO ?"), {temp});
         }
         // The copy may be read by whoever may read the database itself.
-        QFile::setPermissions(temp, QFileInfo(liveDatabasePath()).permissions());
+        QFile::setPermissions(temp, QFileInfo(databasePath()).permissions());
         flushFile(temp);
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),

@@ -97,9 +97,14 @@ QString Rows::text(const QString& field, int record) const
 
 // ---- Connection ----
 
+QString databasePath()
+{
+    return ConnectionString.isEmpty() ? defaultDatabasePath() : ConnectionString;
+}
+
 Connection::Connection()
 {
-    open(ConnectionString.isEmpty() ? defaultDatabasePath() : ConnectionString);
+    open(databasePath());
 }
 
 Connection::Connection(const QString& path)

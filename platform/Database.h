@@ -37,6 +37,8 @@ private:
 
 // The database file every connection opens: $KESTA_DB, or KESTA.db beside the program.
 QString defaultDatabasePath();
+// The file the program works on: ConnectionString once start-up has set it, else the default.
+QString databasePath();
 
 // Rows read from a query, kept after the connection is gone. Indexed field-major as the forms use
 // them: value(field, record), both from 0.

@@ -7,9 +7,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <type_traits>
 #include <sqlite3.h>
 
 QString ConnectionString;
@@ -43,6 +49,163 @@ void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_double(ctx, d.toDouble());
 }
 
+// dsum(x): the exact sum of the non-null values, Null when there is none. The engine's aggregate
+// memory is not aligned for a Decimal, so the running sum is copied in and out as bytes.
+static_assert(std::is_trivially_copyable_v<Decimal>);
+struct DecimalSum {
+    bool started;
+    unsigned char bytes[sizeof(Decimal)];
+    Decimal load() const
+    {
+        Decimal d;
+        std::memcpy(static_cast<void*>(&d), bytes, sizeof d);
+        return d;
+    }
+    void store(const Decimal& d) { std::memcpy(bytes, static_cast<const void*>(&d), sizeof d); }
+};
+
+Decimal decimalOf(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return Decimal(static_cast<long long>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return Decimal::fromDouble(sqlite3_value_double(v));
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return Val(QString::fromUtf8(text ? text : ""));
+    }
+    }
+}
+
+void sqlDsumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto* state = static_cast<DecimalSum*>(sqlite3_aggregate_context(ctx, sizeof(DecimalSum)));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    state->store((state->started ? state->load() : Decimal()) + decimalOf(argv[0]));
+    state->started = true;
+}
+
+void sqlDsumFinal(sqlite3_context* ctx)
+{
+    auto* state = static_cast<DecimalSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !state->started) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const Decimal sum = state->load().normalized();
+    if (sum.scale() == 0 && sum.abs() < Decimal(1000000000000000000LL)) {
+        sqlite3_result_int64(ctx, sum.toLongLong());
+        return;
+    }
+    const double d = sum.toDouble();
+    if (Decimal::fromDouble(d) == sum) {
+        sqlite3_result_double(ctx, d);
+        return;
+    }
+    const QByteArray text = sum.toString().toUtf8();
+    sqlite3_result_text(ctx, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// Waiting for another workstation's lock: the engine retries for up to 15 seconds, and the GUI
+// thread shows the hourglass from the first retry on.
+constexpr qint64 kLockTimeoutMs = 15000;
+std::atomic<int> g_lockWaitsShown{0};
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool onGuiThread()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
+}
+
+int lockBusyHandler(void* arg, int retries)
+{
+    auto* wait = static_cast<Connection::LockWait*>(arg);
+    if (retries == 0)
+        wait->startedMs = steadyMs();
+    else if (!wait->cursorShown && onGuiThread()) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        wait->cursorShown = true;
+        ++g_lockWaitsShown;
+    }
+    if (steadyMs() - wait->startedMs >= kLockTimeoutMs)
+        return 0;
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kCount = sizeof(kDelays) / sizeof(kDelays[0]);
+    sqlite3_sleep(retries < kCount ? kDelays[retries] : 100);
+    return 1;
+}
+
+// Ends the lock wait of a statement when it leaves (done or failed).
+class LockWaitScope {
+public:
+    explicit LockWaitScope(Connection::LockWait& wait) : m_wait(wait) {}
+    ~LockWaitScope() { m_wait.end(); }
+
+private:
+    Connection::LockWait& m_wait;
+};
+
+// The common failures of the engine, in the users' words.
+QString engineSentence(int code, const QString& text)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("其他工作站正在使用資料庫, 請稍候再試一次。");
+    case SQLITE_READONLY:
+        return QStringLiteral("資料庫檔案是唯讀的, 無法寫入; 請檢查檔案與資料夾的權限。");
+    case SQLITE_NOTADB:
+        return QStringLiteral("這個檔案不是資料庫檔案, 或已經損壞。");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("資料庫檔案已經損壞; 請停止輸入並通知系統管理員, 以備份檔修復。");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("無法開啟資料庫檔案; 請檢查檔案位置、網路連線與權限。");
+    case SQLITE_FULL:
+        return QStringLiteral("磁碟空間已滿, 資料無法寫入; 請清出磁碟空間後再試一次。");
+    case SQLITE_IOERR:
+        return QStringLiteral("讀寫資料庫檔案時發生磁碟或網路錯誤; 請檢查後再試一次。");
+    default:
+        break;
+    }
+    // Without a result code (or with the generic one) the engine's text tells.
+    static const std::pair<const char*, const char*> kTexts[] = {
+        {"no such table", "資料庫中缺少程式所需的資料表, 資料庫的版本可能與程式不符。"},
+        {"no such column", "資料庫中缺少程式所需的欄位, 資料庫的版本可能與程式不符。"},
+        {"database is locked", "其他工作站正在使用資料庫, 請稍候再試一次。"},
+        {"database table is locked", "其他工作站正在使用資料庫, 請稍候再試一次。"},
+        {"readonly database", "資料庫檔案是唯讀的, 無法寫入; 請檢查檔案與資料夾的權限。"},
+        {"file is not a database", "這個檔案不是資料庫檔案, 或已經損壞。"},
+        {"malformed", "資料庫檔案已經損壞; 請停止輸入並通知系統管理員, 以備份檔修復。"},
+        {"unable to open database file", "無法開啟資料庫檔案; 請檢查檔案位置、網路連線與權限。"},
+        {"database or disk is full", "磁碟空間已滿, 資料無法寫入; 請清出磁碟空間後再試一次。"},
+        {"disk I/O error", "讀寫資料庫檔案時發生磁碟或網路錯誤; 請檢查後再試一次。"},
+    };
+    for (const auto& [english, chinese] : kTexts)
+        if (text.contains(QLatin1String(english), Qt::CaseInsensitive))
+            return QString::fromUtf8(chinese);
+    return QString();
+}
+
+// The code and the text of a failure reported by the driver.
+QString errorText(const QSqlError& error)
+{
+    if (!error.databaseText().isEmpty())
+        return error.databaseText();
+    return error.driverText().isEmpty() ? error.text() : error.driverText();
+}
+
 QString nextConnectionName()
 {
     static QAtomicInteger<quint64> counter;
@@ -50,6 +213,28 @@ QString nextConnectionName()
 }
 
 } // namespace
+
+QString engineErrorText(int code, const QString& engineText)
+{
+    const QString sentence = engineSentence(code, engineText);
+    if (sentence.isEmpty())
+        return engineText;
+    return sentence + QStringLiteral("\n(") + engineText + u')';
+}
+
+bool waitingForLock()
+{
+    return g_lockWaitsShown.load() > 0;
+}
+
+void Connection::LockWait::end()
+{
+    if (cursorShown) {
+        cursorShown = false;
+        --g_lockWaitsShown;
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
 
 QString defaultDatabasePath()
 {
@@ -118,25 +303,42 @@ void Connection::open(const QString& path)
         throw DbError(QStringLiteral("找不到資料庫檔案 %1").arg(QDir::toNativeSeparators(path)));
     m_name = nextConnectionName();
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    m_db.setDatabaseName(path);
-    // Two workstations saving at once wait for each other instead of failing.
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
-    if (!m_db.open()) {
-        QString msg = m_db.lastError().text();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-        throw DbError(msg);
+    // Every way out of here with an error lets the connection and its file go.
+    try {
+        m_db.setDatabaseName(path);
+        // Two workstations saving at once wait for each other instead of failing (replaced by the
+        // handler below once the file is open).
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        if (!m_db.open()) {
+            const QSqlError error = m_db.lastError();
+            throw DbError(engineErrorText(error.nativeErrorCode().toInt(), errorText(error)),
+                          error.nativeErrorCode().toInt());
+        }
+        auto* handle = static_cast<sqlite3*>(sqliteHandle());
+        if (!handle)
+            throw DbError(QStringLiteral("無法開啟資料庫檔案 %1").arg(QDir::toNativeSeparators(path)));
+        sqlite3_busy_handler(handle, lockBusyHandler, &m_lockWait);
+        sqlite3_create_function_v2(handle, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlVal,
+                                   nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(handle, "dsum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                   sqlDsumStep, sqlDsumFinal, nullptr);
+        if (scalar(QStringLiteral("PRAGMA application_id")).toLongLong() != kApplicationId)
+            throw DbError(QStringLiteral("%1 不是本系統的資料庫檔案").arg(QDir::toNativeSeparators(path)));
+        const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        if (version > schemaVersion())
+            throw DbError(newerDatabaseText(path, version));
+    } catch (...) {
+        release();
+        throw;
     }
-    auto* handle = static_cast<sqlite3*>(sqliteHandle());
-    sqlite3_create_function_v2(handle, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlVal,
-                               nullptr, nullptr, nullptr);
-    QVariant appId = scalar(QStringLiteral("PRAGMA application_id"));
-    if (appId.toLongLong() != kApplicationId) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-        throw DbError(QStringLiteral("%1 不是本系統的資料庫檔案").arg(QDir::toNativeSeparators(path)));
-    }
+}
+
+void Connection::release()
+{
+    m_lockWait.end();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
 }
 
 Connection::~Connection()
@@ -147,9 +349,7 @@ Connection::~Connection()
         } catch (...) {
         }
     }
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
+    release();
 }
 
 void* Connection::sqliteHandle()
@@ -162,20 +362,19 @@ void* Connection::sqliteHandle()
 
 void Connection::fail(const QSqlError& error)
 {
-    QString text = error.driverText().isEmpty() ? error.text() : error.driverText();
-    if (!error.databaseText().isEmpty())
-        text = error.databaseText();
+    const QString text = errorText(error);
     int native = error.nativeErrorCode().toInt();
     auto* handle = static_cast<sqlite3*>(sqliteHandle());
     int extended = handle ? sqlite3_extended_errcode(handle) : 0;
     if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE
         || text.contains(QLatin1String("UNIQUE constraint failed")))
-        native = kDuplicateKey;
-    throw DbError(text, native);
+        throw DbError(text, kDuplicateKey);
+    throw DbError(engineErrorText(native ? native : extended, text), native);
 }
 
 QSqlQuery Connection::run(const QString& sql, const QVariantList& params)
 {
+    LockWaitScope waitEnds(m_lockWait);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -230,13 +429,14 @@ long long Connection::count(const QString& sql, const QVariantList& params)
 
 void Connection::executeScript(const QString& sql)
 {
+    LockWaitScope waitEnds(m_lockWait);
     auto* handle = static_cast<sqlite3*>(sqliteHandle());
     char* err = nullptr;
     QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        QString msg = QString::fromUtf8(err ? err : "SQL error");
+    if (const int rc = sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, &err); rc != SQLITE_OK) {
+        QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DbError(msg);
+        throw DbError(engineErrorText(rc, msg), rc);
     }
 }
 

@@ -3,7 +3,22 @@
 // Every database action opens its own Connection, works and lets it go. Values always travel as
 // bound parameters ("?" in the statement); a contains-search binds containing(text) to "LIKE ?".
 // Failures are thrown as DbError, which carries the engine's own description; a duplicate key
-// carries the native number kDuplicateKey so that a form can say "<key name>重複!".
+// carries the native number kDuplicateKey so that a form can say "<key name>重複!". The common
+// failures of the engine (another workstation holding the file, a read-only or damaged file, a full
+// disk, a missing table, ...) are described by a Chinese sentence with the engine's text after it.
+//
+// A statement that has to wait for another workstation's lock retries for up to 15 seconds; from its
+// first retry on, the GUI thread shows the hourglass until the statement is done.
+//
+// Functions registered on every connection, beside SQLite's own:
+//   val(x)   the leading number of a text, 0 when it has none (as Val() reads a field).
+//   dsum(x)  an exact sum of decimal numbers (platform::Decimal): 0.1 + 0.2 is 0.3. Null values are
+//            skipped and the sum of no non-null value is Null, as with sum(). A text adds its leading
+//            number, a REAL the shortest text of its double. The result is an INTEGER when the sum is
+//            whole (and fits 64 bits), else a REAL when the shortest text of that double is exactly
+//            the sum (Decimal::fromDouble and textOf read it back exactly, so 0.3 stays 0.3), else the
+//            TEXT of the exact decimal ("12345678901234.123456"). Read it with textOf() or as a
+//            Decimal (Decimal::fromDouble / Decimal::parse); never add it up as a double.
 #pragma once
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -34,6 +49,15 @@ private:
     QString m_description;
     int m_native;
 };
+
+// The description of an engine failure as users read it: for the common failures a Chinese sentence
+// and then, on a line of its own, the engine's text in brackets; other failures as the engine gave
+// them. code is the engine's result code (primary or extended; 0 when unknown).
+QString engineErrorText(int code, const QString& engineText);
+
+// True while a statement of the GUI thread is waiting for another workstation's lock with the
+// hourglass shown.
+bool waitingForLock();
 
 // The database file every connection opens: $KESTA_DB, or KESTA.db beside the program.
 QString defaultDatabasePath();
@@ -69,7 +93,8 @@ private:
 class Connection {
 public:
     // Opens the file named by the connection string (ConnectionString of the application, or the
-    // path given). Throws DbError when the file is missing or is not a database of this program.
+    // path given). Throws DbError when the file is missing, cannot be opened, is not a database of
+    // this program or was made by a newer version of it (platform/Schema.h); nothing is held then.
     Connection();
     explicit Connection(const QString& path);
     ~Connection();
@@ -97,13 +122,22 @@ public:
     QSqlDatabase& database() { return m_db; }
     void* sqliteHandle();
 
+    // What the lock wait of a statement keeps (the engine's busy handler).
+    struct LockWait {
+        qint64 startedMs = 0;
+        bool cursorShown = false;
+        void end();
+    };
+
 private:
     void open(const QString& path);
+    void release();
     QSqlQuery run(const QString& sql, const QVariantList& params);
     [[noreturn]] void fail(const QSqlError& error);
     QString m_name;
     QSqlDatabase m_db;
     bool m_inTransaction = false;
+    LockWait m_lockWait;
 };
 
 // Begins a transaction; rolls it back when the scope is left without commit().

@@ -1,23 +1,179 @@
 #include "platform/Schema.h"
 
+#include "platform/Clock.h"
 #include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace platform {
+
+namespace {
+
+const QString kUpgradeSuffix = QStringLiteral(".upgrade.sql");
+
+// A new database and its copies: the owner and the group read and write, nobody else.
+constexpr QFile::Permissions kDatabasePermissions =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+
+// The steps that replace the program's while an UpgradeStepsOverride lives.
+std::optional<std::vector<UpgradeStep>>& overriddenSteps()
+{
+    static std::optional<std::vector<UpgradeStep>> steps;
+    return steps;
+}
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Makes sure the file's content is on the disk before it is renamed into place.
+void flushFile(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    QFile f(path);
+    if (f.open(QIODevice::ReadWrite))
+        ::fsync(f.handle());
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+// Copies the database at path, whole and consistent, to a new file beside it named
+// "<file>.v<version>-<yyyyMMddhhmmss>.bak" (never over an existing file); returns that name. The
+// copy is written under a temporary name and renamed when complete.
+QString backUp(const QString& path, int version)
+{
+    const QFileInfo info(path);
+    const QString stem = info.absoluteFilePath() + QStringLiteral(".v%1-").arg(version)
+                         + now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString temp;
+    try {
+        {
+            QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                   + QStringLiteral(".XXXXXX.tmp"));
+            reserve.setAutoRemove(false);
+            if (!reserve.open())
+                throw DbError(QStringLiteral("無法在 %1 建立檔案: %2").arg(nativePath(info.absolutePath()), reserve.errorString()));
+            temp = reserve.fileName();
+        }
+        {
+            Connection c(path);
+            c.execute(QStringLiteral("VACUUM INTO ?"), {temp});
+        }
+        QFile::setPermissions(temp, info.permissions());
+        flushFile(temp);
+        for (int i = 1;; ++i) {
+            const QString target = stem + (i == 1 ? QString() : QStringLiteral("-%1").arg(i)) + QStringLiteral(".bak");
+            if (QFileInfo::exists(target))
+                continue;
+            QFile file(temp);
+            if (!file.rename(target))
+                throw DbError(QStringLiteral("無法寫入 %1: %2").arg(nativePath(target), file.errorString()));
+            return target;
+        }
+    } catch (...) {
+        if (!temp.isEmpty())
+            QFile::remove(temp);
+        throw;
+    }
+}
+
+} // namespace
 
 QStringList schemaFiles()
 {
     QDir dir(QStringLiteral(":/db"));
     QStringList files;
     for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        files << dir.filePath(name);
+        if (!name.endsWith(kUpgradeSuffix))
+            files << dir.filePath(name);
     return files;
+}
+
+std::vector<UpgradeStep> parseUpgradeSteps(const QString& source, const QString& text)
+{
+    static const QRegularExpression section(QStringLiteral("^--\\s*version\\b(.*)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+)\\s*$"));
+    std::vector<UpgradeStep> steps;
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        const QRegularExpressionMatch m = section.match(line);
+        if (m.hasMatch()) {
+            const QRegularExpressionMatch n = number.match(m.captured(1));
+            const int version = n.hasMatch() ? n.captured(1).toInt() : 0;
+            if (version < 2)
+                throw DbError(QStringLiteral("%1 第 %2 行: 版本必須是 2 以上的整數").arg(source).arg(i + 1));
+            steps.push_back({version, source, QString()});
+        } else if (!steps.empty()) {
+            steps.back().sql += lines[i] + u'\n';
+        }
+    }
+    return steps;
+}
+
+std::vector<UpgradeStep> upgradeSteps()
+{
+    if (overriddenSteps())
+        return *overriddenSteps();
+    static const std::vector<UpgradeStep> steps = [] {
+        std::vector<UpgradeStep> all;
+        QDir dir(QStringLiteral(":/db"));
+        for (const QString& name : dir.entryList({QStringLiteral("*") + kUpgradeSuffix}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                throw DbError(QStringLiteral("無法讀取 %1").arg(name));
+            for (UpgradeStep& s : parseUpgradeSteps(name, QString::fromUtf8(f.readAll())))
+                all.push_back(std::move(s));
+        }
+        std::stable_sort(all.begin(), all.end(),
+                         [](const UpgradeStep& a, const UpgradeStep& b) { return a.version < b.version; });
+        return all;
+    }();
+    return steps;
+}
+
+int schemaVersion()
+{
+    int version = 1;
+    for (const UpgradeStep& s : upgradeSteps())
+        version = std::max(version, s.version);
+    return version;
+}
+
+UpgradeStepsOverride::UpgradeStepsOverride(std::vector<UpgradeStep> steps) : m_previous(overriddenSteps())
+{
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const UpgradeStep& a, const UpgradeStep& b) { return a.version < b.version; });
+    overriddenSteps() = std::move(steps);
+}
+
+UpgradeStepsOverride::~UpgradeStepsOverride()
+{
+    overriddenSteps() = std::move(m_previous);
+}
+
+QString newerDatabaseText(const QString& path, int version)
+{
+    return QStringLiteral("資料庫檔案 %1 是較新版本的程式所用的 (第 %2 版, 本程式為第 %3 版), "
+                          "本程式無法使用; 請改用新版的程式。")
+        .arg(nativePath(path), QString::number(version), QString::number(schemaVersion()));
 }
 
 void createDatabase(const QString& path)
@@ -30,6 +186,13 @@ void createDatabase(const QString& path)
     for (int i = 0; temp.isEmpty() || QFileInfo::exists(temp); ++i)
         temp = path + QStringLiteral(".new%1").arg(i == 0 ? QString() : QString::number(i));
     {
+        // The file is made before the engine opens it, so that it is never readable by others.
+        QFile file(temp);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+            || !file.setPermissions(kDatabasePermissions))
+            throw DbError(QStringLiteral("無法建立 %1: %2").arg(nativePath(path), file.errorString()));
+    }
+    {
         // Stamp the empty file first so that Connection accepts it as one of ours.
         const QString name = QStringLiteral("kesta-create");
         QString error;
@@ -39,7 +202,7 @@ void createDatabase(const QString& path)
             if (db.open()) {
                 QSqlQuery q(db);
                 for (const QString& pragma : {QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId),
-                                              QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)}) {
+                                              QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion())}) {
                     if (error.isEmpty() && !q.exec(pragma))
                         error = q.lastError().text();
                 }
@@ -76,6 +239,67 @@ void createDatabase(const QString& path)
         QFile::remove(temp);
         throw DbError(QStringLiteral("無法建立 %1").arg(QDir::toNativeSeparators(path)));
     }
+}
+
+QString upgradeDatabase(const QString& path)
+{
+    const int target = schemaVersion();
+    Connection c(path); // refuses a missing, foreign or newer file
+    if (c.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= target)
+        return QString();
+    // The write lock is held from before the copy to the end, so that the copy is the database the
+    // steps start from and no workstation writes in between (readers may go on).
+    Transaction t(c);
+    const int from = c.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    if (from > target)
+        throw DbError(newerDatabaseText(path, from));
+    if (from == target)
+        return QString(); // another workstation has just upgraded it
+    QString backup;
+    try {
+        backup = backUp(path, from);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("升級前無法備份資料庫, 資料庫沒有任何變動。\n") + e.description());
+    }
+    for (const UpgradeStep& step : upgradeSteps()) {
+        if (step.version <= from || step.version > target)
+            continue;
+        try {
+            c.executeScript(step.sql);
+        } catch (const DbError& e) {
+            throw DbError(QStringLiteral("資料庫升級至第 %1 版失敗 (%2), 資料庫沒有任何變動; 升級前的備份為 %3。\n")
+                              .arg(QString::number(step.version), step.source, nativePath(backup))
+                          + e.description());
+        }
+    }
+    c.execute(QStringLiteral("PRAGMA user_version = %1").arg(target));
+    t.commit();
+    return backup;
+}
+
+bool prepareDatabase(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString title = QStringLiteral("資料庫升級");
+    QString backup;
+    QString failure;
+    {
+        WaitCursor wait;
+        try {
+            backup = upgradeDatabase(path);
+        } catch (const DbError& e) {
+            failure = e.description();
+        }
+    }
+    if (!failure.isNull()) {
+        msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, title + QStringLiteral("錯誤"));
+        return false;
+    }
+    if (!backup.isEmpty())
+        msgBox(QStringLiteral("資料庫已升級為第 %1 版; 升級前的資料庫已備份為 %2。").arg(QString::number(schemaVersion()), nativePath(backup)),
+               MsgButtons::Ok, MsgIcon::Information, title);
+    return true;
 }
 
 } // namespace platform

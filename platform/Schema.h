@@ -1,20 +1,81 @@
-// The starting database: made from the schema files of db/ (built into the program), never over an
-// existing file.
+// The database's structure: new databases made from the schema files of db/ (built into the
+// program), and older databases brought up to the program's version by the upgrade steps of db/.
+//
+// Schema files: db/NN_name.sql, one per owning subsystem, run in file-name order. They are the one
+// description of a NEW database, which is made directly at the newest version. So whatever an
+// upgrade step adds (a table, a column, an index, a row) must also be written into the schema file
+// of its subsystem, in the same change.
+//
+// Upgrade steps: db/NN_name.upgrade.sql beside the schema file of the same subsystem. The file is
+// cut into sections by lines of the form
+//     -- version N
+// and the statements of a section bring a database of version N-1 to version N (N >= 2; version 1
+// is the first schema). Text before the first section is a comment. Steps run in version order,
+// steps of one version in file-name order. A step holds no BEGIN, COMMIT or VACUUM: all the steps of
+// an upgrade run in one transaction. The program's schema version (PRAGMA user_version of its
+// databases) is the highest version of any step, 1 while there is none.
+//
+// Upgrading (at start-up, before login): a database of an older version is first copied beside
+// itself as "<file>.v<old version>-<yyyyMMddhhmmss>.bak", then upgraded in place in one transaction
+// that holds the write lock from before the copy to the end; a failed copy or step leaves the file
+// as it was. A database of a newer version than the program's is refused (also by Connection).
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
-// PRAGMA application_id of this program's databases ("KEST") and the schema version they carry.
+// PRAGMA application_id of this program's databases ("KEST").
 constexpr long long kApplicationId = 0x4B455354;
-constexpr int kSchemaVersion = 1;
 
 // The schema files in the order they are run (file name order: 01_core.sql, 02_..., ...).
 QStringList schemaFiles();
 
-// Makes a new database at path from the schema files. Throws DbError when the file already
-// exists or a schema file fails; nothing is left at path on failure.
+// One upgrade step: statements that bring a database of version-1 to version.
+struct UpgradeStep {
+    int version = 0;
+    QString source; // where it comes from (file name), for messages
+    QString sql;
+};
+
+// Cuts the text of an upgrade file into its steps. Throws DbError for a malformed section line or a
+// version below 2.
+std::vector<UpgradeStep> parseUpgradeSteps(const QString& source, const QString& text);
+// The program's upgrade steps (db/*.upgrade.sql), in the order they run.
+std::vector<UpgradeStep> upgradeSteps();
+// The schema version of the program: the highest version of its steps, 1 without steps.
+int schemaVersion();
+
+// While it lives, the program's upgrade steps are the ones given (tests).
+class UpgradeStepsOverride {
+public:
+    explicit UpgradeStepsOverride(std::vector<UpgradeStep> steps);
+    ~UpgradeStepsOverride();
+    UpgradeStepsOverride(const UpgradeStepsOverride&) = delete;
+    UpgradeStepsOverride& operator=(const UpgradeStepsOverride&) = delete;
+
+private:
+    std::optional<std::vector<UpgradeStep>> m_previous;
+};
+
+// The refusal of a database made by a newer version of the program.
+QString newerDatabaseText(const QString& path, int version);
+
+// Makes a new database at path from the schema files, at the program's schema version, readable and
+// writable by its owner and group only. Throws DbError when the file already exists or a schema
+// file fails; nothing is left at path on failure.
 void createDatabase(const QString& path);
+
+// Brings the database at path to the program's schema version. Returns the path of the copy made
+// before the upgrade, empty when the database was already at that version. Throws DbError (with
+// the reason, the file unchanged) when it cannot be opened, is newer, or the copy or a step fails.
+QString upgradeDatabase(const QString& path);
+
+// Start-up: upgradeDatabase() with the hourglass; says what was done or why not in a message box.
+// Returns false when the program cannot go on with this database. A missing file is left to the
+// first connection to report.
+bool prepareDatabase(const QString& path);
 
 } // namespace platform

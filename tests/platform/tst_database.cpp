@@ -1,12 +1,40 @@
-// The database layer: starting database, bound values, transactions, duplicate keys, val(), case.
+// The database layer: starting database, bound values, transactions, duplicate keys, val(), case,
+// failed opens that hold nothing, the engine's failures in Chinese, the hourglass while waiting for
+// a lock, the new file's permissions, the exact sum and schema upgrades.
+#include "platform/Clock.h"
 #include "platform/Database.h"
+#include "platform/Formats.h"
 #include "platform/Schema.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <atomic>
+#include <sys/stat.h>
 #include <thread>
 #include <QtTest>
+
+namespace {
+
+int openFileCount()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 using namespace platform;
 
@@ -23,7 +51,8 @@ private slots:
     void createdDatabaseIsMarkedAndNeverOverwritten()
     {
         QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), kApplicationId);
-        QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion);
+        QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+        QCOMPARE(modeOf(m_db->path()), 0660); // owner and group only, whatever the umask
         QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(m_db->path()));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '測試'")).toInt(), 1);
 
@@ -182,9 +211,222 @@ private slots:
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM 測試")).toInt(), 2);
     }
 
+    void failedOpensHoldNothing()
+    {
+        QTemporaryDir dir;
+        const QString junk = dir.filePath(QStringLiteral("junk.db"));
+        {
+            QFile f(junk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        }
+        const QString foreign = dir.filePath(QStringLiteral("foreign.db"));
+        {
+            QFile f(foreign);
+            QVERIFY(f.open(QIODevice::WriteOnly)); // an empty database without our mark
+        }
+        const int files = openFileCount();
+        const int connections = QSqlDatabase::connectionNames().size();
+        for (int i = 0; i < 200; ++i) {
+            try {
+                Connection c(junk);
+                QFAIL("a file that is not a database must be refused");
+            } catch (const DbError& e) {
+                if (i == 0)
+                    QCOMPARE(e.description(), QStringLiteral("這個檔案不是資料庫檔案, 或已經損壞。\n(file is not a database)"));
+            }
+            QVERIFY_THROWS_EXCEPTION(DbError, Connection c(foreign));
+            QVERIFY_THROWS_EXCEPTION(DbError, Connection c(dir.path())); // a folder
+        }
+        QCOMPARE(openFileCount(), files);
+        QCOMPARE(QSqlDatabase::connectionNames().size(), connections);
+    }
+
+    void engineFailuresSpeakChinese_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("sentence");
+        const QString busy = QStringLiteral("其他工作站正在使用資料庫, 請稍候再試一次。");
+        QTest::newRow("busy") << 5 << "database is locked" << busy;
+        QTest::newRow("busy, extended") << 517 << "database is locked" << busy;
+        QTest::newRow("locked, no code") << 0 << "database table is locked: 測試" << busy;
+        QTest::newRow("read-only") << 8 << "attempt to write a readonly database"
+                                   << "資料庫檔案是唯讀的, 無法寫入; 請檢查檔案與資料夾的權限。";
+        QTest::newRow("not a database") << 26 << "file is not a database" << "這個檔案不是資料庫檔案, 或已經損壞。";
+        QTest::newRow("no table") << 1 << "no such table: 訂單" << "資料庫中缺少程式所需的資料表, 資料庫的版本可能與程式不符。";
+        QTest::newRow("cannot open") << 14 << "unable to open database file" << "無法開啟資料庫檔案; 請檢查檔案位置、網路連線與權限。";
+        QTest::newRow("full") << 13 << "database or disk is full" << "磁碟空間已滿, 資料無法寫入; 請清出磁碟空間後再試一次。";
+        QTest::newRow("i/o") << 266 << "disk I/O error" << "讀寫資料庫檔案時發生磁碟或網路錯誤; 請檢查後再試一次。";
+        QTest::newRow("corrupt") << 11 << "database disk image is malformed"
+                                 << "資料庫檔案已經損壞; 請停止輸入並通知系統管理員, 以備份檔修復。";
+        QTest::newRow("other") << 1 << "near \"SELEC\": syntax error" << QString();
+    }
+    void engineFailuresSpeakChinese()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, engine);
+        QFETCH(QString, sentence);
+        QCOMPARE(engineErrorText(code, engine), sentence.isEmpty() ? engine : sentence + QStringLiteral("\n(") + engine + u')');
+    }
+
+    void statementFailuresReachTheFormsInChinese()
+    {
+        Connection c;
+        try {
+            c.execute(QStringLiteral("INSERT INTO 沒有這個表 VALUES (1)"));
+            QFAIL("a missing table must throw");
+        } catch (const DbError& e) {
+            QVERIFY2(e.description().startsWith(QStringLiteral("資料庫中缺少程式所需的資料表")), qPrintable(e.description()));
+            QVERIFY(e.description().endsWith(QStringLiteral("(no such table: 沒有這個表)")));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, c.executeScript(QStringLiteral("SELECT * FROM 沒有這個表;")));
+        try {
+            c.executeScript(QStringLiteral("SELECT * FROM 沒有這個表;"));
+        } catch (const DbError& e) {
+            QVERIFY(e.description().startsWith(QStringLiteral("資料庫中缺少程式所需的資料表")));
+        }
+    }
+
+    void lockWaitShowsTheHourglass()
+    {
+        std::atomic<bool> holding{false};
+        std::atomic<bool> hourglassSeen{false};
+        std::thread other([&, path = m_db->path()] {
+            Connection b(path);
+            Transaction t(b);
+            holding = true;
+            for (int i = 0; i < 60 && !hourglassSeen; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                hourglassSeen = waitingForLock();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            t.commit();
+        });
+        while (!holding)
+            std::this_thread::yield();
+        QVERIFY(!waitingForLock());
+        {
+            Connection a;
+            Transaction t(a); // waits for the other workstation
+            a.execute(QStringLiteral("INSERT INTO 測試 VALUES ('L1', 'a', 1)"));
+            t.commit();
+        }
+        other.join();
+        QVERIFY(hourglassSeen);
+        QVERIFY(!waitingForLock());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM 測試")).toInt(), 1);
+    }
+
+    void exactSum_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("tenths") << QVariantList{0.1, 0.2} << QVariant(0.3);
+        QTest::newRow("texts and numbers") << QVariantList{QStringLiteral("0.1"), 0.2, QVariant(), 3} << QVariant(3.3);
+        QTest::newRow("whole") << QVariantList{0.5, QStringLiteral("0.5"), 2} << QVariant(3LL);
+        QTest::newRow("ten tenths") << QVariantList(10, 0.1) << QVariant(1LL);
+        QTest::newRow("beyond a double") << QVariantList{QStringLiteral("12345678901234.123456"), QStringLiteral("0.000001")}
+                                         << QVariant(QStringLiteral("12345678901234.123457"));
+        QTest::newRow("only nulls") << QVariantList{QVariant(), QVariant()} << QVariant();
+        QTest::newRow("no rows") << QVariantList{} << QVariant();
+    }
+    void exactSum()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QVariant, expected);
+        Connection c;
+        c.execute(QStringLiteral("CREATE TEMP TABLE 數 (x)"));
+        for (const QVariant& v : values)
+            c.execute(QStringLiteral("INSERT INTO 數 VALUES (?)"), {v});
+        const QVariant sum = c.scalar(QStringLiteral("SELECT dsum(x) FROM 數"));
+        QCOMPARE(sum.isNull(), expected.isNull());
+        if (!expected.isNull()) {
+            QCOMPARE(sum.typeId(), expected.typeId());
+            QCOMPARE(textOf(sum), textOf(expected));
+        }
+    }
+
+    void upgradeKeepsTheRowsAndACopy()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO 測試 VALUES ('U1', '甲', 1.5)"));
+        ClockOverride clock(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)));
+        UpgradeStepsOverride steps({{3, QStringLiteral("b.upgrade.sql"), QStringLiteral("UPDATE 測試 SET 備註 = 名稱 || '!';")},
+                                    {2, QStringLiteral("a.upgrade.sql"),
+                                     QStringLiteral("ALTER TABLE 測試 ADD COLUMN 備註 TEXT;\nCREATE TABLE 新表 (代號 TEXT);")}});
+        QCOMPARE(schemaVersion(), 3);
+        const QString backup = upgradeDatabase(m_db->path());
+        QCOMPARE(backup, m_db->path() + QStringLiteral(".v1-20240305080910.bak"));
+        QCOMPARE(modeOf(backup), 0660);
+        QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT 名稱 || 金額 || 備註 FROM 測試")).toString(), QStringLiteral("甲1.5甲!"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM 新表")).toInt(), 0);
+        // The copy is the database as it was.
+        Connection old(backup);
+        QCOMPARE(old.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+        QCOMPARE(old.select(QStringLiteral("SELECT * FROM 測試")).fieldCount(), 3);
+        // Once current, nothing more is done.
+        QCOMPARE(upgradeDatabase(m_db->path()), QString());
+    }
+
+    void failedUpgradeLeavesTheFileAsItWas()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO 測試 VALUES ('U1', '甲', 1)"));
+        const QByteArray before = contentOf(m_db->path());
+        UpgradeStepsOverride steps({{2, QStringLiteral("a.upgrade.sql"), QStringLiteral("ALTER TABLE 測試 ADD COLUMN 備註 TEXT;")},
+                                    {3, QStringLiteral("b.upgrade.sql"), QStringLiteral("INSERT INTO 沒有這個表 VALUES (1);")}});
+        DialogScript script;
+        QVERIFY(!prepareDatabase(m_db->path()));
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("資料庫升級錯誤"));
+        QVERIFY2(script.messages[0].text.startsWith(QStringLiteral("資料庫升級至第 3 版失敗 (b.upgrade.sql), 資料庫沒有任何變動")),
+                 qPrintable(script.messages[0].text));
+        QVERIFY(script.messages[0].text.contains(QStringLiteral("no such table: 沒有這個表")));
+        QCOMPARE(contentOf(m_db->path()), before);
+        const QStringList copies = QDir(QFileInfo(m_db->path()).path()).entryList({QStringLiteral("KESTA.db.v1-*.bak")});
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(script.messages[0].text.contains(copies[0]));
+    }
+
+    void newerDatabaseIsRefused()
+    {
+        m_db->exec(QStringLiteral("PRAGMA user_version = 7"));
+        const QByteArray before = contentOf(m_db->path());
+        const QString refusal = newerDatabaseText(m_db->path(), 7);
+        QVERIFY(refusal.contains(QStringLiteral("第 7 版, 本程式為第 1 版")));
+        try {
+            Connection c;
+            QFAIL("a newer database must be refused");
+        } catch (const DbError& e) {
+            QCOMPARE(e.description(), refusal);
+        }
+        DialogScript script;
+        QVERIFY(!prepareDatabase(m_db->path()));
+        QCOMPARE(testing::messageTexts(script), QStringList(QStringLiteral("資料庫升級錯誤|") + refusal));
+        QCOMPARE(contentOf(m_db->path()), before);
+    }
+
+    void upgradeFilesAreCutIntoSteps()
+    {
+        const auto steps = parseUpgradeSteps(QStringLiteral("x.upgrade.sql"),
+                                             QStringLiteral("-- what the file is for\n-- version 2\nA;\n--  Version 3 \nB;\nC;\n"));
+        QCOMPARE(steps.size(), size_t(2));
+        QCOMPARE(steps[0].version, 2);
+        QCOMPARE(steps[0].sql.trimmed(), QStringLiteral("A;"));
+        QCOMPARE(steps[1].version, 3);
+        QCOMPARE(steps[1].sql.trimmed(), QStringLiteral("B;\nC;"));
+        QVERIFY_THROWS_EXCEPTION(DbError, parseUpgradeSteps(QStringLiteral("x"), QStringLiteral("-- version 1\nA;")));
+        QVERIFY_THROWS_EXCEPTION(DbError, parseUpgradeSteps(QStringLiteral("x"), QStringLiteral("-- version two\nA;")));
+        // The program's own files: no schema file among them, and a new database is at their version.
+        for (const QString& file : schemaFiles())
+            QVERIFY(!file.endsWith(QStringLiteral(".upgrade.sql")));
+        QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+    }
+
 private:
     std::unique_ptr<testing::TempDatabase> m_db;
 };
 
-QTEST_GUILESS_MAIN(TestDatabase)
+QTEST_MAIN(TestDatabase)
 #include "tst_database.moc"

@@ -632,7 +632,8 @@ private slots:
         QTest::newRow("no rows") << "select * from 樣本 where 訂單單號 = 'X'" << int(ReportOutput::Preview)
                                  << QStringLiteral("訊息|查無任何資料!") << 0;
         QTest::newRow("failing query") << "select * from 無此表" << int(ReportOutput::Preview)
-                                       << QStringLiteral("印表錯誤|no such table: 無此表") << 0;
+                                       << QStringLiteral("印表錯誤|資料庫中缺少程式所需的資料表, 資料庫的版本可能與程式不符。\n"
+                                                         "(no such table: 無此表)") << 0;
     }
     void printProcedure()
     {

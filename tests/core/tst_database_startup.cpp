@@ -1,0 +1,122 @@
+// The database as the program meets it: start-up upgrades an older database before the login and
+// ends on one it cannot use; a form whose save fails in the engine says why in Chinese and keeps
+// what was typed.
+#include "core/DataEntryForm.h"
+#include "core/SharedState.h"
+#include "core/Startup.h"
+#include "platform/Schema.h"
+#include "support/FormTesting.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace platform;
+using namespace testing;
+using core::EntryField;
+
+namespace {
+
+class NoteForm : public core::DataEntryForm {
+public:
+    NoteForm()
+    {
+        core::DataEntrySetup s;
+        s.formName = QStringLiteral("frm記事");
+        s.caption = QStringLiteral("記事");
+        s.table = QStringLiteral("記事");
+        s.keyColumn = QStringLiteral("代號");
+        s.keyCaption = QStringLiteral("代號");
+        s.fields = {EntryField::text(QStringLiteral("代號"), QStringLiteral("代號:"), 6).upper(),
+                    EntryField::text(QStringLiteral("內容"), QStringLiteral("內容:"), 20)};
+        s.requiredColumns = {QStringLiteral("代號")};
+        s.criteria = {{QStringLiteral("代號"), QStringLiteral("代號:"), 6, QStringLiteral("代號"), {}}};
+        s.resultColumns = {{QStringLiteral("代號"), QStringLiteral("代號"), 1000}};
+        build(s);
+    }
+};
+
+} // namespace
+
+class TestDatabaseStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_saved = startupWindows();
+        startupWindows() = StartupWindows();
+    }
+    void cleanup()
+    {
+        startupWindows() = m_saved;
+        qunsetenv("KESTA_DB");
+        resetProgram();
+    }
+
+    void startUpgradesBeforeTheLogin()
+    {
+        TempDatabase db;
+        UpgradeStepsOverride steps({{2, QStringLiteral("test.upgrade.sql"), QStringLiteral("CREATE TABLE 新表 (代號 TEXT);")}});
+        qputenv("KESTA_DB", db.path().toUtf8());
+        int versionAtLogin = 0;
+        startupWindows().showLoginModal = [&] {
+            versionAtLogin = Connection().scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        };
+        DialogScript script;
+        QVERIFY(!Main()); // nobody logged in
+        QCOMPARE(versionAtLogin, 2);
+        QCOMPARE(script.messages.size(), 1);
+        QVERIFY(script.messages[0].text.startsWith(QStringLiteral("資料庫已升級為第 2 版; 升級前的資料庫已備份為 ")));
+    }
+
+    void startEndsOnANewerDatabase()
+    {
+        TempDatabase db;
+        db.exec(QStringLiteral("PRAGMA user_version = 2"));
+        qputenv("KESTA_DB", db.path().toUtf8());
+        bool loginShown = false;
+        startupWindows().showLoginModal = [&] { loginShown = true; };
+        DialogScript script;
+        QVERIFY(!Main());
+        QVERIFY(!loginShown);
+        QCOMPARE(messageTexts(script), QStringList(QStringLiteral("資料庫升級錯誤|") + newerDatabaseText(db.path(), 2)));
+    }
+
+    void failedSaveKeepsWhatWasTyped()
+    {
+        TempDatabase db;
+        db.exec(QStringLiteral("CREATE TABLE 記事 (代號 TEXT COLLATE NOCASE PRIMARY KEY, 內容 TEXT)"));
+        DialogScript script;
+        auto* f = openForm<NoteForm>();
+        press(f, Qt::Key_F1);
+        typeInto(f, QStringLiteral("txt代號"), QStringLiteral("n1"));
+        typeInto(f, QStringLiteral("txt內容"), QStringLiteral("紙張"));
+
+        // The file is no database any more when the form saves.
+        const QString aside = db.path() + QStringLiteral(".aside");
+        QVERIFY(QFile::rename(db.path(), aside));
+        {
+            QFile junk(db.path());
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(4096, 'x'));
+        }
+        press(f, Qt::Key_F8);
+        QVERIFY2(lastMessage(script).endsWith(QStringLiteral("|這個檔案不是資料庫檔案, 或已經損壞。\n(file is not a database)")),
+                 qPrintable(lastMessage(script)));
+        QCOMPARE(f->formMode(), QStringLiteral("新增"));
+        QCOMPARE(text(f, QStringLiteral("txt代號")), QStringLiteral("N1"));
+        QCOMPARE(text(f, QStringLiteral("txt內容")), QStringLiteral("紙張"));
+
+        // With the database back the same typing is saved.
+        QVERIFY(QFile::remove(db.path()));
+        QVERIFY(QFile::rename(aside, db.path()));
+        press(f, Qt::Key_F8);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 內容 FROM 記事 WHERE 代號 = 'N1'")).toString(), QStringLiteral("紙張"));
+    }
+
+private:
+    StartupWindows m_saved;
+};
+
+QTEST_MAIN(TestDatabaseStartup)
+#include "tst_database_startup.moc"

@@ -157,44 +157,44 @@ private:
     Connection::LockWait& m_wait;
 };
 
-// The common failures of the engine, in the users' words.
+// The common failures of the engine, in the users' words: known by the result code, or (without a
+// code, or with the generic one) by the engine's text.
+struct EngineFailure {
+    int code;
+    QString text;
+    QString sentence;
+};
+
+const std::vector<EngineFailure>& engineFailures()
+{
+    static const std::vector<EngineFailure> failures = {
+        {SQLITE_BUSY, QStringLiteral("database is locked"), QStringLiteral("其他工作站正在使用資料庫, 請稍候再試一次。")},
+        {SQLITE_LOCKED, QStringLiteral("database table is locked"), QStringLiteral("其他工作站正在使用資料庫, 請稍候再試一次。")},
+        {SQLITE_READONLY, QStringLiteral("readonly database"),
+         QStringLiteral("資料庫檔案是唯讀的, 無法寫入; 請檢查檔案與資料夾的權限。")},
+        {SQLITE_NOTADB, QStringLiteral("file is not a database"), QStringLiteral("這個檔案不是資料庫檔案, 或已經損壞。")},
+        {SQLITE_CORRUPT, QStringLiteral("malformed"),
+         QStringLiteral("資料庫檔案已經損壞; 請停止輸入並通知系統管理員, 以備份檔修復。")},
+        {SQLITE_CANTOPEN, QStringLiteral("unable to open database file"),
+         QStringLiteral("無法開啟資料庫檔案; 請檢查檔案位置、網路連線與權限。")},
+        {SQLITE_FULL, QStringLiteral("database or disk is full"),
+         QStringLiteral("磁碟空間已滿, 資料無法寫入; 請清出磁碟空間後再試一次。")},
+        {SQLITE_IOERR, QStringLiteral("disk I/O error"),
+         QStringLiteral("讀寫資料庫檔案時發生磁碟或網路錯誤; 請檢查後再試一次。")},
+        {-1, QStringLiteral("no such table"), QStringLiteral("資料庫中缺少程式所需的資料表, 資料庫的版本可能與程式不符。")},
+        {-1, QStringLiteral("no such column"), QStringLiteral("資料庫中缺少程式所需的欄位, 資料庫的版本可能與程式不符。")},
+    };
+    return failures;
+}
+
 QString engineSentence(int code, const QString& text)
 {
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("其他工作站正在使用資料庫, 請稍候再試一次。");
-    case SQLITE_READONLY:
-        return QStringLiteral("資料庫檔案是唯讀的, 無法寫入; 請檢查檔案與資料夾的權限。");
-    case SQLITE_NOTADB:
-        return QStringLiteral("這個檔案不是資料庫檔案, 或已經損壞。");
-    case SQLITE_CORRUPT:
-        return QStringLiteral("資料庫檔案已經損壞; 請停止輸入並通知系統管理員, 以備份檔修復。");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("無法開啟資料庫檔案; 請檢查檔案位置、網路連線與權限。");
-    case SQLITE_FULL:
-        return QStringLiteral("磁碟空間已滿, 資料無法寫入; 請清出磁碟空間後再試一次。");
-    case SQLITE_IOERR:
-        return QStringLiteral("讀寫資料庫檔案時發生磁碟或網路錯誤; 請檢查後再試一次。");
-    default:
-        break;
-    }
-    // Without a result code (or with the generic one) the engine's text tells.
-    static const std::pair<const char*, const char*> kTexts[] = {
-        {"no such table", "資料庫中缺少程式所需的資料表, 資料庫的版本可能與程式不符。"},
-        {"no such column", "資料庫中缺少程式所需的欄位, 資料庫的版本可能與程式不符。"},
-        {"database is locked", "其他工作站正在使用資料庫, 請稍候再試一次。"},
-        {"database table is locked", "其他工作站正在使用資料庫, 請稍候再試一次。"},
-        {"readonly database", "資料庫檔案是唯讀的, 無法寫入; 請檢查檔案與資料夾的權限。"},
-        {"file is not a database", "這個檔案不是資料庫檔案, 或已經損壞。"},
-        {"malformed", "資料庫檔案已經損壞; 請停止輸入並通知系統管理員, 以備份檔修復。"},
-        {"unable to open database file", "無法開啟資料庫檔案; 請檢查檔案位置、網路連線與權限。"},
-        {"database or disk is full", "磁碟空間已滿, 資料無法寫入; 請清出磁碟空間後再試一次。"},
-        {"disk I/O error", "讀寫資料庫檔案時發生磁碟或網路錯誤; 請檢查後再試一次。"},
-    };
-    for (const auto& [english, chinese] : kTexts)
-        if (text.contains(QLatin1String(english), Qt::CaseInsensitive))
-            return QString::fromUtf8(chinese);
+    for (const EngineFailure& f : engineFailures())
+        if (f.code == (code & 0xff))
+            return f.sentence;
+    for (const EngineFailure& f : engineFailures())
+        if (text.contains(f.text, Qt::CaseInsensitive))
+            return f.sentence;
     return QString();
 }
 

@@ -3,6 +3,7 @@
 #include "core/SharedState.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
+#include "platform/ListGrid.h"
 
 StartupWindows& startupWindows()
 {
@@ -23,6 +24,7 @@ bool Main()
     QString* colours[] = {&GridColor1, &GridColor2, &GridColor3, &GridColor4, &GridColor5, &GridColor6, &GridColor7};
     for (int i = 0; i < 7; ++i)
         *colours[i] = QString::fromLatin1(kGridColorTexts[i]);
+    platform::ListGrid::setDefaultColours(SharedGridColours());
 
     StartupWindows& w = startupWindows();
     if (w.showSplash) {

@@ -54,7 +54,8 @@ double bestOf(const std::function<void()>& step)
     return best;
 }
 
-// The bare statement: prepared, bound, stepped to the end reading every column's text.
+// The bare statement: prepared, bound, stepped to the end reading every column's text as the
+// engine keeps it (UTF-8).
 double bareSql(const QString& sql, const QVariantList& params)
 {
     return bestOf([&] {
@@ -72,8 +73,8 @@ double bareSql(const QString& sql, const QVariantList& params)
         size_t bytes = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW)
             for (int col = 0; col < n; ++col) {
-                sqlite3_column_text16(stmt, col);
-                bytes += static_cast<size_t>(sqlite3_column_bytes16(stmt, col));
+                sqlite3_column_text(stmt, col);
+                bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, col));
             }
         sqlite3_finalize(stmt);
         if (bytes == 0)
@@ -131,7 +132,7 @@ void print(const std::vector<Line>& lines, int customers)
 }
 
 // The customer form's search panel: F2 on the form as the menu shows it, until the list is filled.
-Line searchPanel()
+void searchPanel(std::vector<Line>& lines)
 {
     auto* form = FormRegistry::instance<partners::CustomerForm>();
     showForm(form, false);
@@ -149,8 +150,21 @@ Line searchPanel()
     const QString sql = form->searchSql(params);
     form->goBack();
     form->close();
-    return {QStringLiteral("search panel F2 (customer form)"), ms, bareSql(sql, params),
-            QStringLiteral("%1 rows").arg(rows)};
+    lines.push_back({QStringLiteral("search panel F2 (customer form)"), ms, bareSql(sql, params),
+                     QStringLiteral("%1 rows").arg(rows)});
+
+    // The list's own part: the same statement read into a list grid and drawn.
+    ListGrid grid;
+    grid.resize(800, 400);
+    grid.show();
+    const double list = bestOf([&] {
+        Connection c;
+        grid.bind(ListRows::select(c, sql, params));
+        grid.setRow(1);
+        QCoreApplication::processEvents();
+    });
+    lines.push_back({QStringLiteral("  its statement into a ListGrid"), list, lines.back().bareMs,
+                     QStringLiteral("ListRows::select, bind, paint")});
 }
 
 // The customer lookup shown modally with an empty seed, until its list is filled.
@@ -224,7 +238,7 @@ int main(int argc, char** argv)
         ListGrid::setDefaultColours(SharedGridColours());
         DialogScript script; // message boxes and report previews are recorded, never shown
 
-        lines.push_back(searchPanel());
+        searchPanel(lines);
         lines.push_back(customerLookup(script));
         lines.push_back(roster<partners::PartnerShortRoster>(QStringLiteral("short roster, first page")));
         lines.push_back(roster<partners::PartnerRoster>(QStringLiteral("full roster, first page")));

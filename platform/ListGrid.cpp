@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -48,21 +49,72 @@ enum class Kind : quint8 { Null, Text, Integer, Real };
 
 struct ListRows::Data {
     struct Column {
-        std::vector<char16_t> chars; // the texts of every record, one after the other
-        std::vector<quint32> ends;   // where the text of each record ends in chars
+        // The texts of every record one after the other in chars[0 .. used); the buffer grows in
+        // large steps and is written in place.
+        std::vector<char16_t> chars;
+        size_t used = 0;
+        std::vector<quint32> ends; // where the text of each record ends in chars
         std::vector<Kind> kinds;
 
+        char16_t* room(size_t length)
+        {
+            if (used + length > chars.size())
+                chars.resize(std::max(chars.size() * 2, used + length + 4096));
+            return chars.data() + used;
+        }
+        void close(Kind kind)
+        {
+            ends.push_back(static_cast<quint32>(used));
+            kinds.push_back(kind);
+        }
         void add(Kind kind, const char16_t* text, size_t length)
         {
-            chars.insert(chars.end(), text, text + length);
-            ends.push_back(static_cast<quint32>(chars.size()));
-            kinds.push_back(kind);
+            if (length)
+                std::memcpy(room(length), text, length * sizeof(char16_t));
+            used += length;
+            close(kind);
         }
         void addReal(double value)
         {
             char16_t bits[sizeof(double) / sizeof(char16_t)];
             std::memcpy(bits, &value, sizeof value);
             add(Kind::Real, bits, std::size(bits));
+        }
+        // UTF-8 takes at most one UTF-16 unit a byte. ASCII and the two- and three-byte forms
+        // (every Chinese character of the common planes) are decoded here; anything else goes to
+        // the full decoder from there on.
+        void addUtf8(Kind kind, const unsigned char* text, int bytes, QStringDecoder& decoder)
+        {
+            char16_t* out = room(static_cast<size_t>(bytes));
+            char16_t* o = out;
+            int i = 0;
+            while (i < bytes) {
+                const unsigned char b = text[i];
+                if (b < 0x80) {
+                    *o++ = b;
+                    i += 1;
+                } else if ((b & 0xE0) == 0xC0 && b >= 0xC2 && i + 1 < bytes && (text[i + 1] & 0xC0) == 0x80) {
+                    *o++ = static_cast<char16_t>(((b & 0x1F) << 6) | (text[i + 1] & 0x3F));
+                    i += 2;
+                } else if ((b & 0xF0) == 0xE0 && i + 2 < bytes && (text[i + 1] & 0xC0) == 0x80
+                           && (text[i + 2] & 0xC0) == 0x80) {
+                    const char16_t u = static_cast<char16_t>(((b & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6)
+                                                             | (text[i + 2] & 0x3F));
+                    if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))
+                        break; // overlong or a lone surrogate: the decoder's rules apply
+                    *o++ = u;
+                    i += 3;
+                } else {
+                    break;
+                }
+            }
+            if (i < bytes) {
+                auto* rest = reinterpret_cast<QChar*>(o);
+                o = reinterpret_cast<char16_t*>(decoder.appendToBuffer(
+                    rest, QByteArrayView(reinterpret_cast<const char*>(text) + i, bytes - i)));
+            }
+            used += static_cast<size_t>(o - out);
+            close(kind);
         }
         void add(Kind kind, const QString& text)
         {
@@ -143,28 +195,31 @@ ListRows ListRows::select(Connection& connection, const QString& sql, const QVar
     data->columns.resize(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c)
         data->names << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(stmt, c))).remove(u'"');
+    QStringDecoder decoder(QStringDecoder::Utf8);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c) {
             Data::Column& column = data->columns[static_cast<size_t>(c)];
-            switch (sqlite3_column_type(stmt, c)) {
+            // The value is read once and used at once, on this connection's one thread.
+            sqlite3_value* v = sqlite3_column_value(stmt, c);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_NULL:
                 column.add(Kind::Null, nullptr, 0);
                 break;
             case SQLITE_FLOAT:
-                column.addReal(sqlite3_column_double(stmt, c));
+                column.addReal(sqlite3_value_double(v));
                 break;
             case SQLITE_BLOB: {
-                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-                column.add(Kind::Text, QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, c)));
+                const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v));
+                column.add(Kind::Text, QString::fromUtf8(bytes, sqlite3_value_bytes(v)));
                 break;
             }
-            default: {
-                const Kind kind = sqlite3_column_type(stmt, c) == SQLITE_INTEGER ? Kind::Integer : Kind::Text;
-                const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt, c));
-                column.add(kind, text, static_cast<size_t>(sqlite3_column_bytes16(stmt, c)) / sizeof(char16_t));
+            case SQLITE_INTEGER:
+                column.addUtf8(Kind::Integer, sqlite3_value_text(v), sqlite3_value_bytes(v), decoder);
                 break;
-            }
+            default: // the engine's own UTF-8, decoded straight into the column's buffer
+                column.addUtf8(Kind::Text, sqlite3_value_text(v), sqlite3_value_bytes(v), decoder);
+                break;
             }
         }
         ++data->records;

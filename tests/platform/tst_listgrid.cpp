@@ -180,6 +180,7 @@ private slots:
         db.exec(insert, {" 甲 ", QVariant(), 5.0, 3, QVariant()});
         db.exec(insert, {"O'Brien", -2, 0.1, "12.50", QByteArray()});
         db.exec(insert, {"zz", 1, 2.0, 3, QVariant()});
+        db.exec(insert, {"é中𠀀ü", 2, 1e-7, QVariant(), QVariant()}); // two, three and four bytes a character
         const QString sql = QStringLiteral("SELECT code, n, r, m AS \"總計\", b FROM t WHERE code <> ? AND ? IS NULL"
                                            " ORDER BY rowid");
         const QVariantList params{QStringLiteral("zz"), QVariant()};
@@ -188,8 +189,8 @@ private slots:
         const ListRows snapshot(c.select(sql, params));
         QCOMPARE(fast.names(), (QStringList{"code", "n", "r", "總計", "b"}));
         QCOMPARE(fast.names(), snapshot.names());
-        QCOMPARE(fast.recordCount(), 3);
-        QCOMPARE(snapshot.recordCount(), 3);
+        QCOMPARE(fast.recordCount(), 4);
+        QCOMPARE(snapshot.recordCount(), 4);
         for (int f = 0; f < fast.fieldCount(); ++f) {
             for (int r = 0; r < fast.recordCount(); ++r) {
                 QCOMPARE(fast.text(f, r), snapshot.text(f, r));
@@ -203,12 +204,13 @@ private slots:
         QCOMPARE(fast.text(2, 1), QStringLiteral("5"));
         QCOMPARE(fast.text(3, 2), QStringLiteral("12.5"));
         QCOMPARE(fast.text(4, 0), QStringLiteral("xy"));
+        QCOMPARE(fast.text(0, 3), QStringLiteral("é中𠀀ü"));
         QVERIFY(!fast.isNumber(0, 0) && fast.isNumber(1, 0) && fast.isNumber(2, 2));
         QCOMPARE(fast.text(9, 0), QString());
 
         ListGrid grid;
         grid.bind(fast);
-        QCOMPARE(grid.rowCount(), 4);
+        QCOMPARE(grid.rowCount(), 5);
         QCOMPARE(grid.text(3, 0), QStringLiteral("O'Brien"));
         QCOMPARE(grid.colAlignment(1), Qt::Alignment(Qt::AlignRight));
         grid.bind(ListRows::select(c, sql + QStringLiteral(" LIMIT 0"), params));

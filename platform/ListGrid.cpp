@@ -195,7 +195,7 @@ ListRows ListRows::select(Connection& connection, const QString& sql, const QVar
     data->columns.resize(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c)
         data->names << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(stmt, c))).remove(u'"');
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless); // each text on its own
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c) {

@@ -1,6 +1,7 @@
 #include "core/SharedState.h"
 
 #include "platform/Formats.h"
+#include "platform/ListGrid.h"
 
 bool LoggedIn = false;
 QString CurrentUserName;
@@ -54,6 +55,15 @@ std::array<std::vector<QVariant>, 11> InvoiceListArrays;
 
 const std::array<const char*, 7> kGridColorTexts = {"12632064", "15728381", "14221312", "16777215",
                                                     "16747326", "16777215", "4868863"};
+
+platform::GridColours SharedGridColours()
+{
+    QStringList starting;
+    for (const char* t : kGridColorTexts)
+        starting << QString::fromLatin1(t);
+    return platform::GridColours::fromTexts(
+        {GridColor1, GridColor2, GridColor3, GridColor4, GridColor5, GridColor6, GridColor7}, starting);
+}
 
 void ClearLookupResult()
 {

@@ -7,6 +7,10 @@
 #include <array>
 #include <vector>
 
+namespace platform {
+struct GridColours;
+}
+
 // Login and database
 extern bool LoggedIn;
 extern QString CurrentUserName;
@@ -64,6 +68,8 @@ extern std::array<std::vector<QVariant>, 11> InvoiceListArrays;
 
 // The seven list-grid colours as decimal texts, in the order GridColor1 .. GridColor7.
 extern const std::array<const char*, 7> kGridColorTexts;
+// The list colours of GridColor1 .. GridColor7 (a text that is no number: its starting value).
+platform::GridColours SharedGridColours();
 
 // Empties every element of LookupResult.
 void ClearLookupResult();

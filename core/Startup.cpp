@@ -3,6 +3,7 @@
 #include "core/SharedState.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
+#include "platform/ListGrid.h"
 #include "platform/Schema.h"
 
 StartupWindows& startupWindows()
@@ -24,6 +25,8 @@ bool Main()
     QString* colours[] = {&GridColor1, &GridColor2, &GridColor3, &GridColor4, &GridColor5, &GridColor6, &GridColor7};
     for (int i = 0; i < 7; ++i)
         *colours[i] = QString::fromLatin1(kGridColorTexts[i]);
+    platform::ListGrid::setDefaultColours(SharedGridColours());
+
     // A database of an older version is upgraded before anyone logs in; one the program cannot use
     // ends it (the message says why).
     if (!platform::prepareDatabase(ConnectionString))

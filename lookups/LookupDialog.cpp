@@ -152,7 +152,7 @@ void LookupDialog::load()
     ClearLookupResult();
     // Nothing of a previous showing is kept: the list starts empty, on row 1.
     m_list->clear();
-    m_list->applyGridColors();
+    m_list->applyGridColors(SharedGridColours());
     if (!m_setup.headingColors) {
         // The heading keeps the colours the window is drawn with.
         m_list->horizontalHeader()->setStyleSheet(
@@ -173,11 +173,11 @@ bool LookupDialog::fillList(const std::vector<Statement>& steps)
     {
         WaitCursor wait;
         doEvents();
-        Rows rows;
+        ListRows rows;
         try {
             Connection connection;
             for (const Statement& step : steps) {
-                rows = connection.select(step.sql, step.params);
+                rows = ListRows::select(connection, step.sql, step.params);
                 if (!rows.isEmpty())
                     break;
             }
@@ -196,7 +196,7 @@ bool LookupDialog::fillList(const std::vector<Statement>& steps)
     return true;
 }
 
-void LookupDialog::showRows(const Rows& rows)
+void LookupDialog::showRows(const ListRows& rows)
 {
     // The row current before the fill is made current again afterwards (row 1 at the start).
     int kept = m_list->row();

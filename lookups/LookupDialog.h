@@ -28,7 +28,7 @@ class QPushButton;
 
 namespace platform {
 class ListGrid;
-class Rows;
+class ListRows;
 }
 
 namespace lookups {
@@ -97,7 +97,7 @@ protected:
 private:
     void load() override;
     QWidget* firstFocus() override;
-    void showRows(const platform::Rows& rows);
+    void showRows(const platform::ListRows& rows);
 
     Setup m_setup;
     platform::ListGrid* m_list = nullptr;

@@ -1,7 +1,7 @@
 #include "platform/ListGrid.h"
 
-#include "core/SharedState.h"
 #include "platform/Decimal.h"
+#include "platform/Fonts.h"
 #include "platform/Forms.h"
 
 #include <QAbstractTableModel>
@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStringDecoder>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace platform {
 
@@ -36,7 +39,251 @@ QString cssColor(const QColor& c)
     return c.name(QColor::HexRgb);
 }
 
+// What a cell holds. A real number keeps its value (in the place of its text) and is written out
+// only when it is shown.
+enum class Kind : quint8 { Null, Text, Integer, Real };
+
 } // namespace
+
+// ---- ListRows ----
+
+struct ListRows::Data {
+    struct Column {
+        // The texts of every record one after the other in chars[0 .. used); the buffer grows in
+        // large steps and is written in place.
+        std::vector<char16_t> chars;
+        size_t used = 0;
+        std::vector<quint32> ends; // where the text of each record ends in chars
+        std::vector<Kind> kinds;
+
+        char16_t* room(size_t length)
+        {
+            if (used + length > chars.size())
+                chars.resize(std::max(chars.size() * 2, used + length + 4096));
+            return chars.data() + used;
+        }
+        void close(Kind kind)
+        {
+            ends.push_back(static_cast<quint32>(used));
+            kinds.push_back(kind);
+        }
+        void add(Kind kind, const char16_t* text, size_t length)
+        {
+            if (length)
+                std::memcpy(room(length), text, length * sizeof(char16_t));
+            used += length;
+            close(kind);
+        }
+        void addReal(double value)
+        {
+            char16_t bits[sizeof(double) / sizeof(char16_t)];
+            std::memcpy(bits, &value, sizeof value);
+            add(Kind::Real, bits, std::size(bits));
+        }
+        // UTF-8 takes at most one UTF-16 unit a byte. ASCII and the two- and three-byte forms
+        // (every Chinese character of the common planes) are decoded here; anything else goes to
+        // the full decoder from there on.
+        void addUtf8(Kind kind, const unsigned char* text, int bytes, QStringDecoder& decoder)
+        {
+            char16_t* out = room(static_cast<size_t>(bytes));
+            char16_t* o = out;
+            int i = 0;
+            while (i < bytes) {
+                const unsigned char b = text[i];
+                if (b < 0x80) {
+                    *o++ = b;
+                    i += 1;
+                } else if ((b & 0xE0) == 0xC0 && b >= 0xC2 && i + 1 < bytes && (text[i + 1] & 0xC0) == 0x80) {
+                    *o++ = static_cast<char16_t>(((b & 0x1F) << 6) | (text[i + 1] & 0x3F));
+                    i += 2;
+                } else if ((b & 0xF0) == 0xE0 && i + 2 < bytes && (text[i + 1] & 0xC0) == 0x80
+                           && (text[i + 2] & 0xC0) == 0x80) {
+                    const char16_t u = static_cast<char16_t>(((b & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6)
+                                                             | (text[i + 2] & 0x3F));
+                    if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))
+                        break; // overlong or a lone surrogate: the decoder's rules apply
+                    *o++ = u;
+                    i += 3;
+                } else {
+                    break;
+                }
+            }
+            if (i < bytes) {
+                auto* rest = reinterpret_cast<QChar*>(o);
+                o = reinterpret_cast<char16_t*>(decoder.appendToBuffer(
+                    rest, QByteArrayView(reinterpret_cast<const char*>(text) + i, bytes - i)));
+            }
+            used += static_cast<size_t>(o - out);
+            close(kind);
+        }
+        void add(Kind kind, const QString& text)
+        {
+            add(kind, reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+        }
+    };
+    QStringList names;
+    std::vector<Column> columns;
+    int records = 0;
+};
+
+ListRows::ListRows() : m_data(std::make_shared<Data>()) {}
+
+ListRows::ListRows(const Rows& rows)
+{
+    auto data = std::make_shared<Data>();
+    data->names = rows.names();
+    data->columns.resize(static_cast<size_t>(rows.fieldCount()));
+    data->records = rows.recordCount();
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const std::vector<QVariant>& record = rows.record(r);
+        for (size_t f = 0; f < data->columns.size(); ++f) {
+            Data::Column& column = data->columns[f];
+            const QVariant& v = record[f];
+            if (v.isNull())
+                column.add(Kind::Null, nullptr, 0);
+            else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+                column.addReal(v.toDouble());
+            else
+                column.add(isNumberType(v) ? Kind::Integer : Kind::Text, v.toString());
+        }
+    }
+    m_data = std::move(data);
+}
+
+ListRows ListRows::select(Connection& connection, const QString& sql, const QVariantList& params)
+{
+    auto* db = static_cast<sqlite3*>(connection.sqliteHandle());
+    if (!db)
+        throw DbError(QStringLiteral("資料庫尚未開啟"));
+    auto failure = [db] {
+        return DbError(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db))),
+                       sqlite3_extended_errcode(db));
+    };
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare16_v2(db, sql.utf16(), static_cast<int>(sql.size() * sizeof(char16_t)), &stmt, nullptr)
+            != SQLITE_OK
+        || !stmt) {
+        DbError e = failure();
+        sqlite3_finalize(stmt);
+        throw e;
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        const int at = i + 1;
+        int rc;
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()))
+            rc = sqlite3_bind_null(stmt, at);
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            rc = sqlite3_bind_double(stmt, at, v.toDouble());
+        else if (isNumberType(v) || v.typeId() == QMetaType::Bool)
+            rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
+        else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt, at, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        } else {
+            const QString t = v.toString();
+            rc = sqlite3_bind_text16(stmt, at, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)),
+                                     SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throw failure();
+    }
+
+    auto data = std::make_shared<Data>();
+    const int n = sqlite3_column_count(stmt);
+    data->columns.resize(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c)
+        data->names << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(stmt, c))).remove(u'"');
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless); // each text on its own
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            Data::Column& column = data->columns[static_cast<size_t>(c)];
+            // The value is read once and used at once, on this connection's one thread.
+            sqlite3_value* v = sqlite3_column_value(stmt, c);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_NULL:
+                column.add(Kind::Null, nullptr, 0);
+                break;
+            case SQLITE_FLOAT:
+                column.addReal(sqlite3_value_double(v));
+                break;
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v));
+                column.add(Kind::Text, QString::fromUtf8(bytes, sqlite3_value_bytes(v)));
+                break;
+            }
+            case SQLITE_INTEGER:
+                column.addUtf8(Kind::Integer, sqlite3_value_text(v), sqlite3_value_bytes(v), decoder);
+                break;
+            default: // the engine's own UTF-8, decoded straight into the column's buffer
+                column.addUtf8(Kind::Text, sqlite3_value_text(v), sqlite3_value_bytes(v), decoder);
+                break;
+            }
+        }
+        ++data->records;
+    }
+    if (rc != SQLITE_DONE)
+        throw failure();
+    ListRows rows;
+    rows.m_data = std::move(data);
+    return rows;
+}
+
+int ListRows::fieldCount() const
+{
+    return static_cast<int>(m_data->columns.size());
+}
+
+int ListRows::recordCount() const
+{
+    return m_data->records;
+}
+
+const QStringList& ListRows::names() const
+{
+    return m_data->names;
+}
+
+QString ListRows::text(int field, int record) const
+{
+    if (record < 0 || record >= m_data->records || field < 0 || field >= fieldCount())
+        return QString();
+    const Data::Column& column = m_data->columns[static_cast<size_t>(field)];
+    const size_t r = static_cast<size_t>(record);
+    const quint32 begin = r == 0 ? 0 : column.ends[r - 1];
+    const char16_t* at = column.chars.data() + begin;
+    if (column.kinds[r] == Kind::Real) {
+        double value;
+        std::memcpy(&value, at, sizeof value);
+        return Decimal::fromDouble(value).toString();
+    }
+    return QString::fromUtf16(at, static_cast<qsizetype>(column.ends[r] - begin));
+}
+
+bool ListRows::isNumber(int field, int record) const
+{
+    if (record < 0 || record >= m_data->records || field < 0 || field >= fieldCount())
+        return false;
+    const Kind k = m_data->columns[static_cast<size_t>(field)].kinds[static_cast<size_t>(record)];
+    return k == Kind::Integer || k == Kind::Real;
+}
+
+// ---- GridColours ----
+
+GridColours GridColours::fromTexts(const QStringList& texts, const QStringList& fallback)
+{
+    QColor c[7];
+    for (int i = 0; i < 7; ++i) {
+        bool ok = false;
+        unsigned int v = texts.value(i).trimmed().toUInt(&ok);
+        if (!ok)
+            v = fallback.value(i).trimmed().toUInt(&ok);
+        c[i] = ok ? colorFromBgr(v) : QColor();
+    }
+    return {c[0], c[1], c[2], c[3], c[4], c[5], c[6]};
+}
 
 // The rows of the bound result; the heading is the view's horizontal header, data row r of the
 // forms is model row r - 1. An empty result has one (hidden) empty model row.
@@ -44,13 +291,13 @@ class ListGridModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRows(Rows rows)
+    void setRows(const ListRows& rows)
     {
         beginResetModel();
-        m_rows = std::move(rows);
+        m_rows = rows;
         endResetModel();
     }
-    const Rows& rows() const { return m_rows; }
+    const ListRows& rows() const { return m_rows; }
     bool isEmptyResult() const { return m_rows.isEmpty(); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
@@ -64,25 +311,14 @@ public:
         return parent.isValid() ? 0 : m_rows.fieldCount();
     }
 
-    QString cellText(int record, int field) const
-    {
-        if (record < 0 || record >= m_rows.recordCount() || field < 0 || field >= m_rows.fieldCount())
-            return QString();
-        const QVariant& v = m_rows.record(record)[static_cast<size_t>(field)];
-        if (v.isNull())
-            return QString();
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-            return Decimal::fromDouble(v.toDouble()).toString();
-        return v.toString();
-    }
+    QString cellText(int record, int field) const { return m_rows.text(field, record); }
 
     Qt::Alignment alignment(int field, int record) const
     {
         auto it = m_align.constFind(field);
         if (it != m_align.constEnd())
             return *it | Qt::AlignVCenter;
-        if (record >= 0 && record < m_rows.recordCount() && field >= 0 && field < m_rows.fieldCount()
-            && isNumberType(m_rows.record(record)[static_cast<size_t>(field)]))
+        if (m_rows.isNumber(field, record))
             return Qt::AlignRight | Qt::AlignVCenter;
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
@@ -146,7 +382,7 @@ public:
     }
 
 private:
-    Rows m_rows;
+    ListRows m_rows;
     QHash<int, Qt::Alignment> m_align;
     QColor m_cellBack;
 };
@@ -163,6 +399,7 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new ListGridMo
     setSortingEnabled(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFont(listFont());
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(0);
@@ -184,17 +421,22 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new ListGridMo
         if (!m_model->isEmptyResult() && m_model->columnCount() > 0 && !selectionModel()->hasSelection())
             setRow(row());
     });
-    bind(Rows());
+    clear();
 }
 
 ListGrid::~ListGrid() = default;
 
 void ListGrid::bind(const Rows& rows)
 {
-    bind(rows, false);
+    bind(ListRows(rows), false);
 }
 
 void ListGrid::bind(const Rows& rows, bool keepRow)
+{
+    bind(ListRows(rows), keepRow);
+}
+
+void ListGrid::bind(const ListRows& rows, bool keepRow)
 {
     const int kept = row();
     setUpdatesEnabled(false);
@@ -214,10 +456,10 @@ void ListGrid::bind(const Rows& rows, bool keepRow)
 
 void ListGrid::clear()
 {
-    bind(Rows());
+    bind(ListRows());
 }
 
-const Rows& ListGrid::boundRows() const
+const ListRows& ListGrid::boundRows() const
 {
     return m_model->rows();
 }
@@ -318,29 +560,51 @@ void ListGrid::setHighlightAlways(bool always)
     updateStyle();
 }
 
+namespace {
+GridColours& defaultGridColours()
+{
+    static GridColours colours;
+    return colours;
+}
+} // namespace
+
+void ListGrid::setDefaultColours(const GridColours& colours)
+{
+    defaultGridColours() = colours;
+}
+
+const GridColours& ListGrid::defaultColours()
+{
+    return defaultGridColours();
+}
+
 void ListGrid::applyGridColors()
 {
-    const QString* texts[7] = {&GridColor1, &GridColor2, &GridColor3, &GridColor4,
-                               &GridColor5, &GridColor6, &GridColor7};
-    for (int i = 0; i < 7; ++i) {
-        bool ok = false;
-        unsigned int v = texts[i]->trimmed().toUInt(&ok);
-        if (!ok)
-            v = QString::fromLatin1(kGridColorTexts[static_cast<size_t>(i)]).toUInt();
-        m_colors[i] = colorFromBgr(v);
-    }
-    m_colored = true;
+    applyGridColors(defaultColours());
+}
+
+void ListGrid::applyGridColors(const GridColours& colours)
+{
+    m_colours = colours;
     updateStyle();
+}
+
+QFont ListGrid::listFont()
+{
+    QFont f(fontFamilyFor(QStringLiteral("新細明體")));
+    f.setPixelSize(9 * 20 / kTwipsPerPixel);
+    return f;
 }
 
 void ListGrid::updateStyle()
 {
     const QPalette pal = palette();
-    const QColor outside = m_colored ? m_colors[0] : pal.color(QPalette::Base);
-    const QColor cells = m_colored ? m_colors[1] : pal.color(QPalette::Base);
+    const bool colored = m_colours.isValid();
+    const QColor outside = colored ? m_colours.outside : pal.color(QPalette::Base);
+    const QColor cells = colored ? m_colours.cells : pal.color(QPalette::Base);
     const QColor text = pal.color(QPalette::Text);
-    QColor sel = m_colored ? m_colors[4] : pal.color(QPalette::Active, QPalette::Highlight);
-    QColor selText = m_colored ? m_colors[5] : pal.color(QPalette::Active, QPalette::HighlightedText);
+    QColor sel = colored ? m_colours.selection : pal.color(QPalette::Active, QPalette::Highlight);
+    QColor selText = colored ? m_colours.selectionText : pal.color(QPalette::Active, QPalette::HighlightedText);
     if (!m_highlightAlways || m_model->isEmptyResult()) {
         sel = cells;
         selText = text;
@@ -348,15 +612,15 @@ void ListGrid::updateStyle()
     QString css = QStringLiteral("QTableView { background-color: %1; selection-background-color: %2;"
                                  " selection-color: %3; %4 }")
                       .arg(cssColor(outside), cssColor(sel), cssColor(selText),
-                           m_colored ? QStringLiteral("gridline-color: %1;").arg(cssColor(m_colors[6])) : QString());
-    if (m_colored)
+                           colored ? QStringLiteral("gridline-color: %1;").arg(cssColor(m_colours.lines)) : QString());
+    if (colored)
         css += QStringLiteral(" QHeaderView { background-color: %1; }").arg(cssColor(outside))
                + QStringLiteral(" QHeaderView::section { background-color: %1; color: %2; border: none;"
                               " border-right: 1px solid %3; border-bottom: 1px solid %3; padding: 1px 3px; }")
-                   .arg(cssColor(m_colors[2]), cssColor(m_colors[3]), cssColor(m_colors[6]));
+                   .arg(cssColor(m_colours.headingBack), cssColor(m_colours.headingText), cssColor(m_colours.lines));
     if (css != styleSheet())
         setStyleSheet(css);
-    m_model->setCellBackground(m_colored ? cells : QColor());
+    m_model->setCellBackground(colored ? cells : QColor());
 }
 
 void ListGrid::keyPressEvent(QKeyEvent* e)

@@ -5,13 +5,55 @@
 #include "platform/Database.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QTableView>
+#include <memory>
 #include <vector>
 
 namespace platform {
 
 class ListGridModel;
+
+// The rows a list shows, read in one pass and kept compactly: each column's texts lie in one
+// buffer, so a list of tens of thousands of rows costs no value object per cell. A copy shares the
+// rows. Texts are as a list shows them: Null as the empty text, a real number as its exact decimal
+// text (5.0 -> "5"), every other value as its text (untrimmed).
+class ListRows {
+public:
+    ListRows();
+    explicit ListRows(const Rows& rows); // from a snapshot already read
+    // Runs a query with bound values on the connection and reads all its rows. Throws DbError with
+    // the engine's description.
+    static ListRows select(Connection& connection, const QString& sql, const QVariantList& params = {});
+
+    int fieldCount() const;
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    const QStringList& names() const;
+    QString text(int field, int record) const; // empty outside the rows
+    bool isNumber(int field, int record) const; // an integer or a real value
+
+private:
+    struct Data;
+    std::shared_ptr<const Data> m_data;
+};
+
+// The list colours, in the order of the program's seven colour texts.
+struct GridColours {
+    QColor outside;       // the area outside the cells
+    QColor cells;
+    QColor headingBack;
+    QColor headingText;
+    QColor selection;
+    QColor selectionText;
+    QColor lines;         // the grid lines
+
+    bool isValid() const { return cells.isValid(); }
+    // From seven decimal colour texts (a colour number with red in the low byte) in that order; a
+    // text that is no number takes the same place of fallback.
+    static GridColours fromTexts(const QStringList& texts, const QStringList& fallback = {});
+};
 
 class ListGrid : public QTableView {
     Q_OBJECT
@@ -19,13 +61,15 @@ public:
     explicit ListGrid(QWidget* parent = nullptr);
     ~ListGrid() override;
 
-    // Shows the rows (a snapshot that outlives its connection); the heading row shows the column
-    // names. An empty result shows the heading and one empty data row of height 0. The current row
-    // becomes 1 unless keepRow is set (then it is restored, clamped to the last row).
+    // Shows the rows; the heading row shows the column names. An empty result shows the heading and
+    // one empty data row of height 0. The current row becomes 1 unless keepRow is set (then it is
+    // restored, clamped to the last row).
+    void bind(const ListRows& rows, bool keepRow = false);
+    // The same from a snapshot (each cell is converted once).
     void bind(const Rows& rows);
     void bind(const Rows& rows, bool keepRow);
     void clear();
-    const Rows& boundRows() const;
+    const ListRows& boundRows() const;
     bool isEmptyResult() const;
 
     int rowCount() const;  // including the heading row: 2 for an empty result
@@ -43,10 +87,16 @@ public:
     // Show the selected row highlighted always (default) or never.
     void setHighlightAlways(bool always);
     bool highlightAlways() const { return m_highlightAlways; }
-    // The list colours from the seven decimal colour texts GridColor1 .. GridColor7: cells
-    // GridColor2, heading background GridColor3 and text GridColor4, selection GridColor5 and text
-    // GridColor6, area outside the cells GridColor1, grid lines GridColor7.
+    // Colours the list; without colours, with the default ones (when the program has set them).
+    void applyGridColors(const GridColours& colours);
     void applyGridColors();
+    // The colours applyGridColors() takes, set once at start-up.
+    static void setDefaultColours(const GridColours& colours);
+    static const GridColours& defaultColours();
+
+    // The face and size the lists' twip widths were made for: a 9-point Ming face (180 twips, 12
+    // pixels at 15 twips a pixel). Every list grid takes it.
+    static QFont listFont();
 
     QString tag() const { return m_tag; }
     void setTag(const QString& t) { m_tag = t; }
@@ -70,8 +120,7 @@ private:
     QString m_tag;
     std::vector<int> m_colWidths; // twips, -1: not set
     bool m_highlightAlways = true;
-    bool m_colored = false;
-    QColor m_colors[7];
+    GridColours m_colours;
 };
 
 } // namespace platform

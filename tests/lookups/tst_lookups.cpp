@@ -190,6 +190,9 @@ private slots:
             for (int c = 0; c < d->list()->colCount(); ++c)
                 shown << d->list()->colWidth(c);
             QCOMPARE(shown, widths);
+            // The list takes the shared list colours (the cells GridColor2, at its starting value).
+            QCOMPARE(d->list()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+                     platform::colorFromBgr(QString::fromLatin1(kGridColorTexts[1]).toUInt()));
             QTest::keyClick(d->list(), Qt::Key_Escape);
         });
     }

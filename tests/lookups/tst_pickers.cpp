@@ -154,6 +154,42 @@ private slots:
         });
     }
 
+    // The lists are drawn in the face and size their twip widths were made for: the 700-twip price
+    // column shows a price of four digits and a decimal whole.
+    void pricedItemPriceShowsWhole()
+    {
+        testing::TempDatabase db;
+        seed(db);
+        db.exec(QStringLiteral("INSERT INTO 客戶牌價資料 (品名代號, 品名, 單價, 單位, 客戶代號, 客戶簡稱)"
+                               " VALUES ('P009', '大海報', 1200.5, '張', 'C001', '大同印刷')"));
+        DialogScript script;
+        runLookup(script, QStringLiteral("frm品名輔助視窗"), [&](lookups::LookupDialog* d) {
+            platform::ListGrid* list = d->list();
+            const int row = static_cast<int>(column(list).indexOf(QStringLiteral("P009")));
+            QVERIFY(row >= 0);
+            QCOMPARE(list->font(), platform::ListGrid::listFont());
+            QCOMPARE(list->font().pixelSize(), 12);
+            const QModelIndex price = list->model()->index(row, 2);
+            QCOMPARE(price.data().toString(), QStringLiteral("1200.5"));
+            QCOMPARE(list->colWidth(2), 700);
+            // The room the cell leaves its text, as the list draws it.
+            QStyleOptionViewItem opt;
+            opt.initFrom(list);
+            opt.rect = list->visualRect(price);
+            opt.font = list->font();
+            opt.fontMetrics = QFontMetrics(opt.font);
+            opt.features = QStyleOptionViewItem::HasDisplay;
+            opt.text = price.data().toString();
+            opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+            opt.widget = list;
+            const QRect room = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, list);
+            QVERIFY2(opt.fontMetrics.horizontalAdvance(opt.text) <= room.width(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(opt.fontMetrics.horizontalAdvance(opt.text))
+                                    .arg(room.width())));
+            QTest::keyClick(list, Qt::Key_Escape);
+        });
+    }
+
     // A kept instance shown again starts as a fresh one: mode, label, boxes and list.
     void pricedItemKeptInstance()
     {

@@ -3,13 +3,16 @@
 #include "core/SharedState.h"
 #include "platform/Forms.h"
 #include "platform/ListGrid.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 
+using platform::GridColours;
 using platform::ListGrid;
+using platform::ListRows;
 using platform::Rows;
 
 namespace {
@@ -167,6 +170,62 @@ private slots:
         QCOMPARE(grid.row(), 4);
     }
 
+    // Rows read straight from the engine show as the same rows read as a snapshot would.
+    void readsQueryRowsCompactly()
+    {
+        testing::TempDatabase db;
+        db.exec(QStringLiteral("CREATE TABLE t (code TEXT, n INTEGER, r REAL, m NUMERIC, b BLOB)"));
+        const QString insert = QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?)");
+        db.exec(insert, {"A1", 7, 1200.5, QVariant(), QByteArray("xy")});
+        db.exec(insert, {" 甲 ", QVariant(), 5.0, 3, QVariant()});
+        db.exec(insert, {"O'Brien", -2, 0.1, "12.50", QByteArray()});
+        db.exec(insert, {"zz", 1, 2.0, 3, QVariant()});
+        db.exec(insert, {"é中𠀀ü", 2, 1e-7, QVariant(), QVariant()}); // two, three and four bytes a character
+        const QString sql = QStringLiteral("SELECT code, n, r, m AS \"總計\", b FROM t WHERE code <> ? AND ? IS NULL"
+                                           " ORDER BY rowid");
+        const QVariantList params{QStringLiteral("zz"), QVariant()};
+        platform::Connection c;
+        const ListRows fast = ListRows::select(c, sql, params);
+        const ListRows snapshot(c.select(sql, params));
+        QCOMPARE(fast.names(), (QStringList{"code", "n", "r", "總計", "b"}));
+        QCOMPARE(fast.names(), snapshot.names());
+        QCOMPARE(fast.recordCount(), 4);
+        QCOMPARE(snapshot.recordCount(), 4);
+        for (int f = 0; f < fast.fieldCount(); ++f) {
+            for (int r = 0; r < fast.recordCount(); ++r) {
+                QCOMPARE(fast.text(f, r), snapshot.text(f, r));
+                QCOMPARE(fast.isNumber(f, r), snapshot.isNumber(f, r));
+            }
+        }
+        QCOMPARE(fast.text(2, 0), QStringLiteral("1200.5"));
+        QCOMPARE(fast.text(0, 1), QStringLiteral(" 甲 ")); // as stored
+        QCOMPARE(fast.text(1, 1), QString());              // Null: the empty text
+        QVERIFY(!fast.isNumber(1, 1));
+        QCOMPARE(fast.text(2, 1), QStringLiteral("5"));
+        QCOMPARE(fast.text(3, 2), QStringLiteral("12.5"));
+        QCOMPARE(fast.text(4, 0), QStringLiteral("xy"));
+        QCOMPARE(fast.text(0, 3), QStringLiteral("é中𠀀ü"));
+        QVERIFY(!fast.isNumber(0, 0) && fast.isNumber(1, 0) && fast.isNumber(2, 2));
+        QCOMPARE(fast.text(9, 0), QString());
+
+        ListGrid grid;
+        grid.bind(fast);
+        QCOMPARE(grid.rowCount(), 5);
+        QCOMPARE(grid.text(3, 0), QStringLiteral("O'Brien"));
+        QCOMPARE(grid.colAlignment(1), Qt::Alignment(Qt::AlignRight));
+        grid.bind(ListRows::select(c, sql + QStringLiteral(" LIMIT 0"), params));
+        QVERIFY(grid.isEmptyResult());
+        QCOMPARE(grid.text(0, 3), QStringLiteral("總計"));
+
+        // A failing statement reports the engine's own description.
+        try {
+            ListRows::select(c, QStringLiteral("SELECT * FROM 不存在"));
+            QFAIL("no error");
+        } catch (const platform::DbError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("no such table")), qPrintable(e.description()));
+        }
+    }
+
     void thousandsOfRowsBindAtOnce()
     {
         ListGrid grid;
@@ -187,14 +246,25 @@ private slots:
     {
         ListGrid grid;
         grid.bind(customers(2));
-        grid.applyGridColors(); // the shared texts, their starting values
+        QVERIFY(!grid.styleSheet().contains(QStringLiteral("gridline-color"))); // no colours set: the palette's
+        grid.applyGridColors(SharedGridColours()); // the shared texts, their starting values
         const QColor cells = platform::colorFromBgr(QString::fromLatin1(kGridColorTexts[1]).toUInt());
         QCOMPARE(grid.model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), cells);
         GridColor2 = QStringLiteral("255"); // red in the low byte
-        grid.applyGridColors();
+        grid.applyGridColors(SharedGridColours());
         QCOMPARE(grid.model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
         QVERIFY(grid.styleSheet().contains(QStringLiteral("gridline-color")));
         GridColor2.clear();
+
+        // The default colours, set once at start-up, are those a list takes without its own.
+        const GridColours blue = GridColours::fromTexts({"1", "16711680", "3", "4", "5", "6", "7"});
+        ListGrid::setDefaultColours(blue);
+        ListGrid other;
+        other.bind(customers(1));
+        other.applyGridColors();
+        QCOMPARE(other.model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 0, 255));
+        ListGrid::setDefaultColours(GridColours());
+
         grid.setHighlightAlways(false);
         QVERIFY(!grid.highlightAlways());
         grid.setTag(QStringLiteral("3"));

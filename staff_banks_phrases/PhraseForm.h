@@ -9,7 +9,7 @@
 // brought over from an older program) is shown and edited like any other. An edit is written as
 // an update of the row under the code it was shown with, so a changed code renames the key.
 #pragma once
-#include "core/DataEntryForm.h"
+#include "core/frame/DataEntryForm.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // transaction, lines read with the header and deleted with it, a delete refused before the
 // question, the saved document shown after a save, browsing by date, further criterion boxes of
 // the search panel and the form's own print choices.
-#include "core/DataEntryForm.h"
+#include "core/frame/DataEntryForm.h"
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
 

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -377,6 +378,7 @@ void DataEntryForm::setMode(const QString& mode)
 void DataEntryForm::startDataMode(const QString& mode)
 {
     m_formMode = mode;
+    m_proposedKey.clear();
     m_searchResetPending = true;
     setMode(mode);
     setRecordButtonsEnabled(false);
@@ -397,7 +399,7 @@ void DataEntryForm::prepareNewRecord()
 {
     if (m_fields.empty())
         return;
-    setFieldText(m_setup.keyColumn, nextKey());
+    showProposedKey(nextKey());
     for (const EntryField& f : m_setup.fields)
         if (f.initial && f.column != m_setup.keyColumn)
             setFieldText(f.column, f.initial());
@@ -531,8 +533,33 @@ void DataEntryForm::activated(bool first)
 {
     if (!first || !m_firstActivation)
         return;
-    setEnabled(false);
     m_firstActivation = false;
+    // The first record (or the message that there is none) waits until the form is on screen and
+    // active: a message shown now would stand over the window that opened the form.
+    m_openingPending = true; // busy() until then: no command runs on the empty form
+    if (isActiveWindow()) {
+        openFirstTime();
+        return;
+    }
+    activateWindow();
+    raise();
+    // A window system that never reports the activation still gets the form filled.
+    QTimer::singleShot(1000, this, [this] { openFirstTime(); });
+}
+
+void DataEntryForm::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        openFirstTime();
+}
+
+void DataEntryForm::openFirstTime()
+{
+    if (!m_openingPending)
+        return;
+    m_openingPending = false;
+    setEnabled(false);
     if (m_setup.honourOpenAtCode && !OpenAtCode.isEmpty()) {
         const QString code = OpenAtCode;
         showByCode(code);

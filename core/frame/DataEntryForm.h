@@ -113,6 +113,8 @@ public:
     virtual void saveRecord();
     virtual void deleteRecord(const QString& code);
     void reloadRecord(); // asks, then shows the stored record again
+    // The proposal for a new record, read on a connection of its own (a failure is shown under
+    // nextKeyErrorTitle and gives ""); see proposeKey.
     virtual QString nextKey();
     // Status 0 done, 1 nothing (empty table; first or last reached), 9 failed (reported).
     virtual int loadKeyList();
@@ -141,10 +143,14 @@ public:
     virtual QString searchSql(QVariantList& params) const;
     QFrame* criteriaFrame() const { return m_criteriaFrame; } // the pop-up, for a form's own boxes
 
-    // The next proposal after the highest code: the part before the first digit stays, the
-    // number that follows grows by one, padded with zeros to the width of the rest of the code
-    // (C0099 -> C0100, C999 -> C1000, C001A -> C0002); a code without digits comes back unchanged.
+    // The code after another: the part before the first digit stays, the number that follows
+    // grows by one, padded with zeros to the width of the rest of the code (C0099 -> C0100,
+    // C999 -> C1000, C001A -> C0002); a code without digits comes back unchanged.
     static QString incrementCode(const QString& highest);
+    // The candidate, or the first code after it (incrementCode) that table.column does not hold,
+    // compared without regard to letter case; "" when a code without digits is taken.
+    static QString freeCode(platform::Connection& c, const QString& table, const QString& column,
+                            const QString& candidate);
     // Whether the database holds a table of that name (tables of later subsystems may be missing).
     static bool tableExists(platform::Connection& connection, const QString& table);
     // The statement of a range roster over a table by its key, from the shared print parameters:
@@ -172,6 +178,25 @@ protected:
     virtual void afterFieldsCleared();
     // AddRecord's set-up of the new record: the proposal, the defaults, the focus.
     virtual void prepareNewRecord();
+    // The key proposed for a new record, on the given connection (a DbError when it cannot be
+    // read). The default is a free code after the highest numbered code: codes compare by the
+    // part before the first digit, then by the number that follows (A9 < A10), and a code without
+    // digits plays no part; keyWhenEmpty when there is none. A document form returns its
+    // NextDocumentNumber here (core/Numbering.h). The save calls it again inside its transaction
+    // for a proposal that has been taken (or, with drawKeyAtSave, for every untouched or empty box).
+    virtual QString proposeKey(platform::Connection& c);
+    // Puts a proposal into the key field; the save knows it as the proposal while it stays untouched.
+    void showProposedKey(const QString& key);
+    // The key the save is writing: inside a save the code or number it settled on (perhaps drawn
+    // afresh), otherwise the key field's trimmed text. writeRecord writes it, and a document form
+    // writes its lines under it. After the commit it is put into the key field and CurrentCode.
+    QString keyBeingSaved() const;
+    // The stored state of a record that an edit save must still find as it was shown: every column
+    // of its row, in table order (empty when there is none). It is read with the record's show, in
+    // the same read transaction, and again inside the edit save's transaction before anything is
+    // written; when it differs, nothing is written and the user may reload the record. A document
+    // form whose lines can change without its header appends its lines' values to the base's list.
+    virtual QVariantList readSnapshot(platform::Connection& c, const QString& code);
     // Checks before saving; false stops the save (the message has been shown).
     virtual bool validateRecord();
     // Writes the record inside the save's transaction (the cascade first on an update). A document
@@ -236,13 +261,14 @@ protected:
     // its description under errorTitle ("-": not shown). Returns whether the read ran through.
     static bool readReporting(const QString& errorTitle, const std::function<void(platform::Connection&)>& read);
     void recordPrevious();          // PreviousMode and PreviousControl
-    bool busy() const { return m_busy > 0; }
+    bool busy() const { return m_busy > 0 || m_openingPending; }
 
     // platform::Form
     bool keyDown(QKeyEvent* event, QWidget* target) override;
     int keyPress(int code, QWidget* target) override;
     void activated(bool first) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     QString m_formMode;
     QString m_currentCode;
@@ -275,6 +301,11 @@ private:
     void chooseReport(int index);
     void rememberCriteria(); // the trimmed text of every criterion box, as the last search had them
     void showFailed();
+    void openFirstTime(); // the first activation's work, once the form is on screen and active
+    // The key a new record is saved under, settled inside the save's transaction.
+    QString keyToInsert(platform::Connection& c, const QString& shown);
+    // Another workstation changed (or deleted) the record since it was shown: say so, offer a reload.
+    void resolveConflict(bool deleted);
 
     DataEntrySetup m_setup;
     QToolBar* m_toolbar = nullptr;
@@ -311,6 +342,11 @@ private:
 
     QList<QPointer<QWidget>> m_toolBoxes;
     int m_busy = 0;
+    bool m_openingPending = false;
+    QString m_proposedKey;       // the proposal shown in the key field of a new record
+    QString m_savingKey;         // the key being saved, while a save runs
+    QVariantList m_snapshot;     // the shown record as it was read (readSnapshot)
+    enum class Conflict { None, Changed, Deleted } m_conflict = Conflict::None;
     QString m_browseCode;        // the record last reached or shown ...
     QVariantList m_browseValues; // ... and its browse-order values, for its neighbours once it is gone
 };

@@ -2,6 +2,8 @@
 #include "core/frame/DataEntryForm.h"
 #include "core/frame/FrameInternals.h"
 
+#include <QSet>
+
 using namespace platform;
 
 namespace core {
@@ -39,16 +41,90 @@ QString DataEntryForm::incrementCode(const QString& highest)
     return prefix + digits;
 }
 
+QString DataEntryForm::freeCode(Connection& c, const QString& table, const QString& column, const QString& candidate)
+{
+    if (candidate.isEmpty())
+        return candidate;
+    QSet<QString> taken;
+    const Rows rows = c.select(QStringLiteral("SELECT ") + ident(column) + QStringLiteral(" FROM ") + ident(table));
+    for (int r = 0; r < rows.recordCount(); ++r)
+        taken.insert(rows.text(0, r).toUpper());
+    QString code = candidate;
+    while (taken.contains(code.toUpper())) {
+        const QString next = incrementCode(code);
+        if (next == code)
+            return QString();
+        code = next;
+    }
+    return code;
+}
+
+namespace {
+
+// How a code ranks for the proposal: the part before its first digit, then the number that
+// follows (by value), then the code itself. Empty for a code without digits.
+struct CodeRank {
+    QString prefix;
+    QString number; // without leading zeros
+    QString code;
+
+    static CodeRank of(const QString& code)
+    {
+        CodeRank r;
+        int i = 0;
+        while (i < code.size() && !(code[i] >= u'0' && code[i] <= u'9'))
+            ++i;
+        if (i == code.size())
+            return r;
+        r.prefix = code.left(i).toUpper();
+        int end = i;
+        while (end < code.size() && code[end] >= u'0' && code[end] <= u'9')
+            ++end;
+        while (i < end - 1 && code[i] == u'0')
+            ++i;
+        r.number = code.mid(i, end - i);
+        r.code = code;
+        return r;
+    }
+    bool operator<(const CodeRank& o) const
+    {
+        if (int c = prefix.compare(o.prefix); c != 0)
+            return c < 0;
+        if (number.size() != o.number.size())
+            return number.size() < o.number.size();
+        if (int c = number.compare(o.number); c != 0)
+            return c < 0;
+        return code.compare(o.code, Qt::CaseInsensitive) < 0;
+    }
+};
+
+} // namespace
+
+QString DataEntryForm::proposeKey(Connection& c)
+{
+    const Rows rows = c.select(QStringLiteral("SELECT ") + ident(m_setup.keyColumn) + QStringLiteral(" FROM ")
+                               + ident(m_setup.table));
+    CodeRank highest;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const CodeRank rank = CodeRank::of(rows.text(0, r));
+        if (!rank.code.isEmpty() && (highest.code.isEmpty() || highest < rank))
+            highest = rank;
+    }
+    const QString candidate = highest.code.isEmpty() ? m_setup.keyWhenEmpty : incrementCode(highest.code);
+    return freeCode(c, m_setup.table, m_setup.keyColumn, candidate);
+}
+
 QString DataEntryForm::nextKey()
 {
     QString result;
-    readReporting(m_setup.nextKeyErrorTitle, [&](Connection& c) {
-        const Rows rows = c.select(QStringLiteral("SELECT ") + ident(m_setup.keyColumn) + QStringLiteral(" FROM ")
-                                   + ident(m_setup.table) + QStringLiteral(" ORDER BY ") + ident(m_setup.keyColumn)
-                                   + QStringLiteral(" DESC LIMIT 1"));
-        result = rows.isEmpty() ? m_setup.keyWhenEmpty : incrementCode(rows.value(0, 0).toString());
-    });
+    readReporting(m_setup.nextKeyErrorTitle, [&](Connection& c) { result = proposeKey(c); });
     return result;
+}
+
+void DataEntryForm::showProposedKey(const QString& key)
+{
+    setFieldText(m_setup.keyColumn, key);
+    m_proposedKey = key;
 }
 
 } // namespace core

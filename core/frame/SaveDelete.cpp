@@ -27,6 +27,23 @@ private:
     int& m_counter;
 };
 
+// Another workstation changed or deleted the record between its show and the edit save.
+struct RecordConflict : std::exception {
+    explicit RecordConflict(bool gone) : deleted(gone) {}
+    const char* what() const noexcept override { return "record changed"; }
+    bool deleted;
+};
+
+bool sameSnapshot(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].isNull() != b[i].isNull() || a[i] != b[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool DataEntryForm::tableExists(Connection& connection, const QString& table)
@@ -77,12 +94,12 @@ void DataEntryForm::writeRecord(Connection& c, bool update)
     const QString table = ident(m_setup.table);
     const QString key = ident(m_setup.keyColumn);
     const QString oldCode = m_currentCode.trimmed();
-    const QString newCode = fieldText(m_setup.keyColumn).trimmed();
+    const QString newCode = keyBeingSaved();
     QStringList columns;
     QVariantList values;
     for (const EntryField& f : m_setup.fields) {
         columns << ident(f.column);
-        values << storedValue(f);
+        values << (f.column == m_setup.keyColumn ? QVariant(newCode) : storedValue(f));
     }
     std::vector<std::pair<QString, QVariant>> extra;
     extraColumns(extra, update);
@@ -143,6 +160,7 @@ bool DataEntryForm::writeInTransaction(const QString& errorTitle, const std::fun
                                        bool duplicateIsKey)
 {
     QString failure;
+    m_conflict = Conflict::None;
     try {
         WaitCursor wait;
         doEvents();
@@ -150,6 +168,10 @@ bool DataEntryForm::writeInTransaction(const QString& errorTitle, const std::fun
         Transaction t(c);
         write(c);
         t.commit();
+    } catch (const RecordConflict& e) {
+        // Rolled back; the caller tells the user.
+        m_conflict = e.deleted ? Conflict::Deleted : Conflict::Changed;
+        return false;
     } catch (const DbError& e) {
         // The transaction is rolled back by now: nothing is held open behind the message.
         failure = duplicateIsKey && e.isDuplicateKey() ? m_setup.duplicateMessage : e.description();
@@ -175,14 +197,96 @@ void DataEntryForm::saveRecord()
         && msgBox(QStringLiteral("確定更新此筆資料?"), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("詢問"))
                != MsgAnswer::Yes)
         return;
-    if (!writeInTransaction(update ? QStringLiteral("更新錯誤") : QStringLiteral("儲存錯誤"),
-                            [this, update](Connection& c) { writeRecord(c, update); }))
+    const QString shown = fieldText(m_setup.keyColumn).trimmed();
+    QString saved;
+    QVariantList snapshot;
+    const bool committed = writeInTransaction(
+        update ? QStringLiteral("更新錯誤") : QStringLiteral("儲存錯誤"), [&](Connection& c) {
+            if (update) {
+                // The stored record must still be the one shown: else nothing is written.
+                const QVariantList stored = readSnapshot(c, m_currentCode.trimmed());
+                if (stored.isEmpty() || !sameSnapshot(stored, m_snapshot))
+                    throw RecordConflict(stored.isEmpty());
+            }
+            struct Saving {
+                QString& key;
+                ~Saving() { key.clear(); }
+            } saving{m_savingKey};
+            m_savingKey = update ? shown : keyToInsert(c, shown);
+            writeRecord(c, update);
+            saved = m_savingKey;
+            snapshot = readSnapshot(c, saved);
+        });
+    if (!committed) {
+        if (m_conflict != Conflict::None)
+            resolveConflict(m_conflict == Conflict::Deleted);
         return;
+    }
+    // Published only now that the record is stored: the key drawn, the record and its state.
+    m_currentCode = saved;
+    m_snapshot = snapshot;
+    if (saved != shown) {
+        setFieldText(m_setup.keyColumn, saved);
+        if (!shown.isEmpty())
+            msgBox(m_setup.keyCaption + QStringLiteral("「") + shown + QStringLiteral("」已被使用, 本筆資料存為「") + saved
+                       + QStringLiteral("」!"),
+                   MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
+    }
     if (update)
         msgBox(QStringLiteral("資料更新完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
     else
         msgBox(QStringLiteral("資料儲存完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料儲存"));
     afterSaved(update);
+}
+
+QString DataEntryForm::keyToInsert(Connection& c, const QString& shown)
+{
+    const bool untouched = !m_proposedKey.isEmpty() && shown == m_proposedKey;
+    auto taken = [&](const QString& key) {
+        return c.count(QStringLiteral("SELECT 1 FROM ") + ident(m_setup.table) + QStringLiteral(" WHERE ")
+                           + ident(m_setup.keyColumn) + QStringLiteral(" = ? COLLATE NOCASE"),
+                       {key})
+               > 0;
+    };
+    QString key = shown;
+    if (m_setup.drawKeyAtSave ? (shown.isEmpty() || untouched) : (untouched && taken(shown))) {
+        const QString drawn = proposeKey(c);
+        if (!drawn.isEmpty())
+            key = drawn;
+    }
+    if (!key.isEmpty() && taken(key))
+        throw DbError(m_setup.duplicateMessage, kDuplicateKey);
+    return key;
+}
+
+QString DataEntryForm::keyBeingSaved() const
+{
+    return m_savingKey.isNull() ? fieldText(m_setup.keyColumn).trimmed() : m_savingKey;
+}
+
+QVariantList DataEntryForm::readSnapshot(Connection& c, const QString& code)
+{
+    const Rows rows = c.select(QStringLiteral("SELECT * FROM ") + ident(m_setup.table) + QStringLiteral(" WHERE ")
+                                   + ident(m_setup.keyColumn) + QStringLiteral(" = ?"),
+                               {code});
+    if (rows.isEmpty())
+        return {};
+    const std::vector<QVariant>& row = rows.record(0);
+    return QVariantList(row.begin(), row.end());
+}
+
+void DataEntryForm::resolveConflict(bool deleted)
+{
+    const QString text = deleted ? QStringLiteral("此筆資料已被其他工作站刪除, 本次修改未寫入!\n是否重新讀取資料?")
+                                 : QStringLiteral("此筆資料已被其他工作站修改, 本次修改未寫入!\n是否重新讀取資料?");
+    if (msgBox(text, MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("詢問")) != MsgAnswer::Yes)
+        return; // the entries stay, and so does the conflict
+    if (deleted) {
+        editRecord(); // the record that is now the last one, or the empty table's message
+        return;
+    }
+    if (showRecord(m_currentCode) == 9)
+        showFailed();
 }
 
 void DataEntryForm::afterSaved(bool update)

@@ -109,7 +109,11 @@ struct DataEntrySetup {
     std::vector<CascadeUpdate> cascade; // run before the row is written, in this order
     std::vector<GuardProbe> deleteGuard;
     QString inUseMessage;               // the guard's failure text
-    QString keyWhenEmpty;               // the proposal on an empty table
+    QString keyWhenEmpty;               // the proposal when no stored code has a number to follow
+    // Document numbers: a new record's key box left empty or still holding the proposal is drawn
+    // afresh (proposeKey) inside the save's transaction. Without it only a proposal that another
+    // workstation took meanwhile is drawn afresh; a typed key is always saved as typed.
+    bool drawKeyAtSave = false;
 
     // Texts with defaults made from keyCaption when left empty
     QString requiredMessage;    // 「a」、「b」欄位不可為空白!

@@ -44,7 +44,14 @@ private slots:
         QTest::newRow("C-9999") << QStringList{QStringLiteral("C-9999|") + c} << 1 << QStringLiteral("C-10000");
         QTest::newRow("typed code X12") << QStringList{QStringLiteral("B-0003|") + b, QStringLiteral("X12|") + b} << 0
                                         << QStringLiteral("B-0001");
-        QTest::newRow("B-12A") << QStringList{QStringLiteral("B-12A|") + b} << 0 << QStringLiteral("B--0011");
+        QTest::newRow("typed X12, B-0001 taken") << QStringList{QStringLiteral("B-0001|") + b, QStringLiteral("X12|") + b} << 0
+                                                 << QStringLiteral("B-0002");
+        // No negative serial: the proposal keeps the category's pattern.
+        QTest::newRow("B-12A") << QStringList{QStringLiteral("B-12A|") + b} << 0 << QStringLiteral("B-0001");
+        // Another prefix sorts last in the category: its serial is followed, past the codes taken.
+        QTest::newRow("P4998 under B") << QStringList{QStringLiteral("B-4999|") + b, QStringLiteral("B-5000|") + c,
+                                                      QStringLiteral("P4998|") + b}
+                                       << 0 << QStringLiteral("B-5001");
     }
     void nextKey()
     {

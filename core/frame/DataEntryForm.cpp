@@ -151,6 +151,9 @@ void DataEntryForm::build(DataEntrySetup setup)
     outer->addWidget(m_panels, 1);
 
     createFields();
+    // A key typed by the user is no proposal any more, whatever its text.
+    if (auto* key = qobject_cast<QLineEdit*>(field(s.keyColumn)))
+        connect(key, &QLineEdit::textEdited, this, [this] { m_proposedKey.clear(); });
     auto* dataLayout = new QVBoxLayout(m_dataPanel);
     buildDataPanel(m_dataPanel, dataLayout);
     for (size_t i = 1; i < m_fields.size(); ++i)
@@ -541,8 +544,6 @@ void DataEntryForm::activated(bool first)
         openFirstTime();
         return;
     }
-    activateWindow();
-    raise();
     // A window system that never reports the activation still gets the form filled.
     QTimer::singleShot(1000, this, [this] { openFirstTime(); });
 }

@@ -102,6 +102,15 @@ private slots:
         QCOMPARE(categoryList(f)->currentText(), QStringLiteral("E-製作項目"));
         QCOMPARE(text(f, QStringLiteral("txt代號")), QStringLiteral("E-0003"));
         QCOMPARE(focused()->objectName(), QStringLiteral("txt內容"));
+        // Another workstation saves E-0003 first: the untouched proposal becomes the category's
+        // next free code inside the save.
+        insertPhrase(db, QStringLiteral("E-0003"), QStringLiteral("E-製作項目"), QStringLiteral("別站"));
+        type(QStringLiteral("壓紋"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(testing::messageTexts(script).mid(script.messages.size() - 2),
+                 (QStringList{QStringLiteral("訊息|代號「E-0003」已被使用, 本筆資料存為「E-0004」!"),
+                              QStringLiteral("資料儲存|資料儲存完畢!")}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 內容 FROM 片語資料 WHERE 代號 = 'E-0004'")).toString(), QStringLiteral("壓紋"));
         // A blank code is refused.
         typeInto(f, QStringLiteral("txt代號"), QStringLiteral(" "));
         press(f, Qt::Key_F8);

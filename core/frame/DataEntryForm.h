@@ -35,6 +35,21 @@
 // makeSecondToolbar() add buttons. writeInTransaction() runs any further write (a copy) the way a
 // save runs.
 //
+// Several workstations share the database, and the frame keeps them from overwriting each other:
+//  - A new record's key: prepareNewRecord() shows proposeKey() in the key box (showProposedKey).
+//    A master-data form saves an untouched proposal that another workstation took meanwhile
+//    under proposeKey() drawn again inside the save's transaction, and says so. A document form
+//    sets setup.drawKeyAtSave and returns NextDocumentNumber(c, table, key, kind, today(), digits)
+//    (core/Numbering.h) from proposeKey(): an empty or untouched box is then always drawn inside
+//    the transaction. A typed key is saved as typed, or refused with the duplicate message. The
+//    form writes its lines under keyBeingSaved(); the key box, CurrentCode and the snapshot are
+//    set only after the commit, before afterSaved() (which shows the saved document).
+//  - An edit save first reads readSnapshot() inside its transaction and compares it with the one
+//    read when the record was shown; another workstation's change or delete writes nothing and
+//    the user is asked under "詢問" whether to read the stored record again. The snapshot is the
+//    record's row, all columns; a document form whose lines can change without the header
+//    appends them in its readSnapshot() override.
+//
 // Controls carry the program's names as objectName; elements of a control array carry the index
 // after the name ("sopt查詢條件1", "txt列印範圍0").
 //

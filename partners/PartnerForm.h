@@ -2,7 +2,7 @@
 // that differ only by the words of PartnerWords (table, columns, captions, messages, the tables
 // that copy a partner's code, the roster layouts).
 #pragma once
-#include "core/DataEntryForm.h"
+#include "core/frame/DataEntryForm.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 // the code it was shown with (a changed code renames the key), so columns the form does not show
 // keep their values.
 #pragma once
-#include "core/DataEntryForm.h"
+#include "core/frame/DataEntryForm.h"
 
 namespace staff_banks_phrases {
 

@@ -1,6 +1,6 @@
 // What the staff, bank and phrase forms share in their set-up of the data-entry frame.
 #pragma once
-#include "core/DataEntryForm.h"
+#include "core/frame/DataEntryForm.h"
 
 namespace staff_banks_phrases {
 

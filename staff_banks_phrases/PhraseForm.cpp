@@ -71,24 +71,19 @@ const QStringList& PhraseForm::categories()
     return list;
 }
 
-QString PhraseForm::nextCodeOf(const QString& category)
+QString PhraseForm::nextCodeOf(Connection& c, const QString& category)
 {
     const QString prefix = category.left(2);
-    try {
-        WaitCursor wait;
-        doEvents();
-        Connection c;
-        const Rows rows = c.select(QStringLiteral("SELECT [代號] FROM [片語資料] WHERE [類別] = ? ORDER BY [代號] DESC LIMIT 1"),
-                                   {category});
-        if (rows.isEmpty())
-            return prefix + QStringLiteral("0001");
-        // The serial follows the greatest code of the category, whatever prefix that code has.
-        const QString last = rows.value(0, 0).toString();
-        const Decimal serial = Val(last.right(4)) + Decimal(1);
-        return prefix + formatNumber(serial, QStringLiteral("0000"));
-    } catch (const DbError&) {
-        return QString();
-    }
+    const Rows rows = c.select(QStringLiteral("SELECT [代號] FROM [片語資料] WHERE [類別] = ? ORDER BY [代號] DESC LIMIT 1"),
+                               {category});
+    // The serial follows the greatest code of the category, whatever prefix that code has; a code
+    // whose last four characters read as no positive number starts the serials again at 1.
+    Decimal serial(1);
+    if (!rows.isEmpty())
+        serial = std::max(Decimal(1), Val(rows.value(0, 0).toString().right(4)) + Decimal(1));
+    // The code is unique over all categories: the first serial still free.
+    return core::DataEntryForm::freeCode(c, QStringLiteral("片語資料"), kCode,
+                                         prefix + formatNumber(serial, QStringLiteral("0000")));
 }
 
 PhraseForm::PhraseForm()
@@ -127,16 +122,16 @@ void PhraseForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     layout->addStretch(1);
 }
 
-QString PhraseForm::nextKey()
+QString PhraseForm::proposeKey(Connection& c)
 {
     const QString category = m_category->currentText().trimmed();
-    return category.isEmpty() ? QString() : nextCodeOf(category);
+    return category.isEmpty() ? QString() : nextCodeOf(c, category);
 }
 
 void PhraseForm::categoryPicked()
 {
     if (m_formMode == kAdd && m_category->currentIndex() >= 0)
-        setFieldText(kCode, nextKey());
+        showProposedKey(nextKey());
 }
 
 void PhraseForm::prepareNewRecord()

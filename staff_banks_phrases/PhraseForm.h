@@ -9,7 +9,7 @@
 // brought over from an older program) is shown and edited like any other. An edit is written as
 // an update of the row under the code it was shown with, so a changed code renames the key.
 #pragma once
-#include "core/DataEntryForm.h"
+#include "core/frame/DataEntryForm.h"
 
 #include <QStringList>
 
@@ -26,12 +26,9 @@ public:
     static const QStringList& categories();
     // The next free code of a category: its first two characters and the serial after the
     // greatest code of the category (the number the last four characters of that code begin
-    // with, plus one, at least four digits); "0001" when the category has none. Empty when the
-    // database cannot be read.
-    static QString nextCodeOf(const QString& category);
-
-    // The proposal for the chosen category.
-    QString nextKey() override;
+    // with, plus one, at least four digits; 1 when that is no positive number, and "0001" when
+    // the category has none), moved on past every serial of that prefix already stored.
+    static QString nextCodeOf(platform::Connection& c, const QString& category);
     // As the frame's, and the shown phrase's category stays fixed when there is no record further
     // (the frame unlocks the fields before it moves).
     // The category of the last phrase saved in this form ("" until one is saved).
@@ -40,6 +37,8 @@ public:
 protected:
     void buildDataPanel(QWidget* panel, QVBoxLayout* layout) override;
     void prepareNewRecord() override;
+    // The proposal for the chosen category (none without one).
+    QString proposeKey(platform::Connection& c) override;
     void writeRecord(platform::Connection& c, bool update) override;
     void runReport(int report, bool preview) override;
 

@@ -1,6 +1,6 @@
 #include "staff_banks_phrases/Rosters.h"
 
-#include "core/DataEntryForm.h"
+#include "core/frame/DataEntryForm.h"
 #include "core/General.h"
 #include "core/SharedState.h"
 #include "platform/report/Output.h"

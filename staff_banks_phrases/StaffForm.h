@@ -5,7 +5,7 @@
 // orders that carry the old code, in the save's transaction, and a staff member named on any
 // purchase order cannot be deleted. Five ROC date fields are checked on saving, 出生日期 first.
 #pragma once
-#include "core/DataEntryForm.h"
+#include "core/frame/DataEntryForm.h"
 
 namespace staff_banks_phrases {
 

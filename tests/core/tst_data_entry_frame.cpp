@@ -1,11 +1,16 @@
 // The data-entry frame as a document form uses it: a header with lines written in one
 // transaction, lines read with the header and deleted with it, a delete refused before the
 // question, the saved document shown after a save, browsing by date, further criterion boxes of
-// the search panel and the form's own print choices.
-#include "core/DataEntryForm.h"
+// the search panel and the form's own print choices; with a second workstation at the same
+// database: an edit of a record changed or deleted there meanwhile, numbers drawn at saving; and
+// the empty table's message over the form itself.
+#include "core/Numbering.h"
+#include "core/frame/DataEntryForm.h"
+#include "platform/Clock.h"
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -47,7 +52,7 @@ QStringList storedLines(TempDatabase& db, const QString& no)
 // A document form in miniature: its lines stand in for a detail grid.
 class DocumentForm : public core::DataEntryForm {
 public:
-    DocumentForm()
+    explicit DocumentForm(bool numbered = false)
     {
         core::DataEntrySetup s;
         s.formName = QStringLiteral("frm單據作業");
@@ -57,7 +62,10 @@ public:
         s.keyCaption = kNo;
         s.fields = {EntryField::text(kNo, QStringLiteral("單號:"), 9).upper(), EntryField::date(kDate, QStringLiteral("日期:")),
                     EntryField::text(kParty, QStringLiteral("客戶:"), 10)};
-        s.requiredColumns = {kNo};
+        if (numbered)
+            s.drawKeyAtSave = true; // an empty or untouched number box is drawn at saving
+        else
+            s.requiredColumns = {kNo};
         s.browseOrder = {kDate, kNo};
         s.criteria = {{kNo, QStringLiteral("單號:"), 9, kNo, {}}, {kParty, QStringLiteral("客戶:"), 10, kParty, {}}};
         s.criterionBoxes = 2;
@@ -78,7 +86,7 @@ protected:
     void writeRecord(Connection& c, bool update) override
     {
         DataEntryForm::writeRecord(c, update);
-        const QString no = fieldText(kNo).trimmed();
+        const QString no = keyBeingSaved();
         c.execute(QStringLiteral("DELETE FROM 單據明細 WHERE 單號 = ?"), {currentCode()});
         for (int i = 0; i < lines.size(); ++i) {
             if (lines[i] == u"壞")
@@ -119,9 +127,39 @@ protected:
     }
 };
 
+// The same form with numbers of the day's ROC month and a three-digit serial.
+class NumberedForm : public DocumentForm {
+public:
+    NumberedForm() : DocumentForm(true) {}
+
+protected:
+    QString proposeKey(Connection& c) override
+    {
+        return core::NextDocumentNumber(c, QStringLiteral("單據"), kNo, core::NumberPrefix::RocMonth, platform::today(), 3);
+    }
+};
+
+// A document form whose lines can change without its header: they belong to the snapshot.
+class LinesCheckedForm : public DocumentForm {
+protected:
+    QVariantList readSnapshot(Connection& c, const QString& code) override
+    {
+        QVariantList state = DataEntryForm::readSnapshot(c, code);
+        const Rows lines = c.select(QStringLiteral("SELECT 品名 FROM 單據明細 WHERE 單號 = ? ORDER BY 序"), {code});
+        for (int r = 0; r < lines.recordCount() && !state.isEmpty(); ++r)
+            state << lines.value(0, r);
+        return state;
+    }
+};
+
 DocumentForm* openDocuments()
 {
     return openForm<DocumentForm>();
+}
+
+QString storedParty(TempDatabase& db, const QString& no)
+{
+    return db.scalar(QStringLiteral("SELECT 客戶 FROM 單據 WHERE 單號 = ?"), {no}).toString();
 }
 
 } // namespace
@@ -242,6 +280,152 @@ private slots:
         press(f, Qt::Key_F4);
         QVERIFY(child<QRadioButton>(f, QStringLiteral("sopt印表機0"))->isVisible());
         QVERIFY(script.messages.isEmpty());
+    }
+
+    void emptyTableMessageOverTheForm()
+    {
+        TempDatabase db;
+        makeTables(db);
+        DialogScript script;
+        QStringList shownOver;
+        script.onMessage([&](const ShownMessage&) {
+            QWidget* active = QApplication::activeWindow();
+            shownOver << (active ? active->objectName() : QString());
+        });
+        openDocuments();
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|資料庫無任何資料, 請先新增資料!"));
+        QCOMPARE(shownOver, QStringList{QStringLiteral("frm單據作業")});
+    }
+
+    // Another workstation changes or deletes the shown record before this one saves its edit.
+    void editMeetsAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("changed") << QStringLiteral("UPDATE 單據 SET 客戶 = '丙' WHERE 單號 = 'D1'")
+                                 << QStringLiteral("詢問|此筆資料已被其他工作站修改, 本次修改未寫入!\n是否重新讀取資料?");
+        QTest::newRow("line changed") << QStringLiteral("UPDATE 單據明細 SET 品名 = '布' WHERE 單號 = 'D1'")
+                                      << QStringLiteral("詢問|此筆資料已被其他工作站修改, 本次修改未寫入!\n是否重新讀取資料?");
+        QTest::newRow("deleted") << QStringLiteral("DELETE FROM 單據 WHERE 單號 = 'D1'")
+                                 << QStringLiteral("詢問|此筆資料已被其他工作站刪除, 本次修改未寫入!\n是否重新讀取資料?");
+    }
+    void editMeetsAnotherWorkstation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, question);
+        TempDatabase db;
+        makeTables(db);
+        insertDocument(db, QStringLiteral("D0"), QStringLiteral("0940101"));
+        insertDocument(db, QStringLiteral("D1"), QStringLiteral("0940102"), {QStringLiteral("紙")});
+        DialogScript script;
+        auto* f = openForm<LinesCheckedForm>();
+        QCOMPARE(f->currentCode(), QStringLiteral("D1"));
+        // Edits saved one after the other at this workstation do not meet themselves.
+        typeInto(f, QStringLiteral("txt客戶"), QStringLiteral("乙"));
+        press(f, Qt::Key_F8);
+        typeInto(f, QStringLiteral("txt客戶"), QStringLiteral("丁"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料更新|資料更新完畢!"));
+        QCOMPARE(storedParty(db, QStringLiteral("D1")), QStringLiteral("丁"));
+
+        db.exec(elsewhere);
+        const QStringList storedBefore = storedLines(db, QStringLiteral("D1"));
+        const QString partyBefore = storedParty(db, QStringLiteral("D1"));
+        typeInto(f, QStringLiteral("txt客戶"), QStringLiteral("乙"));
+        f->lines = {QStringLiteral("墨")};
+        // No: nothing is written, the entries stay, and the next save meets the change again.
+        script.answer(MsgAnswer::Yes);
+        script.answer(MsgAnswer::No);
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), question);
+        QCOMPARE(storedParty(db, QStringLiteral("D1")), partyBefore);
+        QCOMPARE(storedLines(db, QStringLiteral("D1")), storedBefore);
+        QCOMPARE(text(f, QStringLiteral("txt客戶")), QStringLiteral("乙"));
+        // Yes: the stored record is read again (after a delete: the last record there is).
+        script.answer(MsgAnswer::Yes);
+        script.answer(MsgAnswer::Yes);
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), question);
+        const bool deleted = partyBefore.isEmpty();
+        QCOMPARE(f->currentCode(), deleted ? QStringLiteral("D0") : QStringLiteral("D1"));
+        QCOMPARE(text(f, QStringLiteral("txt客戶")), deleted ? QStringLiteral("甲") : partyBefore);
+        QCOMPARE(f->lines, storedLines(db, f->currentCode()));
+        // Now the edit goes through.
+        typeInto(f, QStringLiteral("txt客戶"), QStringLiteral("戊"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料更新|資料更新完畢!"));
+        QCOMPARE(storedParty(db, f->currentCode()), QStringLiteral("戊"));
+    }
+
+    void numbersDrawnAtSaving()
+    {
+        ClockOverride clock(QDate(2025, 3, 15)); // ROC 114/03
+        TempDatabase db;
+        makeTables(db);
+        // Numbers of another shape never drive the serial.
+        insertDocument(db, QStringLiteral("11403005"), QStringLiteral("1140301"));
+        insertDocument(db, QStringLiteral("114030099"), QStringLiteral("1140301"));
+        insertDocument(db, QStringLiteral("11403X99"), QStringLiteral("1140301"));
+        insertDocument(db, QStringLiteral("11402998"), QStringLiteral("1140201"));
+        DialogScript script;
+        auto* f = openForm<NumberedForm>();
+        press(f, Qt::Key_F1);
+        QCOMPARE(text(f, QStringLiteral("txt單號")), QStringLiteral("11403006"));
+        typeInto(f, QStringLiteral("txt日期"), QStringLiteral("1140201")); // a date of last month: the number is this month's
+        f->lines = {QStringLiteral("紙")};
+
+        // Another workstation draws the same number and saves first.
+        {
+            Connection other;
+            Transaction t(other);
+            const QString no = core::NextDocumentNumber(other, QStringLiteral("單據"), kNo, core::NumberPrefix::RocMonth,
+                                                        platform::today(), 3);
+            QCOMPARE(no, QStringLiteral("11403006"));
+            other.execute(QStringLiteral("INSERT INTO 單據 (單號, 日期) VALUES (?, '1140315')"), {no});
+            t.commit();
+        }
+        press(f, Qt::Key_F8);
+        QCOMPARE(testing::messageTexts(script).mid(0, 2),
+                 (QStringList{QStringLiteral("訊息|單號「11403006」已被使用, 本筆資料存為「11403007」!"),
+                              QStringLiteral("資料儲存|資料儲存完畢!")}));
+        // The saved document is the one shown, its lines under the number drawn.
+        QCOMPARE(f->currentCode(), QStringLiteral("11403007"));
+        QCOMPARE(text(f, QStringLiteral("txt單號")), QStringLiteral("11403007"));
+        QCOMPARE(storedLines(db, QStringLiteral("11403007")), QStringList{QStringLiteral("紙")});
+
+        // An emptied box is drawn too; a typed number is saved as typed, and refused when it is taken.
+        press(f, Qt::Key_F1);
+        typeInto(f, QStringLiteral("txt單號"), QString());
+        press(f, Qt::Key_F8);
+        QCOMPARE(f->currentCode(), QStringLiteral("11403008"));
+        press(f, Qt::Key_F1);
+        typeInto(f, QStringLiteral("txt單號"), QStringLiteral("11403X99"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|單號重複!"));
+        QCOMPARE(f->formMode(), QStringLiteral("新增"));
+        QCOMPARE(f->currentCode(), QStringLiteral("11403008"));
+        typeInto(f, QStringLiteral("txt單號"), QStringLiteral("A1"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(f->currentCode(), QStringLiteral("A1"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 單據")).toInt(), 8);
+    }
+
+    void serialUsedUp()
+    {
+        ClockOverride clock(QDate(2025, 3, 15));
+        TempDatabase db;
+        makeTables(db);
+        insertDocument(db, QStringLiteral("11403999"), QStringLiteral("1140301"));
+        DialogScript script;
+        auto* f = openForm<NumberedForm>();
+        press(f, Qt::Key_F1);
+        const QString usedUp = QStringLiteral("11403 的流水號已用到 999, 無法再取得新的單號!");
+        QCOMPARE(lastMessage(script), QStringLiteral("取得單號流水號錯誤|") + usedUp);
+        QCOMPARE(text(f, QStringLiteral("txt單號")), QString());
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|") + usedUp);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 單據")).toInt(), 1);
+        QCOMPARE(f->formMode(), QStringLiteral("新增"));
     }
 };
 

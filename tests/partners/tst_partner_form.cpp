@@ -22,8 +22,13 @@ private slots:
         QTest::newRow("C999") << QStringList{QStringLiteral("C999")} << QStringLiteral("C1000");
         QTest::newRow("C001A") << QStringList{QStringLiteral("C001A")} << QStringLiteral("C0002");
         QTest::newRow("A1-2") << QStringList{QStringLiteral("A1-2")} << QStringLiteral("A002");
-        QTest::newRow("ABC") << QStringList{QStringLiteral("ABC")} << QStringLiteral("ABC");
-        QTest::newRow("text order") << QStringList{QStringLiteral("9"), QStringLiteral("10")} << QStringLiteral("10");
+        // Proposals are free codes: the number after the prefix ranks by value, and a code without
+        // digits is never proposed again.
+        QTest::newRow("ABC") << QStringList{QStringLiteral("ABC")} << QString();
+        QTest::newRow("numeric order") << QStringList{QStringLiteral("9"), QStringLiteral("10")} << QStringLiteral("11");
+        QTest::newRow("A9 A10") << QStringList{QStringLiteral("A9"), QStringLiteral("A10"), QStringLiteral("ZZZ")}
+                                << QStringLiteral("A11");
+        QTest::newRow("C001A C0002") << QStringList{QStringLiteral("C001A"), QStringLiteral("C0002")} << QStringLiteral("C0003");
         QTest::newRow("empty table") << QStringList{} << QString();
     }
     void nextKey()

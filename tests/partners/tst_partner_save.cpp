@@ -1,5 +1,6 @@
 // Saving and deleting customers and vendors: validation, the rename cascade into the documents
-// and registers, a rename onto an existing code, the delete guard.
+// and registers, a rename onto an existing code, the delete guard, a proposal taken by another
+// workstation before the save.
 #include "PartnerTesting.h"
 
 #include "platform/Dialogs.h"
@@ -257,6 +258,50 @@ private slots:
             QCOMPARE(rowsWith(db, w.table(), w.codeColumn(), QStringLiteral("P0100")), 1);
             QCOMPARE(f->currentCode(), QStringLiteral("P0100"));
         }
+    }
+
+    // Another workstation saves a partner under the proposed code first: an untouched proposal
+    // is drawn afresh inside the save and the code it got is said; a typed code stays a duplicate.
+    void proposalTakenMeanwhile_data()
+    {
+        QTest::addColumn<PartnerKind>("kind");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("customer, proposal") << PartnerKind::Customer << false;
+        QTest::newRow("vendor, proposal") << PartnerKind::Vendor << false;
+        QTest::newRow("customer, typed") << PartnerKind::Customer << true;
+    }
+    void proposalTakenMeanwhile()
+    {
+        QFETCH(PartnerKind, kind);
+        QFETCH(bool, typed);
+        const PartnerWords& w = partners::wordsOf(kind);
+        testing::TempDatabase db;
+        insertPartner(db, kind, QStringLiteral("P0100"), QStringLiteral("舊名"));
+        DialogScript script;
+        PartnerForm* f = openForm(kind);
+        press(f, Qt::Key_F1);
+        const QString code = QStringLiteral("txt") + w.codeColumn();
+        QCOMPARE(text(f, code), QStringLiteral("P0101"));
+        if (typed)
+            typeInto(f, code, QStringLiteral("P0101"));
+        typeInto(f, QStringLiteral("txt") + w.shortColumn(), QStringLiteral("新戶"));
+        typeInto(f, QStringLiteral("txt") + w.fullColumn(), QStringLiteral("新戶有限公司"));
+        insertPartner(db, kind, QStringLiteral("P0101"), QStringLiteral("別站"));
+        press(f, Qt::Key_F8);
+        const QString stored = db.scalar(QStringLiteral("SELECT [%1] FROM [%2] WHERE [%3] = '新戶'")
+                                             .arg(w.codeColumn(), w.table(), w.shortColumn()))
+                                   .toString();
+        if (typed) {
+            QCOMPARE(testing::lastMessage(script), QStringLiteral("儲存錯誤|") + w.codeColumn() + QStringLiteral("重複!"));
+            QVERIFY(stored.isEmpty());
+            QCOMPARE(text(f, code), QStringLiteral("P0101"));
+            return;
+        }
+        QCOMPARE(testing::messageTexts(script).mid(0, 2),
+                 (QStringList{QStringLiteral("訊息|") + w.codeColumn() + QStringLiteral("「P0101」已被使用, 本筆資料存為「P0102」!"),
+                              QStringLiteral("資料儲存|資料儲存完畢!")}));
+        QCOMPARE(stored, QStringLiteral("P0102"));
+        QCOMPARE(text(f, code), QStringLiteral("P0103")); // the next new partner
     }
 };
 

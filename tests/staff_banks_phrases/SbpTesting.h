@@ -1,7 +1,7 @@
 // Helpers of the staff, bank and phrase form tests: fixture rows and the print panel, besides the
 // shared ways of driving a form.
 #pragma once
-#include "core/DataEntryForm.h"
+#include "core/frame/DataEntryForm.h"
 #include "core/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"

@@ -31,9 +31,9 @@ private slots:
         QTest::newRow("0009") << QStringList{QStringLiteral("0001"), QStringLiteral("0009")} << QStringLiteral("0010");
         QTest::newRow("A099") << QStringList{QStringLiteral("0500"), QStringLiteral("A099")} << QStringLiteral("A100");
         QTest::newRow("9999") << QStringList{QStringLiteral("9999")} << QStringLiteral("10000");
-        QTest::newRow("text order") << QStringList{QStringLiteral("1000"), QStringLiteral("999")} << QStringLiteral("1000");
+        QTest::newRow("numeric order") << QStringList{QStringLiteral("1000"), QStringLiteral("999")} << QStringLiteral("1001");
         QTest::newRow("12AB") << QStringList{QStringLiteral("12AB")} << QStringLiteral("0013");
-        QTest::newRow("letters only") << QStringList{QStringLiteral("ABC")} << QStringLiteral("ABC");
+        QTest::newRow("letters only") << QStringList{QStringLiteral("ABC")} << QStringLiteral("0001");
     }
     void nextKey()
     {
@@ -56,13 +56,12 @@ private slots:
             QCOMPARE(testing::messageTexts(script), QStringList{QStringLiteral("訊息|資料庫無任何資料, 請先新增資料!")});
             return;
         }
-        // Saving the proposal of a highest code without digits fails as a duplicate.
-        if (proposal == codes.last()) {
-            typeInto(f, QStringLiteral("txt銀行名稱"), QStringLiteral("新銀行"));
-            press(f, Qt::Key_F8);
-            QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|銀行代號重複!"));
-            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 銀行資料")).toInt(), codes.size());
-        }
+        // The proposal is a free code: saving it unchanged stores the new bank under it.
+        typeInto(f, QStringLiteral("txt銀行名稱"), QStringLiteral("新銀行"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 銀行名稱 FROM 銀行資料 WHERE 銀行代號 = ?"), {proposal}).toString(),
+                 QStringLiteral("新銀行"));
     }
 
     void editKeepsColumnsTheFormDoesNotShow()

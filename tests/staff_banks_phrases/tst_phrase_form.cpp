@@ -44,7 +44,14 @@ private slots:
         QTest::newRow("C-9999") << QStringList{QStringLiteral("C-9999|") + c} << 1 << QStringLiteral("C-10000");
         QTest::newRow("typed code X12") << QStringList{QStringLiteral("B-0003|") + b, QStringLiteral("X12|") + b} << 0
                                         << QStringLiteral("B-0001");
-        QTest::newRow("B-12A") << QStringList{QStringLiteral("B-12A|") + b} << 0 << QStringLiteral("B--0011");
+        QTest::newRow("typed X12, B-0001 taken") << QStringList{QStringLiteral("B-0001|") + b, QStringLiteral("X12|") + b} << 0
+                                                 << QStringLiteral("B-0002");
+        // No negative serial: the proposal keeps the category's pattern.
+        QTest::newRow("B-12A") << QStringList{QStringLiteral("B-12A|") + b} << 0 << QStringLiteral("B-0001");
+        // Another prefix sorts last in the category: its serial is followed, past the codes taken.
+        QTest::newRow("P4998 under B") << QStringList{QStringLiteral("B-4999|") + b, QStringLiteral("B-5000|") + c,
+                                                      QStringLiteral("P4998|") + b}
+                                       << 0 << QStringLiteral("B-5001");
     }
     void nextKey()
     {
@@ -95,6 +102,15 @@ private slots:
         QCOMPARE(categoryList(f)->currentText(), QStringLiteral("E-製作項目"));
         QCOMPARE(text(f, QStringLiteral("txt代號")), QStringLiteral("E-0003"));
         QCOMPARE(focused()->objectName(), QStringLiteral("txt內容"));
+        // Another workstation saves E-0003 first: the untouched proposal becomes the category's
+        // next free code inside the save.
+        insertPhrase(db, QStringLiteral("E-0003"), QStringLiteral("E-製作項目"), QStringLiteral("別站"));
+        type(QStringLiteral("壓紋"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(testing::messageTexts(script).mid(script.messages.size() - 2),
+                 (QStringList{QStringLiteral("訊息|代號「E-0003」已被使用, 本筆資料存為「E-0004」!"),
+                              QStringLiteral("資料儲存|資料儲存完畢!")}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 內容 FROM 片語資料 WHERE 代號 = 'E-0004'")).toString(), QStringLiteral("壓紋"));
         // A blank code is refused.
         typeInto(f, QStringLiteral("txt代號"), QStringLiteral(" "));
         press(f, Qt::Key_F8);

@@ -35,9 +35,30 @@
 // makeSecondToolbar() add buttons. writeInTransaction() runs any further write (a copy) the way a
 // save runs.
 //
+// Several workstations share the database, and the frame keeps them from overwriting each other:
+//  - A new record's key: prepareNewRecord() shows proposeKey() in the key box (showProposedKey).
+//    A master-data form saves an untouched proposal that another workstation took meanwhile
+//    under proposeKey() drawn again inside the save's transaction, and says so. A document form
+//    sets setup.drawKeyAtSave and returns NextDocumentNumber(c, table, key, kind, today(), digits)
+//    (core/Numbering.h) from proposeKey(): an empty or untouched box is then always drawn inside
+//    the transaction. A typed key is saved as typed, or refused with the duplicate message. The
+//    form writes its lines under keyBeingSaved(); the key box, CurrentCode and the snapshot are
+//    set only after the commit, before afterSaved() (which shows the saved document).
+//  - An edit save first reads readSnapshot() inside its transaction and compares it with the one
+//    read when the record was shown; another workstation's change or delete writes nothing and
+//    the user is asked under "詢問" whether to read the stored record again. The snapshot is the
+//    record's row, all columns; a document form whose lines can change without the header
+//    appends them in its readSnapshot() override.
+//
 // Controls carry the program's names as objectName; elements of a control array carry the index
 // after the name ("sopt查詢條件1", "txt列印範圍0").
+//
+// The frame's code lies in core/frame/, one concern a file: SetupTables (the structs of the setup),
+// DataEntryForm.cpp (construction, toolbar, modes, keys), DataPanel (the entry fields),
+// Navigation (first / previous / next / last, show), SaveDelete (save, delete, the database
+// runners), NextKey (the proposed code), SearchPanel and PrintPanel.
 #pragma once
+#include "core/frame/SetupTables.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
 
@@ -66,133 +87,6 @@ class ListGrid;
 }
 
 namespace core {
-
-// One entry field of the data panel, bound to a column of the form's table.
-struct EntryField {
-    enum class Kind {
-        Text,   // stored as the trimmed text
-        Number, // stored as the numeric value of the text (0 when it has none)
-        Date,   // ROC date: digits only, a six-digit entry gets a leading zero, checked on saving
-        Choice, // a drop-down list of fixed texts (choices), stored as the chosen text
-    };
-    QString column;           // the table's column
-    QString caption;          // the label beside the field ("客戶代號:")
-    int maxBytes = 0;         // entry limit in bytes of the Big5 code page (0: none)
-    Kind kind = Kind::Text;
-    bool upperCase = false;   // typed letters become capitals
-    bool digitsOnly = false;  // only digits, Backspace and Enter
-    bool wide = false;        // takes a whole row of the default layout
-    QString control;          // objectName when not "txt" + column ("cbo" + column for a choice)
-    QStringList choices;      // Choice: the list, refilled whenever the fields are cleared
-    std::function<QString()> initial; // the value of a new record (none: empty)
-    QString fillOnEnter;      // Enter fills this column's field when it is empty after trimming ...
-    QString fillSuffix;       // ... with this field's text followed by this text
-
-    // Shorthands for the setup tables of the forms.
-    static EntryField text(const QString& column, const QString& caption, int maxBytes);
-    static EntryField date(const QString& column, const QString& caption);
-    static EntryField number(const QString& column, const QString& caption, int maxBytes);
-    EntryField& upper() { upperCase = true; return *this; }
-    EntryField& digits() { digitsOnly = true; return *this; }
-    EntryField& wideRow() { wide = true; return *this; }
-    EntryField& startsAs(std::function<QString()> f) { initial = std::move(f); return *this; }
-    EntryField& startsAs(const QString& value) { initial = [value] { return value; }; return *this; }
-    EntryField& fills(const QString& targetColumn, const QString& suffix = QString())
-    {
-        fillOnEnter = targetColumn;
-        fillSuffix = suffix;
-        return *this;
-    }
-};
-
-// Another table's copy of the key (and of a name) that an edit save of the record keeps in step.
-struct CascadeUpdate {
-    QString table;
-    QString codeColumn;        // set to the new key where it holds the old key
-    QString nameColumn;        // when set, also set to the text of nameField
-    QString nameField;         // the form's column that gives that name
-    bool onlyWhenCodeUnlocked = false; // else on every edit save
-};
-
-// A table whose rows naming the record stop it from being deleted.
-struct GuardProbe {
-    QString table;
-    QString column;
-};
-
-// One criterion of the search panel.
-struct SearchCriterion {
-    QString caption;      // the option's caption
-    QString label;        // what lbl查詢名稱0 shows for it
-    int maxLength = 0;    // the criterion box's limit
-    QString column;       // the column whose text must contain the criterion
-    QStringList choices;  // when set, the list cbo查詢類別 replaces the box for this criterion
-};
-
-// One column of the search result (the hidden key column is added by the frame).
-struct ResultColumn {
-    QString expression; // column or expression of the table
-    QString name;       // the result's column name, shown as the heading
-    int width = 0;      // twips; 0 hides it
-};
-
-// One box of the print panel's range (boxes 0 and 1 are the code range).
-struct PrintRangeBox {
-    QString label;
-    int maxLength = 10;
-    bool upperCase = true;
-};
-
-struct DataEntrySetup {
-    // The form
-    QString formName;           // objectName ("frm客戶管理系統")
-    QString caption;            // window caption ("客戶管理系統")
-    QString exitQuestion;       // Esc and "exit" ask this first ("" leaves at once)
-    bool honourOpenAtCode = false; // the first activation shows OpenAtCode when it is set
-    int columnsPerRow = 2;      // default layout of the data panel
-
-    // The table
-    QString table;
-    QString keyColumn;
-    QString keyCaption;         // for "<keyCaption>重複!" and the default texts below
-    std::vector<EntryField> fields;     // in tab order; the first is the key
-    QStringList requiredColumns;        // tested together, named together
-    QStringList dateCheckOrder;         // date columns in the order they are checked (default: table order)
-    QString focusAfterShow;             // the field that gets the focus when a record is shown
-    QStringList readOnlyWhenShown;      // further fields made read-only with the key when shown
-    // The order the records are stepped through, first to last (default: the key). The edit mode
-    // opens on the last one. Give the key last so that the order is unique; a Null sorts as "".
-    QStringList browseOrder;
-    bool replaceOnUpdate = false;       // an edit deletes the old row and inserts the new one
-    std::vector<CascadeUpdate> cascade; // run before the row is written, in this order
-    std::vector<GuardProbe> deleteGuard;
-    QString inUseMessage;               // the guard's failure text
-    QString keyWhenEmpty;               // the proposal on an empty table
-
-    // Texts with defaults made from keyCaption when left empty
-    QString requiredMessage;    // 「a」、「b」欄位不可為空白!
-    QString duplicateMessage;   // <keyCaption>重複!
-    QString showFailedMessage;  // 依<keyCaption>顯示資料發生錯誤!
-    QString unlockQuestion;     // 確定修改<keyCaption>?
-    QString keyListErrorTitle;  // 取得所有<keyCaption>錯誤
-    QString nextKeyErrorTitle;  // 取得<keyCaption>流水號錯誤 ("-": fail silently)
-
-    // The search panel
-    std::vector<SearchCriterion> criteria;
-    int defaultCriterion = 0;             // chosen at load and on a reset
-    std::vector<ResultColumn> resultColumns;
-    bool criterionUpperCase = true;       // letters typed into the criterion box become capitals
-    bool criterionFocusOnChoose = true;   // choosing a criterion puts the focus into its box
-    bool focusGridAfterSearch = false;    // the grid gets the focus after entering search mode
-    int criterionBoxes = 1;               // boxes txt查詢內容0 .. n-1 (boxes 1 .. the form sets up in criterionChosen)
-
-    // The print panel
-    QStringList reports;                  // report choices (fewer than two: no choice shown)
-    bool rangeAlwaysUsed = false;         // the boxes are read whatever option is chosen (no -8 / -9)
-    std::vector<PrintRangeBox> rangeBoxes; // default: two code boxes as long as the key field
-    bool rangeFromShowsCode = true;       // entering the panel puts the shown code into box 0
-    int widenEmptyRangeTo = 0;            // an emptied upper box becomes this many "z" (0: kept empty)
-};
 
 class DataEntryForm : public platform::Form {
     Q_OBJECT
@@ -234,6 +128,8 @@ public:
     virtual void saveRecord();
     virtual void deleteRecord(const QString& code);
     void reloadRecord(); // asks, then shows the stored record again
+    // The proposal for a new record, read on a connection of its own (a failure is shown under
+    // nextKeyErrorTitle and gives ""); see proposeKey.
     virtual QString nextKey();
     // Status 0 done, 1 nothing (empty table; first or last reached), 9 failed (reported).
     virtual int loadKeyList();
@@ -262,10 +158,14 @@ public:
     virtual QString searchSql(QVariantList& params) const;
     QFrame* criteriaFrame() const { return m_criteriaFrame; } // the pop-up, for a form's own boxes
 
-    // The next proposal after the highest code: the part before the first digit stays, the
-    // number that follows grows by one, padded with zeros to the width of the rest of the code
-    // (C0099 -> C0100, C999 -> C1000, C001A -> C0002); a code without digits comes back unchanged.
+    // The code after another: the part before the first digit stays, the number that follows
+    // grows by one, padded with zeros to the width of the rest of the code (C0099 -> C0100,
+    // C999 -> C1000, C001A -> C0002); a code without digits comes back unchanged.
     static QString incrementCode(const QString& highest);
+    // The candidate, or the first code after it (incrementCode) that table.column does not hold,
+    // compared without regard to letter case; "" when a code without digits is taken.
+    static QString freeCode(platform::Connection& c, const QString& table, const QString& column,
+                            const QString& candidate);
     // Whether the database holds a table of that name (tables of later subsystems may be missing).
     static bool tableExists(platform::Connection& connection, const QString& table);
     // The statement of a range roster over a table by its key, from the shared print parameters:
@@ -293,6 +193,25 @@ protected:
     virtual void afterFieldsCleared();
     // AddRecord's set-up of the new record: the proposal, the defaults, the focus.
     virtual void prepareNewRecord();
+    // The key proposed for a new record, on the given connection (a DbError when it cannot be
+    // read). The default is a free code after the highest numbered code: codes compare by the
+    // part before the first digit, then by the number that follows (A9 < A10), and a code without
+    // digits plays no part; keyWhenEmpty when there is none. A document form returns its
+    // NextDocumentNumber here (core/Numbering.h). The save calls it again inside its transaction
+    // for a proposal that has been taken (or, with drawKeyAtSave, for every untouched or empty box).
+    virtual QString proposeKey(platform::Connection& c);
+    // Puts a proposal into the key field; the save knows it as the proposal while it stays untouched.
+    void showProposedKey(const QString& key);
+    // The key the save is writing: inside a save the code or number it settled on (perhaps drawn
+    // afresh), otherwise the key field's trimmed text. writeRecord writes it, and a document form
+    // writes its lines under it. After the commit it is put into the key field and CurrentCode.
+    QString keyBeingSaved() const;
+    // The stored state of a record that an edit save must still find as it was shown: every column
+    // of its row, in table order (empty when there is none). It is read with the record's show, in
+    // the same read transaction, and again inside the edit save's transaction before anything is
+    // written; when it differs, nothing is written and the user may reload the record. A document
+    // form whose lines can change without its header appends its lines' values to the base's list.
+    virtual QVariantList readSnapshot(platform::Connection& c, const QString& code);
     // Checks before saving; false stops the save (the message has been shown).
     virtual bool validateRecord();
     // Writes the record inside the save's transaction (the cascade first on an update). A document
@@ -357,13 +276,14 @@ protected:
     // its description under errorTitle ("-": not shown). Returns whether the read ran through.
     static bool readReporting(const QString& errorTitle, const std::function<void(platform::Connection&)>& read);
     void recordPrevious();          // PreviousMode and PreviousControl
-    bool busy() const { return m_busy > 0; }
+    bool busy() const { return m_busy > 0 || m_openingPending; }
 
     // platform::Form
     bool keyDown(QKeyEvent* event, QWidget* target) override;
     int keyPress(int code, QWidget* target) override;
     void activated(bool first) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     QString m_formMode;
     QString m_currentCode;
@@ -384,6 +304,7 @@ private:
     // CurrentCode and its browse values from the first row of a browse query: 0, or 1 without a row.
     int reachRecord(const platform::Rows& rows);
     void buildToolbar();
+    void createFields(); // the entry fields, one control each in the setup's order (placed by buildDataPanel)
     void buildStatusBar(QVBoxLayout* outer);
     void buildSearchPanel();
     void buildPrintPanel();
@@ -395,6 +316,11 @@ private:
     void chooseReport(int index);
     void rememberCriteria(); // the trimmed text of every criterion box, as the last search had them
     void showFailed();
+    void openFirstTime(); // the first activation's work, once the form is on screen and active
+    // The key a new record is saved under, settled inside the save's transaction.
+    QString keyToInsert(platform::Connection& c, const QString& shown);
+    // Another workstation changed (or deleted) the record since it was shown: say so, offer a reload.
+    void resolveConflict(bool deleted);
 
     DataEntrySetup m_setup;
     QToolBar* m_toolbar = nullptr;
@@ -431,6 +357,11 @@ private:
 
     QList<QPointer<QWidget>> m_toolBoxes;
     int m_busy = 0;
+    bool m_openingPending = false;
+    QString m_proposedKey;       // the proposal shown in the key field of a new record
+    QString m_savingKey;         // the key being saved, while a save runs
+    QVariantList m_snapshot;     // the shown record as it was read (readSnapshot)
+    enum class Conflict { None, Changed, Deleted } m_conflict = Conflict::None;
     QString m_browseCode;        // the record last reached or shown ...
     QVariantList m_browseValues; // ... and its browse-order values, for its neighbours once it is gone
 };

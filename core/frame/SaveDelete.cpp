@@ -1,0 +1,365 @@
+// Saving and deleting: the checks, the row written with its cascade, the delete guard, and the
+// two runners every database step of the frame goes through (a write in one transaction, a read).
+#include "core/frame/DataEntryForm.h"
+#include "core/frame/FrameInternals.h"
+
+#include "core/General.h"
+#include "platform/Dialogs.h"
+#include "platform/Formats.h"
+
+using namespace platform;
+
+namespace core {
+using namespace core::frame;
+
+namespace {
+
+// Runs while a save or a delete is under way, so that a hot key or a click that arrives while it
+// waits for the database or a message cannot start a second one.
+class BusyScope {
+public:
+    explicit BusyScope(int& counter) : m_counter(counter) { ++m_counter; }
+    ~BusyScope() { --m_counter; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    int& m_counter;
+};
+
+// Another workstation changed or deleted the record between its show and the edit save.
+struct RecordConflict : std::exception {
+    explicit RecordConflict(bool gone) : deleted(gone) {}
+    const char* what() const noexcept override { return "record changed"; }
+    bool deleted;
+};
+
+bool sameSnapshot(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].isNull() != b[i].isNull() || a[i] != b[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool DataEntryForm::tableExists(Connection& connection, const QString& table)
+{
+    return connection
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'view') "
+                                      "AND name = ? COLLATE NOCASE"),
+                       {table})
+               .toLongLong()
+           > 0;
+}
+
+bool DataEntryForm::validateRecord()
+{
+    for (const QString& c : m_setup.requiredColumns) {
+        if (fieldText(c).trimmed().isEmpty()) {
+            msgBox(m_setup.requiredMessage, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("錯誤"));
+            return false;
+        }
+    }
+    for (const QString& c : m_setup.dateCheckOrder) {
+        if (CheckRocDate(fieldText(c)) == 9) {
+            msgBox(u'「' + c + QStringLiteral("」日期輸入錯誤!"), MsgButtons::Ok, MsgIcon::Exclamation,
+                   QStringLiteral("錯誤"));
+            QWidget* w = field(c);
+            w->setFocus();
+            SelectAllText(w);
+            return false;
+        }
+    }
+    return true;
+}
+
+QVariant DataEntryForm::storedValue(const EntryField& f) const
+{
+    const QString text = fieldText(f.column).trimmed();
+    if (f.kind == EntryField::Kind::Number) {
+        const Decimal d = Val(text);
+        if (d.scale() == 0)
+            return QVariant::fromValue<qlonglong>(d.toLongLong());
+        return d.toString();
+    }
+    return text;
+}
+
+void DataEntryForm::writeRecord(Connection& c, bool update)
+{
+    const QString table = ident(m_setup.table);
+    const QString key = ident(m_setup.keyColumn);
+    const QString oldCode = m_currentCode.trimmed();
+    const QString newCode = keyBeingSaved();
+    QStringList columns;
+    QVariantList values;
+    for (const EntryField& f : m_setup.fields) {
+        columns << ident(f.column);
+        values << (f.column == m_setup.keyColumn ? QVariant(newCode) : storedValue(f));
+    }
+    std::vector<std::pair<QString, QVariant>> extra;
+    extraColumns(extra, update);
+    for (const auto& [column, value] : extra) {
+        columns << ident(column);
+        values << value;
+    }
+    auto insert = [&] {
+        c.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                      + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(u',')
+                      + u')',
+                  values);
+    };
+    if (!update) {
+        insert();
+        return;
+    }
+    // The copies of the key (and name) in the other tables, before the row itself is written.
+    // A table that a later part of the program brings is skipped until it exists.
+    for (const CascadeUpdate& u : m_setup.cascade) {
+        if (u.onlyWhenCodeUnlocked && !m_codeUnlocked)
+            continue;
+        if (!tableExists(c, u.table))
+            continue;
+        QString sql = QStringLiteral("UPDATE ") + ident(u.table) + QStringLiteral(" SET ") + ident(u.codeColumn)
+                      + QStringLiteral(" = ?");
+        QVariantList params{newCode};
+        if (!u.nameColumn.isEmpty()) {
+            sql += QStringLiteral(", ") + ident(u.nameColumn) + QStringLiteral(" = ?");
+            params << fieldText(u.nameField).trimmed();
+        }
+        // Codes compare without regard to letter case, as the key does.
+        sql += QStringLiteral(" WHERE ") + ident(u.codeColumn) + QStringLiteral(" = ? COLLATE NOCASE");
+        params << oldCode;
+        c.execute(sql, params);
+    }
+    if (m_setup.replaceOnUpdate) {
+        c.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"),
+                  {oldCode});
+        insert();
+        return;
+    }
+    QStringList sets;
+    for (const QString& col : columns)
+        sets << col + QStringLiteral(" = ?");
+    values << oldCode;
+    const int changed = c.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
+                                      + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + key
+                                      + QStringLiteral(" = ?"),
+                                  values);
+    if (changed == 0)
+        throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
+}
+
+void DataEntryForm::extraColumns(std::vector<std::pair<QString, QVariant>>&, bool) const {}
+
+bool DataEntryForm::writeInTransaction(const QString& errorTitle, const std::function<void(Connection&)>& write,
+                                       bool duplicateIsKey)
+{
+    QString failure;
+    m_conflict = Conflict::None;
+    try {
+        WaitCursor wait;
+        doEvents();
+        Connection c;
+        Transaction t(c);
+        write(c);
+        t.commit();
+    } catch (const RecordConflict& e) {
+        // Rolled back; the caller tells the user.
+        m_conflict = e.deleted ? Conflict::Deleted : Conflict::Changed;
+        return false;
+    } catch (const DbError& e) {
+        // The transaction is rolled back by now: nothing is held open behind the message.
+        failure = duplicateIsKey && e.isDuplicateKey() ? m_setup.duplicateMessage : e.description();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (failure.isNull())
+        return true;
+    msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, errorTitle);
+    return false;
+}
+
+void DataEntryForm::saveRecord()
+{
+    if (busy())
+        return;
+    BusyScope busyScope(m_busy);
+    padDateFields();
+    if (!validateRecord())
+        return;
+    const bool update = m_formMode == kEdit;
+    if (update
+        && msgBox(QStringLiteral("確定更新此筆資料?"), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("詢問"))
+               != MsgAnswer::Yes)
+        return;
+    const QString shown = fieldText(m_setup.keyColumn).trimmed();
+    QString saved;
+    QVariantList snapshot;
+    const bool committed = writeInTransaction(
+        update ? QStringLiteral("更新錯誤") : QStringLiteral("儲存錯誤"), [&](Connection& c) {
+            if (update) {
+                // The stored record must still be the one shown: else nothing is written.
+                const QVariantList stored = readSnapshot(c, m_currentCode.trimmed());
+                if (stored.isEmpty() || !sameSnapshot(stored, m_snapshot))
+                    throw RecordConflict(stored.isEmpty());
+            }
+            struct Saving {
+                QString& key;
+                ~Saving() { key.clear(); }
+            } saving{m_savingKey};
+            m_savingKey = update ? shown : keyToInsert(c, shown);
+            writeRecord(c, update);
+            saved = m_savingKey;
+            snapshot = readSnapshot(c, saved);
+        });
+    if (!committed) {
+        if (m_conflict != Conflict::None)
+            resolveConflict(m_conflict == Conflict::Deleted);
+        return;
+    }
+    // Published only now that the record is stored: the key drawn, the record and its state.
+    m_currentCode = saved;
+    m_snapshot = snapshot;
+    if (saved != shown) {
+        setFieldText(m_setup.keyColumn, saved);
+        if (!shown.isEmpty())
+            msgBox(m_setup.keyCaption + QStringLiteral("「") + shown + QStringLiteral("」已被使用, 本筆資料存為「") + saved
+                       + QStringLiteral("」!"),
+                   MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
+    }
+    if (update)
+        msgBox(QStringLiteral("資料更新完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
+    else
+        msgBox(QStringLiteral("資料儲存完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料儲存"));
+    afterSaved(update);
+}
+
+QString DataEntryForm::keyToInsert(Connection& c, const QString& shown)
+{
+    const bool untouched = !m_proposedKey.isEmpty() && shown == m_proposedKey;
+    auto taken = [&](const QString& key) {
+        return c.count(QStringLiteral("SELECT 1 FROM ") + ident(m_setup.table) + QStringLiteral(" WHERE ")
+                           + ident(m_setup.keyColumn) + QStringLiteral(" = ? COLLATE NOCASE"),
+                       {key})
+               > 0;
+    };
+    QString key = shown;
+    if (m_setup.drawKeyAtSave ? (shown.isEmpty() || untouched) : (untouched && taken(shown))) {
+        const QString drawn = proposeKey(c);
+        if (!drawn.isEmpty())
+            key = drawn;
+    }
+    if (!key.isEmpty() && taken(key))
+        throw DbError(m_setup.duplicateMessage, kDuplicateKey);
+    return key;
+}
+
+QString DataEntryForm::keyBeingSaved() const
+{
+    return m_savingKey.isNull() ? fieldText(m_setup.keyColumn).trimmed() : m_savingKey;
+}
+
+QVariantList DataEntryForm::readSnapshot(Connection& c, const QString& code)
+{
+    const Rows rows = c.select(QStringLiteral("SELECT * FROM ") + ident(m_setup.table) + QStringLiteral(" WHERE ")
+                                   + ident(m_setup.keyColumn) + QStringLiteral(" = ?"),
+                               {code});
+    if (rows.isEmpty())
+        return {};
+    const std::vector<QVariant>& row = rows.record(0);
+    return QVariantList(row.begin(), row.end());
+}
+
+void DataEntryForm::resolveConflict(bool deleted)
+{
+    const QString text = deleted ? QStringLiteral("此筆資料已被其他工作站刪除, 本次修改未寫入!\n是否重新讀取資料?")
+                                 : QStringLiteral("此筆資料已被其他工作站修改, 本次修改未寫入!\n是否重新讀取資料?");
+    if (msgBox(text, MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("詢問")) != MsgAnswer::Yes)
+        return; // the entries stay, and so does the conflict
+    if (deleted) {
+        editRecord(); // the record that is now the last one, or the empty table's message
+        return;
+    }
+    if (showRecord(m_currentCode) == 9)
+        showFailed();
+}
+
+void DataEntryForm::afterSaved(bool update)
+{
+    if (!update) {
+        loadKeyList();
+        addRecord();
+    } else if (m_codeUnlocked) {
+        loadKeyList();
+        goFirst();
+    }
+}
+
+bool DataEntryForm::mayDelete(const QString&)
+{
+    return true;
+}
+
+void DataEntryForm::removeRecord(Connection& c, const QString& code)
+{
+    const int deleted = c.execute(QStringLiteral("DELETE FROM ") + ident(m_setup.table) + QStringLiteral(" WHERE ")
+                                      + ident(m_setup.keyColumn) + QStringLiteral(" = ?"),
+                                  {code});
+    if (deleted == 0)
+        throw DbError(QStringLiteral("找不到要刪除的資料錄, 此筆資料可能已被刪除!"));
+}
+
+void DataEntryForm::deleteRecord(const QString& code)
+{
+    if (busy())
+        return;
+    BusyScope busyScope(m_busy);
+    if (!mayDelete(code))
+        return;
+    if (msgBox(QStringLiteral("確定要刪除此筆資料?"), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("刪除詢問"))
+        != MsgAnswer::Yes)
+        return;
+    const bool deleted = writeInTransaction(QStringLiteral("刪除錯誤"), [this, &code](Connection& c) {
+        // The guard: a record that another table still names stays (codes compare without case).
+        for (const GuardProbe& p : m_setup.deleteGuard) {
+            if (!tableExists(c, p.table))
+                continue;
+            const long long n = c.count(QStringLiteral("SELECT ") + ident(p.column) + QStringLiteral(" FROM ")
+                                            + ident(p.table) + QStringLiteral(" WHERE ") + ident(p.column)
+                                            + QStringLiteral(" = ? COLLATE NOCASE"),
+                                        {code});
+            if (n > 0)
+                throw DbError(m_setup.inUseMessage, -999);
+        }
+        removeRecord(c, code);
+    }, false);
+    if (!deleted)
+        return;
+    msgBox(QStringLiteral("資料刪除完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料刪除"));
+    loadKeyList();
+    editRecord();
+}
+
+bool DataEntryForm::readReporting(const QString& errorTitle, const std::function<void(Connection&)>& read)
+{
+    QString failure;
+    try {
+        WaitCursor wait;
+        doEvents();
+        Connection c;
+        read(c);
+        return true;
+    } catch (const DbError& e) {
+        failure = e.description();
+    }
+    if (errorTitle != u"-")
+        msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, errorTitle);
+    return false;
+}
+
+} // namespace core

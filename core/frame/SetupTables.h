@@ -1,0 +1,143 @@
+// The setup tables of the data-entry frame: what a form tells the frame about its table, its entry
+// fields, its rename cascade and delete guard, its search panel and its print panel.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+// One entry field of the data panel, bound to a column of the form's table.
+struct EntryField {
+    enum class Kind {
+        Text,   // stored as the trimmed text
+        Number, // stored as the numeric value of the text (0 when it has none)
+        Date,   // ROC date: digits only, a six-digit entry gets a leading zero, checked on saving
+        Choice, // a drop-down list of fixed texts (choices), stored as the chosen text
+    };
+    QString column;           // the table's column
+    QString caption;          // the label beside the field ("客戶代號:")
+    int maxBytes = 0;         // entry limit in bytes of the Big5 code page (0: none)
+    Kind kind = Kind::Text;
+    bool upperCase = false;   // typed letters become capitals
+    bool digitsOnly = false;  // only digits, Backspace and Enter
+    bool wide = false;        // takes a whole row of the default layout
+    QString control;          // objectName when not "txt" + column ("cbo" + column for a choice)
+    QStringList choices;      // Choice: the list, refilled whenever the fields are cleared
+    std::function<QString()> initial; // the value of a new record (none: empty)
+    QString fillOnEnter;      // Enter fills this column's field when it is empty after trimming ...
+    QString fillSuffix;       // ... with this field's text followed by this text
+
+    // Shorthands for the setup tables of the forms.
+    static EntryField text(const QString& column, const QString& caption, int maxBytes);
+    static EntryField date(const QString& column, const QString& caption);
+    static EntryField number(const QString& column, const QString& caption, int maxBytes);
+    EntryField& upper() { upperCase = true; return *this; }
+    EntryField& digits() { digitsOnly = true; return *this; }
+    EntryField& wideRow() { wide = true; return *this; }
+    EntryField& startsAs(std::function<QString()> f) { initial = std::move(f); return *this; }
+    EntryField& startsAs(const QString& value) { initial = [value] { return value; }; return *this; }
+    EntryField& fills(const QString& targetColumn, const QString& suffix = QString())
+    {
+        fillOnEnter = targetColumn;
+        fillSuffix = suffix;
+        return *this;
+    }
+};
+
+// Another table's copy of the key (and of a name) that an edit save of the record keeps in step.
+struct CascadeUpdate {
+    QString table;
+    QString codeColumn;        // set to the new key where it holds the old key
+    QString nameColumn;        // when set, also set to the text of nameField
+    QString nameField;         // the form's column that gives that name
+    bool onlyWhenCodeUnlocked = false; // else on every edit save
+};
+
+// A table whose rows naming the record stop it from being deleted.
+struct GuardProbe {
+    QString table;
+    QString column;
+};
+
+// One criterion of the search panel.
+struct SearchCriterion {
+    QString caption;      // the option's caption
+    QString label;        // what lbl查詢名稱0 shows for it
+    int maxLength = 0;    // the criterion box's limit
+    QString column;       // the column whose text must contain the criterion
+    QStringList choices;  // when set, the list cbo查詢類別 replaces the box for this criterion
+};
+
+// One column of the search result (the hidden key column is added by the frame).
+struct ResultColumn {
+    QString expression; // column or expression of the table
+    QString name;       // the result's column name, shown as the heading
+    int width = 0;      // twips; 0 hides it
+};
+
+// One box of the print panel's range (boxes 0 and 1 are the code range).
+struct PrintRangeBox {
+    QString label;
+    int maxLength = 10;
+    bool upperCase = true;
+};
+
+struct DataEntrySetup {
+    // The form
+    QString formName;           // objectName ("frm客戶管理系統")
+    QString caption;            // window caption ("客戶管理系統")
+    QString exitQuestion;       // Esc and "exit" ask this first ("" leaves at once)
+    bool honourOpenAtCode = false; // the first activation shows OpenAtCode when it is set
+    int columnsPerRow = 2;      // default layout of the data panel
+
+    // The table
+    QString table;
+    QString keyColumn;
+    QString keyCaption;         // for "<keyCaption>重複!" and the default texts below
+    std::vector<EntryField> fields;     // in tab order; the first is the key
+    QStringList requiredColumns;        // tested together, named together
+    QStringList dateCheckOrder;         // date columns in the order they are checked (default: table order)
+    QString focusAfterShow;             // the field that gets the focus when a record is shown
+    QStringList readOnlyWhenShown;      // further fields made read-only with the key when shown
+    // The order the records are stepped through, first to last (default: the key). The edit mode
+    // opens on the last one. Give the key last so that the order is unique; a Null sorts as "".
+    QStringList browseOrder;
+    bool replaceOnUpdate = false;       // an edit deletes the old row and inserts the new one
+    std::vector<CascadeUpdate> cascade; // run before the row is written, in this order
+    std::vector<GuardProbe> deleteGuard;
+    QString inUseMessage;               // the guard's failure text
+    QString keyWhenEmpty;               // the proposal when no stored code has a number to follow
+    // Document numbers: a new record's key box left empty or still holding the proposal is drawn
+    // afresh (proposeKey) inside the save's transaction. Without it only a proposal that another
+    // workstation took meanwhile is drawn afresh; a typed key is always saved as typed.
+    bool drawKeyAtSave = false;
+
+    // Texts with defaults made from keyCaption when left empty
+    QString requiredMessage;    // 「a」、「b」欄位不可為空白!
+    QString duplicateMessage;   // <keyCaption>重複!
+    QString showFailedMessage;  // 依<keyCaption>顯示資料發生錯誤!
+    QString unlockQuestion;     // 確定修改<keyCaption>?
+    QString keyListErrorTitle;  // 取得所有<keyCaption>錯誤
+    QString nextKeyErrorTitle;  // 取得<keyCaption>流水號錯誤 ("-": fail silently)
+
+    // The search panel
+    std::vector<SearchCriterion> criteria;
+    int defaultCriterion = 0;             // chosen at load and on a reset
+    std::vector<ResultColumn> resultColumns;
+    bool criterionUpperCase = true;       // letters typed into the criterion box become capitals
+    bool criterionFocusOnChoose = true;   // choosing a criterion puts the focus into its box
+    bool focusGridAfterSearch = false;    // the grid gets the focus after entering search mode
+    int criterionBoxes = 1;               // boxes txt查詢內容0 .. n-1 (boxes 1 .. the form sets up in criterionChosen)
+
+    // The print panel
+    QStringList reports;                  // report choices (fewer than two: no choice shown)
+    bool rangeAlwaysUsed = false;         // the boxes are read whatever option is chosen (no -8 / -9)
+    std::vector<PrintRangeBox> rangeBoxes; // default: two code boxes as long as the key field
+    bool rangeFromShowsCode = true;       // entering the panel puts the shown code into box 0
+    int widenEmptyRangeTo = 0;            // an emptied upper box becomes this many "z" (0: kept empty)
+};
+
+} // namespace core

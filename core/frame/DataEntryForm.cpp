@@ -174,7 +174,7 @@ void DataEntryForm::build(DataEntrySetup setup)
     m_firstActivation = true;
     m_searchResetPending = true;
     if (m_grid)
-        m_grid->applyGridColors();
+        m_grid->applyGridColors(SharedGridColours());
 }
 
 void DataEntryForm::buildToolbar()

@@ -272,11 +272,11 @@ QString DataEntryForm::searchSql(QVariantList& params) const
 void DataEntryForm::runSearch()
 {
     rememberCriteria();
-    Rows rows;
+    platform::ListRows rows;
     const bool ran = readReporting(QStringLiteral("開始查詢錯誤"), [&](Connection& c) {
         QVariantList params;
         const QString sql = searchSql(params);
-        rows = c.select(sql, params);
+        rows = platform::ListRows::select(c, sql, params);
     });
     if (!ran)
         return;

@@ -1,7 +1,7 @@
 // The database as the program meets it: start-up upgrades an older database before the login and
 // ends on one it cannot use; a form whose save fails in the engine says why in Chinese and keeps
 // what was typed.
-#include "core/DataEntryForm.h"
+#include "core/frame/DataEntryForm.h"
 #include "core/SharedState.h"
 #include "core/Startup.h"
 #include "platform/Schema.h"

@@ -163,35 +163,35 @@ QLabel* betweenLabel(QWidget* parent, QGridLayout* grid, int row)
 
 } // namespace
 
-ReportCriteriaForm::Range ReportCriteriaForm::addDateRange(const DateRangeSpec& spec)
+ReportCriteriaForm::Range ReportCriteriaForm::addDateRange(const DateRangeSetup& setup)
 {
-    const int row = addRow(spec.caption);
-    const int maxChars = spec.kind == DateKind::DashedDay ? 9 : padWidth(spec.kind);
+    const int row = addRow(setup.caption);
+    const int maxChars = setup.kind == DateKind::DashedDay ? 9 : padWidth(setup.kind);
     Range r;
-    r.from = addBox(QStringLiteral("txt%1_起").arg(spec.name), maxChars, row, kFrom);
+    r.from = addBox(QStringLiteral("txt%1_起").arg(setup.name), maxChars, row, kFrom);
     r.between = betweenLabel(this, m_grid, row);
-    r.to = addBox(QStringLiteral("txt%1_末").arg(spec.name), maxChars, row, kTo);
+    r.to = addBox(QStringLiteral("txt%1_末").arg(setup.name), maxChars, row, kTo);
     for (QLineEdit* box : {r.from, r.to}) {
-        if (spec.kind == DateKind::DashedDay)
+        if (setup.kind == DateKind::DashedDay)
             continue;
         SetDigitFilter(box, 1);
-        if (spec.kind == DateKind::Day)
+        if (setup.kind == DateKind::Day)
             connect(box, &QLineEdit::editingFinished, box, [box] { PadFieldZeros(box, 7); });
     }
-    m_dates.push_back({r, spec});
+    m_dates.push_back({r, setup});
     return r;
 }
 
-ReportCriteriaForm::Range ReportCriteriaForm::addCodeRange(const CodeRangeSpec& spec)
+ReportCriteriaForm::Range ReportCriteriaForm::addCodeRange(const CodeRangeSetup& setup)
 {
-    const int row = addRow(spec.caption);
+    const int row = addRow(setup.caption);
     Range r;
-    r.from = addBox(QStringLiteral("txt%1_起").arg(spec.name), spec.maxChars, row, kFrom);
+    r.from = addBox(QStringLiteral("txt%1_起").arg(setup.name), setup.maxChars, row, kFrom);
     r.between = betweenLabel(this, m_grid, row);
-    r.to = addBox(QStringLiteral("txt%1_末").arg(spec.name), spec.maxChars, row, kTo);
+    r.to = addBox(QStringLiteral("txt%1_末").arg(setup.name), setup.maxChars, row, kTo);
     SetUpperFilter(r.from);
     SetUpperFilter(r.to);
-    m_codes.push_back({r, spec});
+    m_codes.push_back({r, setup});
     return r;
 }
 
@@ -222,24 +222,24 @@ ReportCriteriaForm::PartyRange ReportCriteriaForm::addPartyRange(Party party, Lo
     return r;
 }
 
-QLineEdit* ReportCriteriaForm::addLookupText(const LookupTextSpec& spec)
+QLineEdit* ReportCriteriaForm::addLookupText(const LookupTextSetup& setup)
 {
-    const int row = addRow(spec.caption);
-    QLineEdit* box = addBox(QStringLiteral("txt") + spec.name, spec.maxChars, row, kFrom);
+    const int row = addRow(setup.caption);
+    QLineEdit* box = addBox(QStringLiteral("txt") + setup.name, setup.maxChars, row, kFrom);
     m_grid->removeWidget(box);
     auto* line = new QHBoxLayout;
     line->addWidget(box);
     auto* button = new QToolButton(this);
-    button->setObjectName(QStringLiteral("scmd") + spec.name);
+    button->setObjectName(QStringLiteral("scmd") + setup.name);
     button->setText(QStringLiteral("…"));
-    button->setToolTip(spec.buttonTip);
+    button->setToolTip(setup.buttonTip);
     button->setFocusPolicy(Qt::NoFocus);
     line->addWidget(button);
     line->addStretch(1);
     m_grid->addLayout(line, row, kFrom, 1, kColumns - kFrom);
-    if (spec.upperCase)
+    if (setup.upperCase)
         SetUpperFilter(box);
-    connect(button, &QToolButton::clicked, this, [this, box, lookup = spec.lookup, element = spec.element] {
+    connect(button, &QToolButton::clicked, this, [this, box, lookup = setup.lookup, element = setup.element] {
         LookupSeed = box->text().trimmed();
         lookup(this);
         if (LookupText(0).isEmpty())
@@ -326,9 +326,9 @@ void ReportCriteriaForm::activated(bool first)
     }
     const QString today = RocToday();
     for (const DateRange& d : m_dates) {
-        if (!d.spec.thisMonth)
+        if (!d.setup.thisMonth)
             continue;
-        switch (d.spec.kind) {
+        switch (d.setup.kind) {
         case DateKind::Day:
             d.boxes.from->setText(today.left(5) + QStringLiteral("01"));
             d.boxes.to->setText(RocMonthEnd());
@@ -344,8 +344,8 @@ void ReportCriteriaForm::activated(bool first)
         }
     }
     for (const CodeRange& c : m_codes)
-        if (c.spec.widestTo > 0)
-            c.boxes.to->setText(QString(c.spec.widestTo, u'z'));
+        if (c.setup.widestTo > 0)
+            c.boxes.to->setText(QString(c.setup.widestTo, u'z'));
     if (m_party.from) {
         const int last = m_partyList.recordCount() - 1;
         m_party.from->setText(m_partyList.text(0, 0));
@@ -400,17 +400,17 @@ void ReportCriteriaForm::resolvePartyBox(int index, bool withLookup)
 bool ReportCriteriaForm::checkRanges()
 {
     for (const DateRange& d : m_dates) {
-        if (d.spec.kind == DateKind::DashedDay)
+        if (d.setup.kind == DateKind::DashedDay)
             continue;
         for (QLineEdit* box : {d.boxes.from, d.boxes.to}) {
             if (box->isHidden())
                 continue;
-            PadFieldZeros(box, padWidth(d.spec.kind));
+            PadFieldZeros(box, padWidth(d.setup.kind));
             const QString text = box->text().trimmed();
-            const bool valid = d.spec.kind == DateKind::Month ? CheckRocDate(text + QStringLiteral("01")) == 0
+            const bool valid = d.setup.kind == DateKind::Month ? CheckRocDate(text + QStringLiteral("01")) == 0
                                                                : CheckRocDate(text) == 0;
             if (!valid) {
-                msgBox(d.spec.message, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("錯誤"));
+                msgBox(d.setup.message, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("錯誤"));
                 box->setFocus();
                 return false;
             }

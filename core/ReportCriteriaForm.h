@@ -79,20 +79,20 @@ public:
     // &lookups::showModal<lookups::CustomerLookup>.
     using Lookup = std::function<void(QWidget* parent)>;
 
-    struct DateRangeSpec {
+    struct DateRangeSetup {
         QString name;             // "日期": the boxes txt日期_起 and txt日期_末
         QString caption;          // "訂單日期:"
         QString message;          // shown for a box that fails the check ("「訂單日期」日期輸入錯誤!")
         DateKind kind = DateKind::Day;
         bool thisMonth = true;    // default: the current month (first to last day, or the month twice)
     };
-    struct CodeRangeSpec {
+    struct CodeRangeSetup {
         QString name;             // "單號": the boxes txt單號_起 and txt單號_末
         QString caption;          // "訂單單號:"
         int maxChars = 10;
         int widestTo = 0;         // default of the upper box: that many "z" (0: empty)
     };
-    struct LookupTextSpec {
+    struct LookupTextSetup {
         QString name;             // "廠商代號": the box txt廠商代號 and the button scmd廠商代號
         QString caption;          // "廠商名稱:"
         int maxChars = 20;
@@ -127,13 +127,13 @@ protected:
     ReportCriteriaForm(const QString& name, const QString& caption);
 
     // ---- rows, top to bottom ----
-    Range addDateRange(const DateRangeSpec& spec);
-    Range addCodeRange(const CodeRangeSpec& spec);
+    Range addDateRange(const DateRangeSetup& setup);
+    Range addCodeRange(const CodeRangeSetup& setup);
     // The party range of the form (at most one): caption "客　　戶:" or "廠　　商:", boxes of at most
     // 10 characters. Enter in a box resolves it against the list, else through the lookup.
     PartyRange addPartyRange(Party party, Lookup lookup);
     // A text box with a lookup button beside it (a party, staff member or bank text to match).
-    QLineEdit* addLookupText(const LookupTextSpec& spec);
+    QLineEdit* addLookupText(const LookupTextSetup& setup);
     // A group of options sopt<name>0, 1, ... after a caption; `chosen` is selected.
     QButtonGroup* addOptions(const QString& name, const QString& caption, const QStringList& options, int chosen);
     // The index of the chosen option of a group.
@@ -161,11 +161,11 @@ protected:
 private:
     struct DateRange {
         Range boxes;
-        DateRangeSpec spec;
+        DateRangeSetup setup;
     };
     struct CodeRange {
         Range boxes;
-        CodeRangeSpec spec;
+        CodeRangeSetup setup;
     };
     int addRow(const QString& caption);
     QLineEdit* addBox(const QString& name, int maxChars, int row, int column);

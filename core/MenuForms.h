@@ -3,7 +3,8 @@
 // Each entry maps the objectName of a menu item ("img客戶基本資料1") or button ("scmd資料匯入")
 // to a factory that returns the form's single instance, created on first use. An item whose form
 // is not registered is shown disabled. A subsystem makes its form available by adding one line to
-// InstallMenuForms() (core/MenuForms.cpp), for example
+// the table in InstallMenuForms() (app/MenuForms.cpp, where the program is put together: core knows
+// no subsystem), for example
 //     registerMenuForm("img客戶基本資料1", singleInstance<CustomerForm>());
 #pragma once
 #include "platform/Forms.h"
@@ -26,4 +27,5 @@ FormFactory singleInstance()
 }
 
 // Registers the forms of every subsystem that exist. Called once at start-up (and by tests).
+// Defined in app/MenuForms.cpp.
 void InstallMenuForms();

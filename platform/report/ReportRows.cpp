@@ -1,0 +1,278 @@
+#include "platform/report/ReportRows.h"
+
+#include "platform/Formats.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kBlockChars = size_t(1) << 20;
+constexpr int kOffsetBits = 24;
+constexpr int kLengthBits = 24;
+constexpr qint64 kMask24 = (qint64(1) << 24) - 1;
+
+void bindValue(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(st, index, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, index, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QString s = v.toString();
+        sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+[[noreturn]] void failWith(sqlite3* db)
+{
+    const auto* msg = static_cast<const char16_t*>(sqlite3_errmsg16(db));
+    throw DbError(msg ? QString::fromUtf16(msg) : QStringLiteral("SQL error"));
+}
+
+} // namespace
+
+ReportRows::ReportRows(const Rows& rows) : m_names(rows.names())
+{
+    const int fields = rows.fieldCount();
+    m_cells.reserve(size_t(rows.recordCount()) * fields);
+    m_types.reserve(m_cells.capacity());
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const std::vector<QVariant>& record = rows.record(r);
+        for (int f = 0; f < fields; ++f)
+            appendCell(f < int(record.size()) ? record[f] : QVariant());
+        ++m_records;
+    }
+}
+
+ReportRows ReportRows::fromFieldMajor(const std::vector<std::vector<QVariant>>& fieldMajor)
+{
+    ReportRows out;
+    size_t records = 0;
+    for (const auto& f : fieldMajor)
+        records = std::max(records, f.size());
+    for (size_t i = 0; i < fieldMajor.size(); ++i)
+        out.m_names << QString::number(i);
+    out.m_cells.reserve(records * fieldMajor.size());
+    out.m_types.reserve(out.m_cells.capacity());
+    for (size_t r = 0; r < records; ++r) {
+        for (const auto& f : fieldMajor)
+            out.appendCell(r < f.size() ? f[r] : QVariant());
+        ++out.m_records;
+    }
+    return out;
+}
+
+ReportRows ReportRows::select(Connection& connection, const QString& sql, const QVariantList& params)
+{
+    auto* db = static_cast<sqlite3*>(connection.sqliteHandle());
+    if (!db)
+        throw DbError(QStringLiteral("資料庫沒有開啟"));
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &st, nullptr) != SQLITE_OK || !st) {
+        if (st)
+            sqlite3_finalize(st);
+        failWith(db);
+    }
+    struct Finalize {
+        sqlite3_stmt* st;
+        ~Finalize() { sqlite3_finalize(st); }
+    } finalize {st};
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(st, i + 1, params[i]);
+    ReportRows out;
+    const int fields = sqlite3_column_count(st);
+    for (int f = 0; f < fields; ++f)
+        out.m_names << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(st, f)));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int f = 0; f < fields; ++f) {
+            switch (sqlite3_column_type(st, f)) {
+            case SQLITE_INTEGER:
+                out.m_cells.push_back(sqlite3_column_int64(st, f));
+                out.m_types.push_back(Integer);
+                break;
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_column_double(st, f);
+                qint64 bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                out.m_cells.push_back(bits);
+                out.m_types.push_back(Real);
+                break;
+            }
+            case SQLITE_TEXT: {
+                const auto* chars = static_cast<const char16_t*>(sqlite3_column_text16(st, f));
+                out.appendText(chars, sqlite3_column_bytes16(st, f) / 2);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, f));
+                out.appendCell(QByteArray(bytes, sqlite3_column_bytes(st, f)));
+                break;
+            }
+            default:
+                out.m_cells.push_back(0);
+                out.m_types.push_back(Null);
+                break;
+            }
+        }
+        ++out.m_records;
+    }
+    if (rc != SQLITE_DONE)
+        failWith(db);
+    out.m_cells.shrink_to_fit();
+    out.m_types.shrink_to_fit();
+    return out;
+}
+
+void ReportRows::appendText(const char16_t* chars, qsizetype length)
+{
+    length = std::min<qsizetype>(length, kMask24);
+    const size_t need = size_t(length);
+    if (m_blocks.empty() || m_blockUsed + need > kBlockChars) {
+        m_blocks.push_back(std::unique_ptr<char16_t[]>(new char16_t[std::max(kBlockChars, need)]));
+        m_blockUsed = 0;
+    }
+    if (need > 0)
+        std::memcpy(m_blocks.back().get() + m_blockUsed, chars, need * sizeof(char16_t));
+    const qint64 cell = (qint64(m_blocks.size() - 1) << (kOffsetBits + kLengthBits))
+                        | (qint64(m_blockUsed) << kLengthBits) | qint64(length);
+    m_blockUsed += need;
+    m_cells.push_back(cell);
+    m_types.push_back(Text);
+}
+
+void ReportRows::appendCell(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        m_cells.push_back(0);
+        m_types.push_back(Null);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+        m_cells.push_back(v.toLongLong());
+        m_types.push_back(Integer);
+        return;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        qint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        m_cells.push_back(bits);
+        m_types.push_back(Real);
+        return;
+    }
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        appendText(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+        return;
+    }
+    default:
+        m_cells.push_back(qint64(m_others.size()));
+        m_types.push_back(Other);
+        m_others.push_back(v);
+        return;
+    }
+}
+
+QStringView ReportRows::textAt(size_t cell) const
+{
+    const qint64 c = m_cells[cell];
+    const size_t block = size_t(c >> (kOffsetBits + kLengthBits));
+    const size_t offset = size_t((c >> kLengthBits) & kMask24);
+    const qsizetype length = qsizetype(c & kMask24);
+    return QStringView(m_blocks[block].get() + offset, length);
+}
+
+int ReportRows::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ReportRows::value(int field, int record) const
+{
+    if (field < 0 || field >= fieldCount() || record < 0 || record >= m_records)
+        return QVariant();
+    const size_t cell = size_t(record) * size_t(fieldCount()) + size_t(field);
+    switch (m_types[cell]) {
+    case Integer:
+        return QVariant(qlonglong(m_cells[cell]));
+    case Real: {
+        double d;
+        std::memcpy(&d, &m_cells[cell], sizeof d);
+        return QVariant(d);
+    }
+    case Text:
+        return QVariant(textAt(cell).toString());
+    case Other:
+        return m_others[size_t(m_cells[cell])];
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ReportRows::value(const QString& field, int record) const
+{
+    return value(fieldIndex(field), record);
+}
+
+QString ReportRows::text(int field, int record) const
+{
+    if (field < 0 || field >= fieldCount() || record < 0 || record >= m_records)
+        return QString();
+    const size_t cell = size_t(record) * size_t(fieldCount()) + size_t(field);
+    if (m_types[cell] == Text)
+        return textAt(cell).trimmed().toString();
+    if (m_types[cell] == Null)
+        return QString();
+    return textOf(value(field, record));
+}
+
+QString ReportRows::text(const QString& field, int record) const
+{
+    return text(fieldIndex(field), record);
+}
+
+std::vector<std::vector<QVariant>> ReportRows::toFieldMajor() const
+{
+    std::vector<std::vector<QVariant>> out(static_cast<size_t>(fieldCount()));
+    for (int f = 0; f < fieldCount(); ++f) {
+        out[f].reserve(size_t(m_records));
+        for (int r = 0; r < m_records; ++r)
+            out[f].push_back(value(f, r));
+    }
+    return out;
+}
+
+} // namespace platform

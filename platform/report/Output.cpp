@@ -183,15 +183,10 @@ PrintResult printReport(
     try {
         std::optional<WaitCursor> wait(std::in_place);
         layout->initialize();
-        long long rows = 1;
-        if (layout->hasQuery()) {
-            // Read once: the layout prints the rows counted here.
-            Connection c;
-            layout->setData(ReportRows::select(c, layout->query(), layout->queryParameters()));
-        }
-        if (layout->isArrayFed())
-            rows = layout->rowCount();
-        if (rows == 0) {
+        // The query is run once: the layout prints the rows found here, read as it goes.
+        if (layout->hasQuery())
+            layout->setData(ReportRows::open(layout->query(), layout->queryParameters()));
+        if (layout->isArrayFed() && layout->rows().isEmpty()) {
             wait.reset();
             msgBox(options.emptyText, MsgButtons::Ok, options.emptyIcon, options.emptyTitle);
             return PrintResult::Empty;

@@ -27,7 +27,7 @@ namespace platform {
 namespace {
 constexpr int kPaperMargin = 16; // screen pixels of grey around the paper
 // Milliseconds of layout before the window first shows, and per turn while it waits for the user.
-constexpr int kFirstLayout = 20;
+constexpr int kFirstLayout = 10;
 constexpr int kLayoutTurn = 30;
 }
 

@@ -474,15 +474,11 @@ void Report::setData(const std::vector<std::vector<QVariant>>& fieldMajor)
 QVariant Report::value(const QString& column, int row) const
 {
     const int f = m_rows.fieldIndex(column);
-    if (f < 0 || row < 0 || row >= rowCount())
-        return QVariant();
     return m_rows.value(f, row);
 }
 
 QVariant Report::value(int position, int row) const
 {
-    if (position < 0 || position >= m_rows.fieldCount() || row < 0 || row >= rowCount())
-        return QVariant();
     return m_rows.value(position, row);
 }
 
@@ -631,7 +627,6 @@ private:
     int m_rowHeight = 0;
     bool m_dataless = false;
     int m_row = 0;      // the next row to lay out
-    int m_rowsToLayOut = 0;
     bool m_ended = false;
     std::vector<PageItem> m_items; // the instance being drawn; an embedded run's whole content
 };
@@ -708,8 +703,7 @@ std::shared_ptr<PageModel> ReportEngine::begin()
 {
     r.initialize();
     if (r.hasQuery()) {
-        Connection c;
-        r.m_rows = ReportRows::select(c, r.m_sql, r.m_params);
+        r.m_rows = ReportRows::open(r.m_sql, r.m_params);
     } else if (!r.m_arrayFed) {
         r.m_rows = ReportRows();
     }
@@ -742,7 +736,6 @@ std::shared_ptr<PageModel> ReportEngine::begin()
 
     resetSummaries(SummaryScope::Report);
     m_groupOpen.assign(r.groupCount(), false);
-    m_rowsToLayOut = m_dataless ? 1 : r.rowCount();
     m_row = 0;
     m_ended = false;
     return m_model;
@@ -753,7 +746,7 @@ bool ReportEngine::layOutStep()
     if (m_ended)
         return false;
     const int groups = r.groupCount();
-    if (m_row < m_rowsToLayOut) {
+    if (m_dataless ? m_row == 0 : r.m_rows.hasRecord(m_row)) {
         const int i = m_row++;
         r.m_rowIndex = i;
         const int level = breakLevel(i);
@@ -776,7 +769,7 @@ void ReportEngine::end()
 {
     m_ended = true;
     const int groups = r.groupCount();
-    const int n = m_rowsToLayOut;
+    const int n = m_row;
     if (n > 0) {
         r.m_rowIndex = n - 1;
         for (int l = groups - 1; l >= 0; --l)
@@ -829,9 +822,7 @@ void ReportEngine::bindControls(ReportSection& s, bool keepTexts)
         if (c->m_kind != ReportControl::Kind::Field || c->m_summary != ReportControl::Summary::None || c->m_column < 0
             || (c->m_bindName.isEmpty() && c->m_bindPosition < 0))
             continue;
-        c->m_value = (c->m_column < r.m_rows.fieldCount() && r.m_rowIndex < r.rowCount())
-                         ? r.m_rows.value(c->m_column, r.m_rowIndex)
-                         : QVariant();
+        c->m_value = r.m_rows.value(c->m_column, r.m_rowIndex);
         if (!keepTexts)
             c->m_explicitText = false;
     }
@@ -874,7 +865,7 @@ void ReportEngine::accumulate()
             ReportControl* src = c->m_sourceControl;
             c->m_sum += (src->m_explicitText || src->m_kind == ReportControl::Kind::Label) ? numberOf(src->m_text)
                                                                                            : numberOf(src->value());
-        } else if (c->m_column >= 0 && c->m_column < r.m_rows.fieldCount() && r.m_rowIndex < r.rowCount()) {
+        } else if (c->m_column >= 0) {
             c->m_sum += numberOf(r.m_rows.value(c->m_column, r.m_rowIndex));
         }
     }

@@ -335,9 +335,10 @@ public:
     std::function<void()> onReportEnd;
 
     // ---- reading while it runs ----
+    // Every row (a query's rows are all read first; a long report reads them as it goes).
     int rowCount() const { return m_rows.recordCount(); }
     int rowIndex() const { return m_rowIndex; } // the row being laid out, from 0
-    bool endOfData() const { return m_rowIndex + 1 >= rowCount(); } // no row follows the current one
+    bool endOfData() const { return !m_rows.hasRecord(m_rowIndex + 1); } // no row follows the current one
     QVariant value(const QString& column) const; // of the current row
     QVariant value(int position) const;
     QVariant value(const QString& column, int row) const;

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <limits>
 
 namespace platform {
 
@@ -87,66 +88,127 @@ ReportRows ReportRows::fromFieldMajor(const std::vector<std::vector<QVariant>>& 
     return out;
 }
 
-ReportRows ReportRows::select(Connection& connection, const QString& sql, const QVariantList& params)
+struct ReportRows::Reader {
+    std::unique_ptr<Connection> own; // open(): the connection the rows are read on
+    Connection* connection = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    ~Reader()
+    {
+        if (statement)
+            sqlite3_finalize(statement);
+    }
+};
+
+ReportRows::ReportRows() = default;
+ReportRows::~ReportRows() = default;
+ReportRows::ReportRows(ReportRows&&) noexcept = default;
+ReportRows& ReportRows::operator=(ReportRows&&) noexcept = default;
+
+void ReportRows::start(ReportRows& out, Connection& connection, const QString& sql, const QVariantList& params)
 {
     auto* db = static_cast<sqlite3*>(connection.sqliteHandle());
     if (!db)
         throw DbError(QStringLiteral("資料庫沒有開啟"));
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &st, nullptr) != SQLITE_OK || !st) {
-        if (st)
-            sqlite3_finalize(st);
+    auto reader = std::make_unique<Reader>();
+    reader->connection = &connection;
+    if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &reader->statement, nullptr) != SQLITE_OK
+        || !reader->statement)
         failWith(db);
-    }
-    struct Finalize {
-        sqlite3_stmt* st;
-        ~Finalize() { sqlite3_finalize(st); }
-    } finalize {st};
     for (int i = 0; i < params.size(); ++i)
-        bindValue(st, i + 1, params[i]);
-    ReportRows out;
-    const int fields = sqlite3_column_count(st);
+        bindValue(reader->statement, i + 1, params[i]);
+    const int fields = sqlite3_column_count(reader->statement);
     for (int f = 0; f < fields; ++f)
-        out.m_names << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(st, f)));
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        out.m_names << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(reader->statement, f)));
+    out.m_reader = std::move(reader);
+}
+
+ReportRows ReportRows::select(Connection& connection, const QString& sql, const QVariantList& params)
+{
+    ReportRows out;
+    start(out, connection, sql, params);
+    out.readMore(std::numeric_limits<int>::max());
+    return out;
+}
+
+ReportRows ReportRows::open(const QString& sql, const QVariantList& params)
+{
+    auto connection = std::make_unique<Connection>();
+    ReportRows out;
+    start(out, *connection, sql, params);
+    out.m_reader->own = std::move(connection);
+    out.readMore(0); // the first row, and any fault of the query, at once
+    return out;
+}
+
+bool ReportRows::hasRecord(int record) const
+{
+    if (record < m_records)
+        return record >= 0;
+    return readMore(record) && record < m_records;
+}
+
+int ReportRows::recordCount() const
+{
+    readMore(std::numeric_limits<int>::max());
+    return m_records;
+}
+
+// Reads rows until the row upTo is there or the rows end; false when no reader is left.
+bool ReportRows::readMore(int upTo) const
+{
+    if (!m_reader)
+        return false;
+    auto& self = const_cast<ReportRows&>(*this);
+    sqlite3_stmt* st = m_reader->statement;
+    const int fields = fieldCount();
+    int rc = SQLITE_ROW;
+    while (m_records <= upTo && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int f = 0; f < fields; ++f) {
             switch (sqlite3_column_type(st, f)) {
             case SQLITE_INTEGER:
-                out.m_cells.push_back(sqlite3_column_int64(st, f));
-                out.m_types.push_back(Integer);
+                self.m_cells.push_back(sqlite3_column_int64(st, f));
+                self.m_types.push_back(Integer);
                 break;
             case SQLITE_FLOAT: {
                 const double d = sqlite3_column_double(st, f);
                 qint64 bits;
                 std::memcpy(&bits, &d, sizeof bits);
-                out.m_cells.push_back(bits);
-                out.m_types.push_back(Real);
+                self.m_cells.push_back(bits);
+                self.m_types.push_back(Real);
                 break;
             }
             case SQLITE_TEXT: {
                 const auto* chars = static_cast<const char16_t*>(sqlite3_column_text16(st, f));
-                out.appendText(chars, sqlite3_column_bytes16(st, f) / 2);
+                self.appendText(chars, sqlite3_column_bytes16(st, f) / 2);
                 break;
             }
             case SQLITE_BLOB: {
                 const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, f));
-                out.appendCell(QByteArray(bytes, sqlite3_column_bytes(st, f)));
+                self.appendCell(QByteArray(bytes, sqlite3_column_bytes(st, f)));
                 break;
             }
             default:
-                out.m_cells.push_back(0);
-                out.m_types.push_back(Null);
+                self.m_cells.push_back(0);
+                self.m_types.push_back(Null);
                 break;
             }
         }
-        ++out.m_records;
+        ++self.m_records;
     }
-    if (rc != SQLITE_DONE)
-        failWith(db);
-    out.m_cells.shrink_to_fit();
-    out.m_types.shrink_to_fit();
-    return out;
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        auto* db = static_cast<sqlite3*>(m_reader->connection->sqliteHandle());
+        const auto* msg = static_cast<const char16_t*>(sqlite3_errmsg16(db));
+        const QString text = msg ? QString::fromUtf16(msg) : QStringLiteral("SQL error");
+        m_reader.reset();
+        throw DbError(text);
+    }
+    // Every row is read: the statement and its connection are let go.
+    m_reader.reset();
+    self.m_cells.shrink_to_fit();
+    self.m_types.shrink_to_fit();
+    return true;
 }
 
 void ReportRows::appendText(const char16_t* chars, qsizetype length)
@@ -222,7 +284,7 @@ int ReportRows::fieldIndex(const QString& name) const
 
 QVariant ReportRows::value(int field, int record) const
 {
-    if (field < 0 || field >= fieldCount() || record < 0 || record >= m_records)
+    if (field < 0 || field >= fieldCount() || !hasRecord(record))
         return QVariant();
     const size_t cell = size_t(record) * size_t(fieldCount()) + size_t(field);
     switch (m_types[cell]) {
@@ -249,7 +311,7 @@ QVariant ReportRows::value(const QString& field, int record) const
 
 QString ReportRows::text(int field, int record) const
 {
-    if (field < 0 || field >= fieldCount() || record < 0 || record >= m_records)
+    if (field < 0 || field >= fieldCount() || !hasRecord(record))
         return QString();
     const size_t cell = size_t(record) * size_t(fieldCount()) + size_t(field);
     if (m_types[cell] == Text)
@@ -266,6 +328,7 @@ QString ReportRows::text(const QString& field, int record) const
 
 std::vector<std::vector<QVariant>> ReportRows::toFieldMajor() const
 {
+    recordCount();
     std::vector<std::vector<QVariant>> out(static_cast<size_t>(fieldCount()));
     for (int f = 0; f < fieldCount(); ++f) {
         out[f].reserve(size_t(m_records));

@@ -1,6 +1,8 @@
 // The rows a layout prints, held compactly: one 8-byte cell and one type byte per value, texts in
 // shared blocks of characters. A query's rows are read straight from the engine into it, so that a
-// roster of tens of thousands of rows is read at once and stays small while its pages are shown.
+// roster of tens of thousands of rows stays small while its pages are shown. Opened on a query
+// (open()), the rows are read as they are asked for: the first page of a long report needs only
+// its first rows; the statement and its connection are let go once the last row has been read.
 #pragma once
 #include "platform/Database.h"
 
@@ -14,16 +16,24 @@ namespace platform {
 
 class ReportRows {
 public:
-    ReportRows() = default;
+    ReportRows();
+    ~ReportRows();
+    ReportRows(ReportRows&&) noexcept;
+    ReportRows& operator=(ReportRows&&) noexcept;
     explicit ReportRows(const Rows& rows);
     // Element [field][row]; a short field is filled with Null.
     static ReportRows fromFieldMajor(const std::vector<std::vector<QVariant>>& fieldMajor);
     // Runs the query on the connection (values bound) and keeps its rows. Throws DbError.
     static ReportRows select(Connection& connection, const QString& sql, const QVariantList& params = {});
+    // Runs the query on a connection of its own and reads its rows as they are asked for.
+    static ReportRows open(const QString& sql, const QVariantList& params = {});
 
     int fieldCount() const { return m_names.size(); }
-    int recordCount() const { return m_records; }
-    bool isEmpty() const { return m_records == 0; }
+    // Every row (all of them are read first).
+    int recordCount() const;
+    // Whether the row (from 0) exists, reading up to it.
+    bool hasRecord(int record) const;
+    bool isEmpty() const { return !hasRecord(0); }
     const QStringList& names() const { return m_names; }
     int fieldIndex(const QString& name) const; // -1 when absent (compared without regard to case)
 
@@ -37,12 +47,16 @@ public:
     std::vector<std::vector<QVariant>> toFieldMajor() const;
 
 private:
+    struct Reader;
+    static void start(ReportRows& out, Connection& connection, const QString& sql, const QVariantList& params);
+    bool readMore(int upTo) const;
     enum Type : unsigned char { Null, Integer, Real, Text, Other };
     void appendCell(const QVariant& v);
     void appendText(const char16_t* chars, qsizetype length);
     QStringView textAt(size_t cell) const;
 
     QStringList m_names;
+    mutable std::unique_ptr<Reader> m_reader; // while rows remain to be read
     int m_records = 0;
     std::vector<qint64> m_cells;          // record-major: record * fieldCount + field
     std::vector<unsigned char> m_types;

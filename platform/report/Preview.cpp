@@ -29,6 +29,7 @@ constexpr int kPaperMargin = 16; // screen pixels of grey around the paper
 // Milliseconds of layout before the window first shows, and per turn while it waits for the user.
 constexpr int kFirstLayout = 10;
 constexpr int kLayoutTurn = 30;
+constexpr int kFirstTurnDelay = 50;
 }
 
 // Paints one page on white paper, at the preview's scale.
@@ -142,7 +143,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const PageModel> pages, QWidget* pa
     // A short report is laid out whole at once; a long one goes on while the window is shown.
     m_pages->layOutFor(kFirstLayout);
     m_layoutTimer = new QTimer(this);
-    m_layoutTimer->setInterval(0);
+    m_layoutTimer->setInterval(kFirstTurnDelay); // the first page is painted first
     connect(m_layoutTimer, &QTimer::timeout, this, [this] { layOutMore(); });
     if (m_pages->isLayingOut())
         m_layoutTimer->start();
@@ -153,6 +154,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const PageModel> pages, QWidget* pa
 
 void ReportPreview::layOutMore()
 {
+    m_layoutTimer->setInterval(0);
     try {
         m_pages->layOutFor(kLayoutTurn);
     } catch (const DbError& e) {

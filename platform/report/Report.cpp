@@ -10,6 +10,8 @@ namespace platform {
 namespace {
 
 constexpr int kDoubleRuleGap = 30;
+// Rows read ahead at each step of a long report's layout once its first page is out.
+constexpr int kReadAhead = 1000;
 
 QString sectionDefaultName(ReportSection::Kind kind)
 {
@@ -554,6 +556,12 @@ class ReportEngine : public PageSource {
 public:
     // embedded: a sub-report laid out in one continuous band of the given width.
     ReportEngine(Report& report, bool embedded, int width) : r(report), m_embedded(embedded), m_width(width) {}
+    // A layout given up before its end holds no statement open.
+    ~ReportEngine() override
+    {
+        if (!m_ended)
+            r.m_rows.stopReading();
+    }
 
     // Reads the rows and begins; then each step lays out one row (the last one ends the report).
     std::shared_ptr<PageModel> begin();
@@ -628,6 +636,8 @@ private:
     bool m_dataless = false;
     int m_row = 0;      // the next row to lay out
     bool m_ended = false;
+    bool m_allRead = false;
+    int m_readAhead = 0;
     std::vector<PageItem> m_items; // the instance being drawn; an embedded run's whole content
 };
 
@@ -745,6 +755,12 @@ bool ReportEngine::layOutStep()
 {
     if (m_ended)
         return false;
+    if (!m_allRead && !m_embedded && m_model->pagesLaidOut() > 0) {
+        // The first page is out: the other rows are read well ahead of the layout, so that the
+        // database is let go long before the last page is laid out.
+        m_readAhead = std::max(m_readAhead, m_row) + kReadAhead;
+        m_allRead = !r.m_rows.hasRecord(m_readAhead);
+    }
     const int groups = r.groupCount();
     if (m_dataless ? m_row == 0 : r.m_rows.hasRecord(m_row)) {
         const int i = m_row++;

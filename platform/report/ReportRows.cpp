@@ -140,6 +140,11 @@ ReportRows ReportRows::open(const QString& sql, const QVariantList& params)
     return out;
 }
 
+void ReportRows::stopReading()
+{
+    m_reader.reset();
+}
+
 bool ReportRows::hasRecord(int record) const
 {
     if (record < m_records)

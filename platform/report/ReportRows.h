@@ -34,6 +34,8 @@ public:
     // Whether the row (from 0) exists, reading up to it.
     bool hasRecord(int record) const;
     bool isEmpty() const { return !hasRecord(0); }
+    // Lets the statement and its connection go, keeping the rows read so far.
+    void stopReading();
     const QStringList& names() const { return m_names; }
     int fieldIndex(const QString& name) const; // -1 when absent (compared without regard to case)
 

@@ -713,6 +713,22 @@ private slots:
         QCOMPARE(script.messages[0].icon, MsgIcon::Information);
     }
 
+    // The faces that stand in for 標楷體 and 新細明體 are the Traditional-Chinese ones: 戶 in its
+    // Taiwanese form (the Kai faces of AR PL UKai draw the mainland form in every face).
+    void reportFacesAreTraditionalChinese()
+    {
+        const struct {
+            QString name;
+            QString family;
+        } faces[] = {{QStringLiteral("標楷體"), QStringLiteral("TW-Kai")},
+            {QStringLiteral("新細明體"), QStringLiteral("Noto Serif CJK TC")}};
+        for (const auto& f : faces) {
+            const QFont font = reportQFont({f.name, 18});
+            QCOMPARE(QFontInfo(font).family(), f.family);
+            QVERIFY(QFontMetrics(font).inFontUcs4(0x6236)); // 戶
+        }
+    }
+
     void companyVariablesGuardMissingTable()
     {
         CompanyAddress = QStringLiteral("舊地址");

@@ -68,6 +68,10 @@ private slots:
             auto* preview = qobject_cast<ReportPreview*>(d);
             countAtOnce = testing::child<QLabel>(d, QStringLiteral("lblPageCount"))->text();
             QCOMPARE(preview->currentPage(), 0);
+            // The last page lays out the rest; the number of pages is known then.
+            QTest::keyClick(d, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(preview->currentPage(), kCustomers / 4 - 1);
+            QCOMPARE(testing::child<QLabel>(d, QStringLiteral("lblPageCount"))->text(), QStringLiteral("共 12500 頁"));
             QTest::keyClick(d, Qt::Key_Escape);
         });
         timer.start();
@@ -76,7 +80,7 @@ private slots:
         QCOMPARE(result, PrintResult::Previewed);
         qInfo("first page shown after %lld ms (%s)", firstPage, qPrintable(countAtOnce));
         QVERIFY2(firstPage >= 0 && firstPage < 300, qPrintable(QStringLiteral("%1 ms").arg(firstPage)));
-        QVERIFY(countAtOnce.endsWith(QStringLiteral("+ 頁"))); // still counting
+        QVERIFY(countAtOnce.endsWith(QStringLiteral("+ 頁"))); // still counting when the first page shows
 
         // The test's script has every page laid out at the end of the run.
         const PageModel& pages = *script.reports.first().pages;

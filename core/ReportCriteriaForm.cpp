@@ -1,4 +1,5 @@
 #include "core/ReportCriteriaForm.h"
+#include "core/Printing.h"
 
 #include "core/General.h"
 #include "core/SharedState.h"
@@ -431,12 +432,14 @@ void ReportCriteriaForm::printClicked(bool preview)
     print(preview);
 }
 
-bool ReportCriteriaForm::printLayout(std::unique_ptr<Report> layout, bool preview, bool confirmPrinter,
-                                     const QString& emptyText)
+platform::PrintResult ReportCriteriaForm::printLayout(std::unique_ptr<Report> layout, bool preview,
+                                                     bool confirmPrinter, const QString& emptyText)
 {
     const ReportOutput output
         = preview ? ReportOutput::Preview : (confirmPrinter ? ReportOutput::PrintWithDialog : ReportOutput::Print);
-    return platform::printReport(std::move(layout), output, emptyText, MsgIcon::Critical, this);
+    platform::PrintOptions options;
+    options.emptyText = emptyText;
+    return core::printReport(std::move(layout), output, options, this);
 }
 
 } // namespace core

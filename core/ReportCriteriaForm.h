@@ -43,6 +43,7 @@
 #pragma once
 #include "platform/Database.h"
 #include "platform/Forms.h"
+#include "platform/report/Output.h"
 
 #include <QHash>
 #include <QString>
@@ -150,10 +151,10 @@ protected:
     // printLayout().
     virtual void print(bool preview) = 0;
 
-    // The common print: the empty check with emptyText, the company name, the preview window or the
-    // printer (with the printer dialog when confirmPrinter), "印表錯誤" on a failure. True when the
-    // report was sent.
-    bool printLayout(std::unique_ptr<platform::Report> layout, bool preview, bool confirmPrinter = false,
+    // The common print: the empty check with emptyText, the company variables, the preview window or
+    // the printer (with the printer dialog when confirmPrinter), "印表錯誤" on a failure. Says what
+    // happened (printed, previewed, cancelled, failed, empty).
+    platform::PrintResult printLayout(std::unique_ptr<platform::Report> layout, bool preview, bool confirmPrinter = false,
                      const QString& emptyText = QStringLiteral("查無任何資料!"));
 
     void activated(bool first) override;

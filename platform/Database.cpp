@@ -360,6 +360,19 @@ void* Connection::sqliteHandle()
     return nullptr;
 }
 
+DbError Connection::lastEngineError()
+{
+    auto* handle = static_cast<sqlite3*>(sqliteHandle());
+    if (!handle)
+        return DbError(QStringLiteral("資料庫沒有開啟"));
+    const auto* msg = static_cast<const char16_t*>(sqlite3_errmsg16(handle));
+    const QString text = msg ? QString::fromUtf16(msg) : QStringLiteral("SQL error");
+    const int extended = sqlite3_extended_errcode(handle);
+    if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
+        return DbError(text, kDuplicateKey);
+    return DbError(engineErrorText(extended, text), extended);
+}
+
 void Connection::fail(const QSqlError& error)
 {
     const QString text = errorText(error);

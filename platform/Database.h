@@ -121,6 +121,9 @@ public:
 
     QSqlDatabase& database() { return m_db; }
     void* sqliteHandle();
+    // The failure the engine reports for this connection's last call made through sqliteHandle(),
+    // described as every failed statement is (the Chinese sentence, the duplicate-key number).
+    DbError lastEngineError();
 
     // What the lock wait of a statement keeps (the engine's busy handler).
     struct LockWait {

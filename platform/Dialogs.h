@@ -14,12 +14,15 @@ namespace platform {
 
 class PageModel;
 enum class ReportOutput : int; // platform/report/Report.h
+enum class PrintResult : int;  // platform/report/Output.h
 
-// A report run while a script was active: its name, where it was sent and the pages laid out.
+// A report run while a script was active: its name, where it was sent, the pages laid out and what
+// came of it (printed, only previewed, printer dialog cancelled), known once the run has ended.
 struct ShownReport {
     QString name;
     ReportOutput output;
     std::shared_ptr<const PageModel> pages;
+    PrintResult result {};
 };
 
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
@@ -63,6 +66,10 @@ public:
     void answer(MsgAnswer a) { m_answers << a; }
     // Answers for the next file dialogs ("" = cancel).
     void fileName(const QString& path) { m_files << path; }
+    // Answers for the next printer dialogs (false = cancel). With none left a printer dialog is
+    // answered with Print.
+    void printDialog(bool print) { m_printAnswers << print; }
+    bool takePrintAnswer() { return m_printAnswers.isEmpty() || m_printAnswers.takeFirst(); }
     // Called with each modal dialog while it is shown; the handler drives it.
     void onModal(std::function<void(QDialog*)> handler) { m_modal.append(std::move(handler)); }
     // A handler used for every modal dialog once the queued ones are spent.
@@ -88,6 +95,7 @@ private:
     friend int execModal(QDialog*);
     QList<MsgAnswer> m_answers;
     QStringList m_files;
+    QList<bool> m_printAnswers;
     QList<std::function<void(QDialog*)>> m_modal;
     std::function<void(QDialog*)> m_everyModal;
     std::function<void(const ShownMessage&)> m_onMessage;

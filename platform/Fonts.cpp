@@ -18,7 +18,9 @@ QString firstInstalled(const QStringList& candidates)
 
 QString fontFamilyFor(const QString& name)
 {
-    static const QString kai = firstInstalled({QStringLiteral("AR PL UKai TW"), QStringLiteral("TW-Kai"),
+    // The Kai face draws the Taiwanese standard forms: TW-Kai does (戶 with its slanted top stroke);
+    // every face of AR PL UKai, its TW face too, draws 戶 as the mainland form, so it only stands in.
+    static const QString kai = firstInstalled({QStringLiteral("TW-Kai"), QStringLiteral("AR PL UKai TW"),
                                                QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Serif TC")});
     static const QString ming = firstInstalled({QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Serif TC"),
                                                 QStringLiteral("AR PL UMing TW")});

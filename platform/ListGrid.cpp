@@ -155,10 +155,7 @@ ListRows ListRows::select(Connection& connection, const QString& sql, const QVar
     auto* db = static_cast<sqlite3*>(connection.sqliteHandle());
     if (!db)
         throw DbError(QStringLiteral("資料庫尚未開啟"));
-    auto failure = [db] {
-        return DbError(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db))),
-                       sqlite3_extended_errcode(db));
-    };
+    auto failure = [&connection] { return connection.lastEngineError(); };
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare16_v2(db, sql.utf16(), static_cast<int>(sql.size() * sizeof(char16_t)), &stmt, nullptr)
             != SQLITE_OK

@@ -1,6 +1,5 @@
 #include "platform/report/Output.h"
 
-#include "core/SharedState.h"
 #include "platform/Database.h"
 #include "platform/Formats.h"
 #include "platform/Forms.h"
@@ -37,8 +36,11 @@ QPageLayout pageLayoutOf(const PageModel& m, bool forPrinter)
 bool printPages(const std::shared_ptr<const PageModel>& pages, bool withDialog, QWidget* parent)
 {
     if (DialogScript* script = DialogScript::current()) {
-        script->reports.append(
-            {pages->reportName, withDialog ? ReportOutput::PrintWithDialog : ReportOutput::Print, pages});
+        if (withDialog && !script->takePrintAnswer())
+            return false;
+        pages->finishLayout();
+        script->reports.append({pages->reportName, withDialog ? ReportOutput::PrintWithDialog : ReportOutput::Print,
+            pages, PrintResult::Printed});
         return true;
     }
     const PageModel& m = *pages;
@@ -105,75 +107,94 @@ void exportPdf(const PageModel& m, const QString& path)
     painter.end();
 }
 
-std::shared_ptr<const PageModel> runReport(Report& report, ReportOutput output, QWidget* parent)
+namespace {
+
+// Gives up the pages not laid out when a run ends early, before its layout goes away.
+struct StopLayout {
+    std::shared_ptr<PageModel> pages;
+    ~StopLayout()
+    {
+        if (pages)
+            pages->stopLayout();
+    }
+};
+
+} // namespace
+
+PrintResult runReport(Report& report, ReportOutput output, QWidget* parent)
 {
-    std::shared_ptr<const PageModel> pages;
+    StopLayout guard;
     {
         WaitCursor wait;
-        pages = report.render();
+        guard.pages = report.start();
+        guard.pages->ensurePage(0);
     }
-    if (DialogScript* script = DialogScript::current()) {
-        script->reports.append({report.name(), output, pages});
-        if (output != ReportOutput::Preview || !script->showReportPreviews)
-            return pages;
+    const std::shared_ptr<const PageModel> pages = guard.pages;
+    DialogScript* script = DialogScript::current();
+    qsizetype entry = -1;
+    if (script) {
+        script->reports.append({report.name(), output, pages, PrintResult::Previewed});
+        entry = script->reports.size() - 1;
     }
-    switch (output) {
-    case ReportOutput::Preview: {
-        ReportPreview preview(pages, parent);
-        showForm(&preview, true);
-        break;
+    PrintResult result = PrintResult::Printed;
+    if (script && (output != ReportOutput::Preview || !script->showReportPreviews)) {
+        // Nothing reaches a screen or a printer; the printer dialog is answered by the script.
+        if (output == ReportOutput::Preview)
+            result = PrintResult::Previewed;
+        else if (output == ReportOutput::PrintWithDialog && !script->takePrintAnswer())
+            result = PrintResult::Cancelled;
+    } else {
+        switch (output) {
+        case ReportOutput::Preview: {
+            ReportPreview preview(pages, parent);
+            showForm(&preview, true);
+            result = preview.printed() ? PrintResult::Printed : PrintResult::Previewed;
+            break;
+        }
+        case ReportOutput::Print:
+            printPages(pages, false, parent);
+            break;
+        case ReportOutput::PrintWithDialog:
+            if (!printPages(pages, true, parent))
+                result = PrintResult::Cancelled;
+            break;
+        }
     }
-    case ReportOutput::Print:
-        printPages(pages, false, parent);
-        break;
-    case ReportOutput::PrintWithDialog:
-        printPages(pages, true, parent);
-        break;
+    if (script) {
+        // A test reads every page after the run.
+        guard.pages->finishLayout();
+        if (DialogScript::current() == script && entry < script->reports.size())
+            script->reports[entry].result = result;
     }
-    return pages;
+    return result;
 }
 
-std::shared_ptr<const PageModel> runReport(std::unique_ptr<Report> report, ReportOutput output, QWidget* parent)
+PrintResult runReport(std::unique_ptr<Report> report, ReportOutput output, QWidget* parent)
 {
-    auto pages = runReport(*report, output, parent);
+    const PrintResult result = runReport(*report, output, parent);
     report.reset();
-    return pages;
+    return result;
 }
 
-QString readCompanyName()
-{
-    Connection c;
-    const QVariant tables
-        = c.scalar(QStringLiteral("select count(*) from sqlite_master where type in ('table', 'view') and name = ?"),
-            {QStringLiteral("公司基本資料")});
-    if (tables.toInt() == 0)
-        return QString();
-    return textOf(c.scalar(QStringLiteral("select 公司名稱 from 公司基本資料")));
-}
-
-bool printReport(
-    std::unique_ptr<Report> layout, ReportOutput output, const QString& emptyText, MsgIcon errorIcon, QWidget* parent)
+PrintResult printReport(
+    std::unique_ptr<Report> layout, ReportOutput output, const PrintOptions& options, QWidget* parent)
 {
     QString failure;
     try {
         std::optional<WaitCursor> wait(std::in_place);
         layout->initialize();
-        long long rows = 1;
-        if (layout->isArrayFed()) {
-            rows = layout->rowCount();
-        } else if (layout->hasQuery()) {
-            Connection c;
-            rows = c.count(layout->query(), layout->queryParameters());
-        }
-        if (rows == 0) {
+        // The query is run once: the layout prints the rows found here, read as it goes.
+        if (layout->hasQuery())
+            layout->setData(ReportRows::open(layout->query(), layout->queryParameters()));
+        if (layout->isArrayFed() && layout->rows().isEmpty()) {
             wait.reset();
-            msgBox(emptyText, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("訊息"));
-            return false;
+            msgBox(options.emptyText, MsgButtons::Ok, options.emptyIcon, options.emptyTitle);
+            return PrintResult::Empty;
         }
-        CompanyName = readCompanyName();
+        if (options.beforeRun)
+            options.beforeRun();
         wait.reset();
-        runReport(std::move(layout), output, parent);
-        return true;
+        return runReport(std::move(layout), output, parent);
     } catch (const DbError& e) {
         failure = e.description();
     } catch (const ReportError& e) {
@@ -181,8 +202,8 @@ bool printReport(
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    msgBox(failure, MsgButtons::Ok, errorIcon, QStringLiteral("印表錯誤"));
-    return false;
+    msgBox(failure, MsgButtons::Ok, options.errorIcon, options.errorTitle);
+    return PrintResult::Failed;
 }
 
 } // namespace platform

@@ -1,45 +1,59 @@
 // Running a report to the screen, the printer or a PDF file.
 //
-// Print procedures call runReport() (or the common procedure printReport()). Under a
-// platform::DialogScript nothing is shown or printed: the rendered pages are recorded in the
-// script's `reports` list so that a test can read them (set showReportPreviews to have the preview
-// window shown through execModal, where the script's modal handler drives it).
+// Print procedures call runReport() (or the common procedure printReport(); forms that print the
+// company's data call core::printReport, core/Printing.h). Under a platform::DialogScript nothing
+// is shown or printed: the pages are recorded in the script's `reports` list, with what came of the
+// run, so that a test can read them (set showReportPreviews to have the preview window shown
+// through execModal, where the script's modal handler drives it; DialogScript::printDialog answers
+// the printer dialogs).
 #pragma once
 #include "platform/Dialogs.h"
 #include "platform/report/Report.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
 
 namespace platform {
 
-// Lays the report out and sends it to the output: a modal preview window (page through, zoom,
-// print, print to PDF), the default printer, or the printer dialog. Throws DbError or ReportError
-// when the report cannot be laid out or printed. Returns the pages laid out.
-std::shared_ptr<const PageModel> runReport(Report& report, ReportOutput output, QWidget* parent = nullptr);
-// The same, and the layout is released when the run ends.
-std::shared_ptr<const PageModel> runReport(
-    std::unique_ptr<Report> report, ReportOutput output, QWidget* parent = nullptr);
+// What came of a print: printed (also from the preview), only previewed, the printer dialog
+// cancelled, failed (the error was shown), or nothing to print (the empty-result message shown).
+enum class PrintResult : int { Printed, Previewed, Cancelled, Failed, Empty };
 
-// Prints laid-out pages: with the printer dialog (false when the user cancels it) or straight to
-// the default printer. Throws ReportError when no printer can be opened.
+// Lays the report out and sends it to the output: a modal preview window (page through, zoom,
+// print, print to PDF), the default printer, or the printer dialog. The preview shows the first
+// page at once; the other pages are laid out while it is shown. Throws DbError or ReportError when
+// the report cannot be laid out or printed.
+PrintResult runReport(Report& report, ReportOutput output, QWidget* parent = nullptr);
+// The same, and the layout is released when the run ends.
+PrintResult runReport(std::unique_ptr<Report> report, ReportOutput output, QWidget* parent = nullptr);
+
+// Prints laid-out pages (laying out any still missing): with the printer dialog (false when the
+// user cancels it) or straight to the default printer. Throws ReportError when no printer can be
+// opened.
 bool printPages(const std::shared_ptr<const PageModel>& pages, bool withDialog, QWidget* parent = nullptr);
-// Writes the pages to a PDF file. Throws ReportError when the file cannot be written.
+// Writes every page to a PDF file. Throws ReportError when the file cannot be written.
 void exportPdf(const PageModel& pages, const QString& path);
 
-// The company name for report headings: 公司名稱 of the company row, trimmed; empty when the
-// table or its row does not exist.
-QString readCompanyName();
+// How printReport() tells of an empty result and of a failure, and what it does before the layout.
+struct PrintOptions {
+    QString emptyText = QStringLiteral("查無任何資料!");
+    QString emptyTitle = QStringLiteral("訊息");
+    MsgIcon emptyIcon = MsgIcon::Exclamation;
+    QString errorTitle = QStringLiteral("印表錯誤");
+    MsgIcon errorIcon = MsgIcon::Critical;
+    // Runs once the layout has rows, before it is laid out (reads what the headings show); may
+    // throw DbError.
+    std::function<void()> beforeRun;
+};
 
-// The print procedure every form uses. Runs the layout's initialisation and counts the rows it
-// will print (its array, or its query on the database); with none it shows emptyText under the
-// title "訊息" with the exclamation icon and returns false. Otherwise it sets CompanyName from the
-// company row, runs the layout to the output and releases it. An error shows its description under
-// the title "印表錯誤" (with errorIcon) and returns false.
-bool printReport(std::unique_ptr<Report> layout, ReportOutput output,
-    const QString& emptyText = QStringLiteral("查無任何資料!"), MsgIcon errorIcon = MsgIcon::Critical,
+// The print procedure every form uses. Runs the layout's initialisation and reads the rows it will
+// print (its array, or its query, read once); with none it shows the empty-result message and
+// returns Empty. Otherwise it runs options.beforeRun, runs the layout to the output and releases
+// it. An error shows its description under options.errorTitle and returns Failed.
+PrintResult printReport(std::unique_ptr<Report> layout, ReportOutput output, const PrintOptions& options = {},
     QWidget* parent = nullptr);
 
 } // namespace platform

@@ -2,7 +2,12 @@
 
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <QElapsedTimer>
+#include <QHash>
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <list>
 
 namespace platform {
 
@@ -149,12 +154,321 @@ void PageSetup::setMargins(int left, int top, int right, int bottom)
 
 // ---- page model ----
 
+namespace {
+
+// What the items of one control share from one instance to the next.
+struct ItemStyle {
+    PageItem::Kind kind = PageItem::Kind::Text;
+    ReportFont font;
+    TextAlign align = TextAlign::Left;
+    TextVAlign valign = TextVAlign::Top;
+    bool wrap = false;
+    bool needsPageCount = false;
+    int penWidth = 15;
+    LineStyle lineStyle = LineStyle::Solid;
+    QString control;
+    QString section;
+    bool operator==(const ItemStyle& o) const = default;
+};
+
+size_t qHash(const ItemStyle& s, size_t seed = 0)
+{
+    return qHashMulti(seed, s.control, s.section, int(s.kind), s.font.name, s.font.size, s.penWidth);
+}
+
+bool sameStyle(const ItemStyle& s, const PageItem& i)
+{
+    return s.kind == i.kind && s.align == i.align && s.valign == i.valign && s.wrap == i.wrap
+           && s.needsPageCount == i.needsPageCount && s.penWidth == i.penWidth && s.lineStyle == i.lineStyle
+           && s.font == i.font && s.control == i.control && s.section == i.section;
+}
+
+ItemStyle styleOf(const PageItem& i)
+{
+    return {i.kind, i.font, i.align, i.valign, i.wrap, i.needsPageCount, i.penWidth, i.lineStyle, i.control, i.section};
+}
+
+// The place of an item in its block and its style.
+struct Shape {
+    int x, y, width, height;
+    quint32 style;
+};
+
+struct Block {
+    int x = 0, y = 0;        // the origin of the section instance on the page
+    quint32 firstShape = 0;  // count shapes from here ...
+    quint32 count = 0;
+    quint32 firstText = 0;   // ... and as many text ids
+};
+
+constexpr quint32 kNoText = 0xffffffffu;
+constexpr int kChunkBits = 20; // characters per chunk of the text pool: 1 << kChunkBits
+constexpr size_t kChunkChars = size_t(1) << kChunkBits;
+constexpr int kCachedPages = 8;
+
+// The texts of the pages: a length (one character, or 0xffff and two more) and the characters,
+// in chunks; a text's id is its place.
+class TextPool {
+public:
+    quint32 add(const QString& text)
+    {
+        if (text.isEmpty())
+            return kNoText;
+        // No text of a page comes near a chunk; one that did would be cut there.
+        const size_t length = std::min(size_t(text.size()), kChunkChars - 3);
+        const size_t need = length + (length < 0xffff ? 1 : 3);
+        if (m_chunks.empty() || m_used + need > kChunkChars) {
+            m_chunks.push_back(std::unique_ptr<char16_t[]>(new char16_t[kChunkChars]));
+            m_used = 0;
+        }
+        char16_t* p = m_chunks.back().get() + m_used;
+        const quint32 id = quint32(((m_chunks.size() - 1) << kChunkBits) + m_used);
+        if (length < 0xffff) {
+            *p++ = char16_t(length);
+        } else {
+            *p++ = 0xffff;
+            *p++ = char16_t(length >> 16);
+            *p++ = char16_t(length & 0xffff);
+        }
+        std::memcpy(p, text.utf16(), length * sizeof(char16_t));
+        m_used += need;
+        return id;
+    }
+
+    QStringView get(quint32 id) const
+    {
+        if (id == kNoText)
+            return QStringView();
+        const char16_t* p = m_chunks[id >> kChunkBits].get() + (id & (kChunkChars - 1));
+        size_t length = *p++;
+        if (length == 0xffff) {
+            length = (size_t(p[0]) << 16) | p[1];
+            p += 2;
+        }
+        return QStringView(p, qsizetype(length));
+    }
+
+private:
+    std::vector<std::unique_ptr<char16_t[]>> m_chunks;
+    size_t m_used = 0;
+};
+
+} // namespace
+
+struct PageModel::Store {
+    std::vector<ItemStyle> styles;
+    QHash<ItemStyle, quint32> styleIndex;
+    std::vector<Shape> shapes;
+    std::deque<Block> blocks;
+    std::deque<quint32> texts;
+    TextPool pool;
+    // The last few blocks of each section: a new instance shaped as one of them shares its shapes
+    // and the texts that did not change.
+    QHash<const void*, std::vector<Block>> recent;
+    std::list<std::pair<int, Page>> cache;
+
+    quint32 styleFor(const PageItem& item)
+    {
+        ItemStyle s = styleOf(item);
+        auto it = styleIndex.constFind(s);
+        if (it != styleIndex.constEnd())
+            return *it;
+        const quint32 index = quint32(styles.size());
+        styles.push_back(s);
+        styleIndex.insert(std::move(s), index);
+        return index;
+    }
+
+    bool sameShapes(const Block& b, const std::vector<PageItem>& items, int ox, int oy) const
+    {
+        if (b.count != items.size())
+            return false;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Shape& s = shapes[b.firstShape + i];
+            const PageItem& item = items[i];
+            if (s.x != item.x - ox || s.y != item.y - oy || s.width != item.width || s.height != item.height
+                || !sameStyle(styles[s.style], item))
+                return false;
+        }
+        return true;
+    }
+};
+
+PageModel::PageModel() : m_store(std::make_unique<Store>()) {}
+
+PageModel::~PageModel() = default;
+
+void PageModel::beginPage()
+{
+    m_pages.push_back({quint32(m_store->blocks.size()), 0});
+    m_pageOpen = true;
+}
+
+void PageModel::endPage()
+{
+    m_pageOpen = false;
+}
+
+void PageModel::addBlock(const void* key, const std::vector<PageItem>& items, int originX, int originY, bool atFront)
+{
+    if (items.empty() || m_pages.empty())
+        return;
+    Store& st = *m_store;
+    std::vector<Block>& recent = st.recent[key];
+    const Block* like = nullptr;
+    for (const Block& b : recent)
+        if (st.sameShapes(b, items, originX, originY)) {
+            like = &b;
+            break;
+        }
+    Block block;
+    block.x = originX;
+    block.y = originY;
+    block.count = quint32(items.size());
+    block.firstText = quint32(st.texts.size());
+    if (like) {
+        block.firstShape = like->firstShape;
+    } else {
+        block.firstShape = quint32(st.shapes.size());
+        for (const PageItem& item : items)
+            st.shapes.push_back({item.x - originX, item.y - originY, item.width, item.height, st.styleFor(item)});
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QString& text = items[i].text;
+        quint32 id = kNoText;
+        if (like) {
+            const quint32 previous = st.texts[like->firstText + i];
+            if (st.pool.get(previous) == QStringView(text))
+                id = previous;
+            else
+                id = st.pool.add(text);
+        } else {
+            id = st.pool.add(text);
+        }
+        st.texts.push_back(id);
+    }
+    if (like)
+        recent.erase(recent.begin() + (like - recent.data()));
+    recent.insert(recent.begin(), block);
+    if (recent.size() > 4)
+        recent.pop_back();
+
+    PageRange& page = m_pages.back();
+    if (atFront)
+        st.blocks.insert(st.blocks.begin() + page.firstBlock, block);
+    else
+        st.blocks.push_back(block);
+    ++page.blockCount;
+}
+
+bool PageModel::step() const
+{
+    if (!m_source)
+        return false;
+    if (!m_source->layOutStep()) {
+        m_source.reset();
+        m_store->cache.clear(); // the number of pages is known now
+        return false;
+    }
+    return true;
+}
+
+int PageModel::pagesLaidOut() const
+{
+    return static_cast<int>(m_pages.size()) - (m_pageOpen ? 1 : 0);
+}
+
+bool PageModel::ensurePage(int page) const
+{
+    while (m_source && pagesLaidOut() <= page)
+        step();
+    return page >= 0 && page < static_cast<int>(m_pages.size());
+}
+
+bool PageModel::layOutFor(int milliseconds) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_source && !timer.hasExpired(milliseconds))
+        for (int i = 0; i < 16 && step(); ++i) {
+        }
+    return bool(m_source);
+}
+
+void PageModel::finishLayout() const
+{
+    while (step()) {
+    }
+}
+
+void PageModel::stopLayout()
+{
+    m_source.reset();
+}
+
+int PageModel::pageCount() const
+{
+    finishLayout();
+    return static_cast<int>(m_pages.size());
+}
+
+Page PageModel::page(int index) const
+{
+    Page out;
+    if (!ensurePage(index))
+        return out;
+    const Store& st = *m_store;
+    const PageRange& range = m_pages[index];
+    const QString count = m_ended ? QString::number(m_pages.size()) : QString();
+    for (quint32 b = range.firstBlock; b < range.firstBlock + range.blockCount; ++b) {
+        const Block& block = st.blocks[b];
+        for (quint32 i = 0; i < block.count; ++i) {
+            const Shape& shape = st.shapes[block.firstShape + i];
+            const ItemStyle& style = st.styles[shape.style];
+            PageItem item;
+            item.kind = style.kind;
+            item.x = block.x + shape.x;
+            item.y = block.y + shape.y;
+            item.width = shape.width;
+            item.height = shape.height;
+            item.text = st.pool.get(st.texts[block.firstText + i]).toString();
+            item.font = style.font;
+            item.align = style.align;
+            item.valign = style.valign;
+            item.wrap = style.wrap;
+            item.needsPageCount = style.needsPageCount;
+            item.penWidth = style.penWidth;
+            item.lineStyle = style.lineStyle;
+            item.control = style.control;
+            item.section = style.section;
+            if (item.needsPageCount && m_ended) {
+                item.text.replace(QStringLiteral("{pages}"), count);
+                item.needsPageCount = false;
+            }
+            out.items.push_back(std::move(item));
+        }
+    }
+    return out;
+}
+
+const Page& PageModel::cachedPage(int index) const
+{
+    auto& cache = m_store->cache;
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->first == index) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front().second;
+        }
+    cache.emplace_front(index, page(index));
+    if (cache.size() > kCachedPages)
+        cache.pop_back();
+    return cache.front().second;
+}
+
 std::vector<const PageItem*> PageModel::itemsOf(int page, const QString& control) const
 {
     std::vector<const PageItem*> out;
-    if (page < 0 || page >= pageCount())
-        return out;
-    for (const PageItem& item : pages[page].items)
+    for (const PageItem& item : cachedPage(page).items)
         if (item.control == control)
             out.push_back(&item);
     return out;
@@ -188,9 +502,7 @@ QStringList PageModel::textsOf(int page, const QString& control) const
 
 QString PageModel::textAt(int page, int x, int y) const
 {
-    if (page < 0 || page >= pageCount())
-        return QString();
-    for (const PageItem& item : pages[page].items)
+    for (const PageItem& item : cachedPage(page).items)
         if (item.kind == PageItem::Kind::Text && item.contains(x, y))
             return item.text;
     return QString();
@@ -199,11 +511,10 @@ QString PageModel::textAt(int page, int x, int y) const
 QStringList PageModel::texts(int page) const
 {
     QStringList out;
-    if (page < 0 || page >= pageCount())
-        return out;
+    const Page& p = cachedPage(page);
     std::vector<const PageItem*> all;
-    all.reserve(pages[page].items.size());
-    for (const PageItem& item : pages[page].items)
+    all.reserve(p.items.size());
+    for (const PageItem& item : p.items)
         all.push_back(&item);
     for (const PageItem* item : textItemsInReadingOrder(std::move(all)))
         out << item->text;

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class QPageSize;
@@ -109,8 +110,25 @@ private:
     int m_height = 0;
 };
 
+// Lays out more pages of a report whose layout is still going on (the layout engine).
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    // Lays out one more step (a row, or the end of the report); false once nothing remains.
+    virtual bool layOutStep() = 0;
+};
+
+// The pages of a report. A long report is laid out as its pages are asked for: the preview shows
+// the first page at once and the rest follows (pageCount() and printing lay out every page first).
+// Pages are kept compactly: each section instance is one block that refers to the shape of an
+// earlier instance of the same section (positions, fonts, control names) and to its own texts.
 class PageModel {
 public:
+    PageModel();
+    ~PageModel();
+    PageModel(const PageModel&) = delete;
+    PageModel& operator=(const PageModel&) = delete;
+
     QString reportName;
     QString title;
     int paperCode = PaperPrinterDefault;
@@ -118,10 +136,31 @@ public:
     int pageWidth = 0; // twips, as printed (landscape already turned)
     int pageHeight = 0;
     int leftMargin = 0, topMargin = 0, rightMargin = 0, bottomMargin = 0;
-    std::vector<Page> pages;
 
-    int pageCount() const { return static_cast<int>(pages.size()); }
-    // The items of a page (0-based) produced by a control, in drawing order.
+    // The number of pages; lays every page out first.
+    int pageCount() const;
+    // One page (0-based) with its items in drawing order; "{pages}" is filled in once the number
+    // of pages is known (until then the item keeps needsPageCount). An empty page beyond the last.
+    Page page(int page) const;
+
+    // ---- laying out as pages are asked for ----
+    bool isComplete() const { return m_ended; }
+    // Whether pages remain to be laid out.
+    bool isLayingOut() const { return bool(m_source); }
+    // The pages finished so far.
+    int pagesLaidOut() const;
+    // Lays out until the page (0-based) is finished or the report ends; whether the page exists.
+    bool ensurePage(int page) const;
+    // Lays out for about this many milliseconds; whether more remains.
+    bool layOutFor(int milliseconds) const;
+    // Lays out every remaining page.
+    void finishLayout() const;
+    // Gives up the pages not yet laid out (the layout that produces them is about to go away).
+    void stopLayout();
+
+    // ---- reading (tests) ----
+    // The items of a page (0-based) produced by a control, in drawing order. The items stay valid
+    // while the few pages read last stay cached.
     std::vector<const PageItem*> itemsOf(int page, const QString& control) const;
     // The text of the first text item of the control on the page; empty when there is none.
     QString textOf(int page, const QString& control) const;
@@ -131,6 +170,32 @@ public:
     QString textAt(int page, int x, int y) const;
     // Every text on the page, in reading order (top to bottom, then left to right).
     QStringList texts(int page) const;
+
+    // ---- building (the layout engine) ----
+    void setSource(std::unique_ptr<PageSource> source) { m_source = std::move(source); }
+    void beginPage();
+    // Adds the items of one section instance (key: the section) to the open page, at its end or
+    // at its front; their places are kept relative to the origin.
+    void addBlock(const void* key, const std::vector<PageItem>& items, int originX, int originY, bool atFront = false);
+    void endPage();
+    // The layout has ended: every page is there.
+    void layoutEnded() { m_ended = true; }
+    int pagesBegun() const { return static_cast<int>(m_pages.size()); }
+
+private:
+    struct Store;
+    const Page& cachedPage(int page) const;
+    bool step() const;
+
+    mutable std::unique_ptr<PageSource> m_source;
+    std::unique_ptr<Store> m_store;
+    struct PageRange {
+        quint32 firstBlock = 0;
+        quint32 blockCount = 0;
+    };
+    std::vector<PageRange> m_pages;
+    bool m_pageOpen = false;
+    bool m_ended = false;
 };
 
 } // namespace platform

@@ -19,12 +19,17 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace platform {
 
 namespace {
 constexpr int kPaperMargin = 16; // screen pixels of grey around the paper
+// Milliseconds of layout before the window first shows, and per turn while it waits for the user.
+constexpr int kFirstLayout = 10;
+constexpr int kLayoutTurn = 30;
+constexpr int kFirstTurnDelay = 50;
 }
 
 // Paints one page on white paper, at the preview's scale.
@@ -92,11 +97,10 @@ ReportPreview::ReportPreview(std::shared_ptr<const PageModel> pages, QWidget* pa
     m_previous = button(QStringLiteral("cmdPrevious"), QStringLiteral("上一頁"));
     m_pageBox = new QSpinBox(this);
     m_pageBox->setObjectName(QStringLiteral("spnPage"));
-    m_pageBox->setRange(1, std::max(1, m_pages->pageCount()));
     m_pageBox->setPrefix(QStringLiteral("第 "));
     m_pageBox->setSuffix(QStringLiteral(" 頁"));
     bar->addWidget(m_pageBox);
-    m_pageCount = new QLabel(QStringLiteral("共 %1 頁").arg(m_pages->pageCount()), this);
+    m_pageCount = new QLabel(this);
     m_pageCount->setObjectName(QStringLiteral("lblPageCount"));
     bar->addWidget(m_pageCount);
     m_next = button(QStringLiteral("cmdNext"), QStringLiteral("下一頁"));
@@ -125,7 +129,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const PageModel> pages, QWidget* pa
     connect(m_first, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(m_previous, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     connect(m_next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
-    connect(m_last, &QPushButton::clicked, this, [this] { showPage(m_pages->pageCount() - 1); });
+    connect(m_last, &QPushButton::clicked, this, [this] { showPage(lastPage()); });
     connect(close, &QPushButton::clicked, this, [this] { unload(); });
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
     connect(
@@ -136,8 +140,55 @@ ReportPreview::ReportPreview(std::shared_ptr<const PageModel> pages, QWidget* pa
         resize(avail.width() * 85 / 100, avail.height() * 90 / 100);
         move(avail.center() - rect().center());
     }
+    // A short report is laid out whole at once; a long one goes on while the window is shown.
+    m_pages->layOutFor(kFirstLayout);
+    m_layoutTimer = new QTimer(this);
+    m_layoutTimer->setInterval(kFirstTurnDelay); // the first page is painted first
+    connect(m_layoutTimer, &QTimer::timeout, this, [this] { layOutMore(); });
+    if (m_pages->isLayingOut())
+        m_layoutTimer->start();
+    updatePageCount();
     m_zoomBox->setCurrentIndex(m_zoomBox->findData(100));
     updateView();
+}
+
+void ReportPreview::layOutMore()
+{
+    m_layoutTimer->setInterval(0);
+    try {
+        m_pages->layOutFor(kLayoutTurn);
+    } catch (const DbError& e) {
+        m_layoutTimer->stop();
+        msgError(e.description(), QStringLiteral("印表錯誤"), MsgIcon::Critical);
+    } catch (const ReportError& e) {
+        m_layoutTimer->stop();
+        msgError(e.description(), QStringLiteral("印表錯誤"), MsgIcon::Critical);
+    }
+    updatePageCount();
+    if (!m_pages->isLayingOut()) {
+        m_layoutTimer->stop();
+        updateView(); // the page shows the number of pages now
+    }
+}
+
+void ReportPreview::updatePageCount()
+{
+    const bool known = m_pages->isComplete();
+    const int pages = known ? m_pages->pageCount() : m_pages->pagesLaidOut();
+    {
+        const QSignalBlocker block(m_pageBox);
+        m_pageBox->setRange(1, std::max(1, pages));
+    }
+    m_pageCount->setText(known ? QStringLiteral("共 %1 頁").arg(pages) : QStringLiteral("共 %1+ 頁").arg(pages));
+    const bool more = m_page < pages - 1 || m_pages->isLayingOut();
+    m_next->setEnabled(more);
+    m_last->setEnabled(more);
+}
+
+int ReportPreview::lastPage() const
+{
+    WaitCursor wait;
+    return m_pages->pageCount() - 1;
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -159,8 +210,11 @@ double ReportPreview::scale() const
 
 void ReportPreview::showPage(int page)
 {
-    const int last = std::max(0, m_pages->pageCount() - 1);
-    m_page = std::clamp(page, 0, last);
+    page = std::max(0, page);
+    if (!m_pages->ensurePage(page))
+        page = std::max(0, m_pages->pagesLaidOut() - 1);
+    m_page = page;
+    updatePageCount();
     updateView();
 }
 
@@ -180,11 +234,9 @@ void ReportPreview::updateView()
         const QSignalBlocker block(m_pageBox);
         m_pageBox->setValue(m_page + 1);
     }
-    const int last = m_pages->pageCount() - 1;
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);
-    m_next->setEnabled(m_page < last);
-    m_last->setEnabled(m_page < last);
+    updatePageCount();
     m_scroll->verticalScrollBar()->setValue(0);
 }
 
@@ -230,7 +282,7 @@ bool ReportPreview::keyDown(QKeyEvent* e, QWidget* target)
         break;
     case Qt::Key_End:
         if (ctrl) {
-            showPage(m_pages->pageCount() - 1);
+            showPage(lastPage());
             return true;
         }
         break;
@@ -263,7 +315,8 @@ void ReportPreview::resizeEvent(QResizeEvent* e)
 void ReportPreview::printFromPreview()
 {
     try {
-        printPages(m_pages, true, this);
+        if (printPages(m_pages, true, this))
+            m_printed = true;
     } catch (const ReportError& e) {
         msgError(e.description(), QStringLiteral("印表錯誤"), MsgIcon::Critical);
     }

@@ -1,6 +1,7 @@
 // The modal preview window of a report: pages through the laid-out pages, zooms, prints (with the
 // printer dialog) and prints to PDF. Keys: Page Down / Page Up, Ctrl+Home / Ctrl+End, + and -,
-// Esc closes.
+// Esc closes. It shows the first page at once and lays out the rest while it waits for the user;
+// the number of pages is shown once it is known.
 #pragma once
 #include "platform/Forms.h"
 #include "platform/report/PageModel.h"
@@ -12,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
+class QTimer;
 
 namespace platform {
 
@@ -31,9 +33,15 @@ public:
     void setZoom(int percent);
     double scale() const; // screen pixels per twip
 
+    // Whether the pages were printed from the window (the printer dialog was not cancelled).
+    bool printed() const { return m_printed; }
+
     bool keyDown(QKeyEvent* event, QWidget* target) override;
 
 private:
+    void layOutMore();
+    void updatePageCount();
+    int lastPage() const;
     void printFromPreview();
     void printToPdf();
     void updateView();
@@ -42,6 +50,7 @@ private:
     std::shared_ptr<const PageModel> m_pages;
     int m_page = 0;
     int m_zoom = 100;
+    bool m_printed = false;
     ReportPageView* m_view = nullptr;
     QScrollArea* m_scroll = nullptr;
     QSpinBox* m_pageBox = nullptr;
@@ -51,6 +60,7 @@ private:
     QPushButton* m_previous = nullptr;
     QPushButton* m_next = nullptr;
     QPushButton* m_last = nullptr;
+    QTimer* m_layoutTimer = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -183,16 +183,22 @@ QPen penFor(const PageItem& item)
 
 void drawReportPage(QPainter& p, const PageModel& model, int page)
 {
-    if (page < 0 || page >= model.pageCount())
-        return;
+    const Page content = model.page(page);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const PageItem& item : model.pages[page].items) {
+    for (const PageItem& item : content.items) {
         switch (item.kind) {
         case PageItem::Kind::Text:
             p.setPen(Qt::black);
-            drawText(p, item);
+            if (item.needsPageCount) {
+                // The number of pages is not known yet: the preview draws the page again then.
+                PageItem shown = item;
+                shown.text.replace(QStringLiteral("{pages}"), QString());
+                drawText(p, shown);
+            } else {
+                drawText(p, item);
+            }
             break;
         case PageItem::Kind::Line:
             p.setPen(penFor(item));

@@ -25,7 +25,8 @@ int reportTextHeight(const QString& text, const ReportFont& font, int width);
 // text, so that nothing runs out of the box or is lost. A line wider than its box is drawn narrowed.
 QStringList reportBoxLines(const PageItem& item);
 
-// Draws one page (0-based). The painter's coordinates must be twips on the paper.
+// Draws one page (0-based), laying it out first when it is not yet. The painter's coordinates must
+// be twips on the paper.
 void drawReportPage(QPainter& painter, const PageModel& model, int page);
 
 } // namespace platform

@@ -10,6 +10,8 @@ namespace platform {
 namespace {
 
 constexpr int kDoubleRuleGap = 30;
+// Rows read ahead at each step of a long report's layout once its first page is out.
+constexpr int kReadAhead = 1000;
 
 QString sectionDefaultName(ReportSection::Kind kind)
 {
@@ -453,42 +455,32 @@ void Report::setQuery(const QString& sql, const QVariantList& params)
     m_arrayFed = false;
 }
 
-void Report::setData(const Rows& rows)
+void Report::setData(ReportRows rows)
 {
-    m_rows = rows;
+    m_rows = std::move(rows);
     m_arrayFed = true;
     m_sql.clear();
     m_params.clear();
 }
 
+void Report::setData(const Rows& rows)
+{
+    setData(ReportRows(rows));
+}
+
 void Report::setData(const std::vector<std::vector<QVariant>>& fieldMajor)
 {
-    const int fields = static_cast<int>(fieldMajor.size());
-    size_t records = 0;
-    for (const auto& f : fieldMajor)
-        records = std::max(records, f.size());
-    QStringList names;
-    for (int i = 0; i < fields; ++i)
-        names << QString::number(i);
-    std::vector<std::vector<QVariant>> rows(records, std::vector<QVariant>(fields));
-    for (int f = 0; f < fields; ++f)
-        for (size_t r = 0; r < fieldMajor[f].size(); ++r)
-            rows[r][f] = fieldMajor[f][r];
-    setData(Rows(names, std::move(rows)));
+    setData(ReportRows::fromFieldMajor(fieldMajor));
 }
 
 QVariant Report::value(const QString& column, int row) const
 {
     const int f = m_rows.fieldIndex(column);
-    if (f < 0 || row < 0 || row >= rowCount())
-        return QVariant();
     return m_rows.value(f, row);
 }
 
 QVariant Report::value(int position, int row) const
 {
-    if (position < 0 || position >= m_rows.fieldCount() || row < 0 || row >= rowCount())
-        return QVariant();
     return m_rows.value(position, row);
 }
 
@@ -560,15 +552,30 @@ void Report::initialize()
 // ======================================================================================
 // The layout engine: walks the rows, formats each section instance once and places it.
 
-class ReportEngine {
+class ReportEngine : public PageSource {
 public:
     // embedded: a sub-report laid out in one continuous band of the given width.
     ReportEngine(Report& report, bool embedded, int width) : r(report), m_embedded(embedded), m_width(width) {}
+    // A layout given up before its end holds no statement open.
+    ~ReportEngine() override
+    {
+        if (!m_ended)
+            r.m_rows.stopReading();
+    }
 
-    std::shared_ptr<PageModel> run();
+    // Reads the rows and begins; then each step lays out one row (the last one ends the report).
+    std::shared_ptr<PageModel> begin();
+    bool layOutStep() override;
+    std::shared_ptr<PageModel> run()
+    {
+        auto model = begin();
+        while (layOutStep()) {
+        }
+        return model;
+    }
 
     // The content of an embedded run: its items relative to its top-left corner and its height.
-    std::vector<PageItem> takeItems() { return std::move(m_model->pages.front().items); }
+    std::vector<PageItem> takeItems() { return std::move(m_items); }
     int contentHeight() const { return m_y; }
 
 private:
@@ -602,7 +609,10 @@ private:
     void closeColumnRow();
     void snapshotPageHeader();
     int bodyWidth() const;
-    std::vector<PageItem>& items() { return m_model->pages.back().items; }
+    std::vector<PageItem>& items() { return m_items; }
+    // Hands the items of a section instance to the page (an embedded run keeps them).
+    void place(const void* key, int ox, int oy, bool atFront = false);
+    void end();
 
     Report& r;
     bool m_embedded;
@@ -624,6 +634,11 @@ private:
     int m_rowTop = 0;
     int m_rowHeight = 0;
     bool m_dataless = false;
+    int m_row = 0;      // the next row to lay out
+    bool m_ended = false;
+    bool m_allRead = false;
+    int m_readAhead = 0;
+    std::vector<PageItem> m_items; // the instance being drawn; an embedded run's whole content
 };
 
 void ReportEngine::collectSections()
@@ -694,14 +709,13 @@ int ReportEngine::breakLevel(int row) const
     return groups;
 }
 
-std::shared_ptr<PageModel> ReportEngine::run()
+std::shared_ptr<PageModel> ReportEngine::begin()
 {
     r.initialize();
     if (r.hasQuery()) {
-        Connection c;
-        r.m_rows = c.select(r.m_sql, r.m_params);
+        r.m_rows = ReportRows::open(r.m_sql, r.m_params);
     } else if (!r.m_arrayFed) {
-        r.m_rows = Rows();
+        r.m_rows = ReportRows();
     }
     m_dataless = !r.hasQuery() && !r.m_arrayFed;
     collectSections();
@@ -724,7 +738,6 @@ std::shared_ptr<PageModel> ReportEngine::run()
     m_model->rightMargin = ps.rightMargin;
     m_model->bottomMargin = ps.bottomMargin;
     if (m_embedded) {
-        m_model->pages.emplace_back();
         m_pageOpen = true;
         m_left = 0;
     } else {
@@ -732,10 +745,25 @@ std::shared_ptr<PageModel> ReportEngine::run()
     }
 
     resetSummaries(SummaryScope::Report);
+    m_groupOpen.assign(r.groupCount(), false);
+    m_row = 0;
+    m_ended = false;
+    return m_model;
+}
+
+bool ReportEngine::layOutStep()
+{
+    if (m_ended)
+        return false;
+    if (!m_allRead && !m_embedded && m_model->pagesLaidOut() > 0) {
+        // The first page is out: the other rows are read well ahead of the layout, so that the
+        // database is let go long before the last page is laid out.
+        m_readAhead = std::max(m_readAhead, m_row) + kReadAhead;
+        m_allRead = !r.m_rows.hasRecord(m_readAhead);
+    }
     const int groups = r.groupCount();
-    m_groupOpen.assign(groups, false);
-    const int n = m_dataless ? 1 : r.rowCount();
-    for (int i = 0; i < n; ++i) {
+    if (m_dataless ? m_row == 0 : r.m_rows.hasRecord(m_row)) {
+        const int i = m_row++;
         r.m_rowIndex = i;
         const int level = breakLevel(i);
         if (i > 0 && level < groups) {
@@ -747,7 +775,17 @@ std::shared_ptr<PageModel> ReportEngine::run()
         for (int l = (i == 0 ? 0 : level); l < groups; ++l)
             emitGroupHeader(l);
         emitSection(*r.m_detail, false);
+        return true;
     }
+    end();
+    return false;
+}
+
+void ReportEngine::end()
+{
+    m_ended = true;
+    const int groups = r.groupCount();
+    const int n = m_row;
     if (n > 0) {
         r.m_rowIndex = n - 1;
         for (int l = groups - 1; l >= 0; --l)
@@ -767,18 +805,17 @@ std::shared_ptr<PageModel> ReportEngine::run()
     } else if (m_pageOpen) {
         finishPage();
     }
-    if (!m_embedded) {
-        const QString pages = QString::number(m_model->pageCount());
-        for (Page& page : m_model->pages)
-            for (PageItem& item : page.items)
-                if (item.needsPageCount) {
-                    item.text.replace(QStringLiteral("{pages}"), pages);
-                    item.needsPageCount = false;
-                }
-    }
+    m_model->layoutEnded();
     if (r.onReportEnd)
         r.onReportEnd();
-    return m_model;
+}
+
+void ReportEngine::place(const void* key, int ox, int oy, bool atFront)
+{
+    if (m_embedded)
+        return;
+    m_model->addBlock(key, m_items, ox, oy, atFront);
+    m_items.clear();
 }
 
 void ReportEngine::emitGroupHeader(int level)
@@ -801,9 +838,7 @@ void ReportEngine::bindControls(ReportSection& s, bool keepTexts)
         if (c->m_kind != ReportControl::Kind::Field || c->m_summary != ReportControl::Summary::None || c->m_column < 0
             || (c->m_bindName.isEmpty() && c->m_bindPosition < 0))
             continue;
-        c->m_value = (c->m_column < r.m_rows.fieldCount() && r.m_rowIndex < r.rowCount())
-                         ? r.m_rows.value(c->m_column, r.m_rowIndex)
-                         : QVariant();
+        c->m_value = r.m_rows.value(c->m_column, r.m_rowIndex);
         if (!keepTexts)
             c->m_explicitText = false;
     }
@@ -846,7 +881,7 @@ void ReportEngine::accumulate()
             ReportControl* src = c->m_sourceControl;
             c->m_sum += (src->m_explicitText || src->m_kind == ReportControl::Kind::Label) ? numberOf(src->m_text)
                                                                                            : numberOf(src->value());
-        } else if (c->m_column >= 0 && c->m_column < r.m_rows.fieldCount() && r.m_rowIndex < r.rowCount()) {
+        } else if (c->m_column >= 0) {
             c->m_sum += numberOf(r.m_rows.value(c->m_column, r.m_rowIndex));
         }
     }
@@ -1040,6 +1075,7 @@ void ReportEngine::emitSection(ReportSection& s, bool repeated)
     if (isDetail)
         accumulate();
     render(s, inst, m_left + x, top, items());
+    place(&s, m_left + x, top);
     if (isDetail && m_headerPending)
         snapshotPageHeader();
 
@@ -1064,7 +1100,7 @@ void ReportEngine::emitSection(ReportSection& s, bool repeated)
 
 void ReportEngine::startPage()
 {
-    m_model->pages.emplace_back();
+    m_model->beginPage();
     ++r.m_pageNumber;
     m_pageOpen = true;
     m_bodyPlaced = false;
@@ -1100,10 +1136,8 @@ void ReportEngine::snapshotPageHeader()
     if (header.onBeforePrint)
         header.onBeforePrint();
     Instance inst = measure(header);
-    std::vector<PageItem> headerItems;
-    render(header, inst, m_left, m_headerTop, headerItems);
-    auto& page = items();
-    page.insert(page.begin(), std::make_move_iterator(headerItems.begin()), std::make_move_iterator(headerItems.end()));
+    render(header, inst, m_left, m_headerTop, items());
+    place(&header, m_left, m_headerTop, true);
 }
 
 void ReportEngine::finishPage()
@@ -1119,8 +1153,11 @@ void ReportEngine::finishPage()
         Instance inst = measure(footer);
         if (footer.onBeforePrint)
             footer.onBeforePrint();
-        render(footer, inst, m_left, m_model->pageHeight - m_model->bottomMargin - inst.height, items());
+        const int top = m_model->pageHeight - m_model->bottomMargin - inst.height;
+        render(footer, inst, m_left, top, items());
+        place(&footer, m_left, top);
     }
+    m_model->endPage();
     m_pageOpen = false;
     if (r.onPrintProgress)
         r.onPrintProgress(r.m_pageNumber);
@@ -1136,6 +1173,14 @@ std::shared_ptr<PageModel> Report::render()
 {
     ReportEngine engine(*this, false, 0);
     return engine.run();
+}
+
+std::shared_ptr<PageModel> Report::start()
+{
+    auto engine = std::make_unique<ReportEngine>(*this, false, 0);
+    auto model = engine->begin();
+    model->setSource(std::move(engine));
+    return model;
 }
 
 } // namespace platform

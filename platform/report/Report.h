@@ -29,6 +29,7 @@
 #include "platform/Database.h"
 #include "platform/Decimal.h"
 #include "platform/report/PageModel.h"
+#include "platform/report/ReportRows.h"
 
 #include <QHash>
 #include <QString>
@@ -322,8 +323,10 @@ public:
     // The same from a field-major array: element [field][row].
     void setData(const std::vector<std::vector<QVariant>>& fieldMajor);
     bool isArrayFed() const { return m_arrayFed; }
+    // The same, already held compactly (a private print's rows, core/Printing.h).
+    void setData(ReportRows rows);
     // The rows the layout prints: the array handed over, or (once it runs) its query's rows.
-    const Rows& rows() const { return m_rows; }
+    const ReportRows& rows() const { return m_rows; }
 
     // ---- events ----
     std::function<void()> onInitialize;
@@ -332,9 +335,10 @@ public:
     std::function<void()> onReportEnd;
 
     // ---- reading while it runs ----
+    // Every row (a query's rows are all read first; a long report reads them as it goes).
     int rowCount() const { return m_rows.recordCount(); }
     int rowIndex() const { return m_rowIndex; } // the row being laid out, from 0
-    bool endOfData() const { return m_rowIndex + 1 >= rowCount(); } // no row follows the current one
+    bool endOfData() const { return !m_rows.hasRecord(m_rowIndex + 1); } // no row follows the current one
     QVariant value(const QString& column) const; // of the current row
     QVariant value(int position) const;
     QVariant value(const QString& column, int row) const;
@@ -356,6 +360,9 @@ public:
     void initialize();
     // Reads the rows and lays every page out.
     std::shared_ptr<PageModel> render();
+    // Reads the rows and lays out as the pages are asked for (PageModel::ensurePage, pageCount);
+    // the layout must live until the pages are all laid out or PageModel::stopLayout() is called.
+    std::shared_ptr<PageModel> start();
 
 private:
     friend class ReportSection;
@@ -372,7 +379,7 @@ private:
     QString m_sql;
     QVariantList m_params;
     bool m_arrayFed = false;
-    Rows m_rows;
+    ReportRows m_rows;
     bool m_initialized = false;
     int m_rowIndex = 0;
     int m_pageNumber = 0;

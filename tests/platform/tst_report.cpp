@@ -1,6 +1,7 @@
 // The report engine: a sample layout laid out to pages (groups, repeated headers, page breaks,
 // sums, hidden controls, a two-column sub-report), page setup, growth, timing, PDF, the preview
 // window and the common print procedure.
+#include "core/Printing.h"
 #include "core/SharedState.h"
 #include "platform/report/Output.h"
 #include "platform/report/PageModel.h"
@@ -619,29 +620,55 @@ private slots:
         QVERIFY(QFile(pdf).size() > 1000);
     }
 
+    // What came of a print: previewed, printed (also from the preview), cancelled in the printer
+    // dialog (also the preview's), nothing to print, failed.
     void printProcedure_data()
     {
+        const QString rows = QStringLiteral("select * from 樣本 order by 訂單單號, 序");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("output");
-        QTest::addColumn<QString>("message"); // title|start of the text
-        QTest::addColumn<int>("runs");
-        QTest::newRow("rows to preview") << "select * from 樣本 order by 訂單單號, 序" << int(ReportOutput::Preview)
-                                         << QString() << 1;
-        QTest::newRow("rows to printer") << "select * from 樣本 order by 訂單單號, 序" << int(ReportOutput::Print)
-                                         << QString() << 1;
+        QTest::addColumn<QString>("previewButton"); // clicked in the preview window before Esc
+        QTest::addColumn<bool>("printAnswer");      // the printer dialog's answer
+        QTest::addColumn<QString>("message");       // title|start of the text
+        QTest::addColumn<int>("result");
+        QTest::newRow("previewed") << rows << int(ReportOutput::Preview) << QString() << true << QString()
+                                   << int(PrintResult::Previewed);
+        QTest::newRow("printed from preview") << rows << int(ReportOutput::Preview) << QStringLiteral("cmdPrint")
+                                              << true << QString() << int(PrintResult::Printed);
+        QTest::newRow("preview's print cancelled") << rows << int(ReportOutput::Preview)
+                                                   << QStringLiteral("cmdPrint") << false << QString()
+                                                   << int(PrintResult::Previewed);
+        QTest::newRow("to printer") << rows << int(ReportOutput::Print) << QString() << true << QString()
+                                    << int(PrintResult::Printed);
+        QTest::newRow("printer dialog") << rows << int(ReportOutput::PrintWithDialog) << QString() << true
+                                        << QString() << int(PrintResult::Printed);
+        QTest::newRow("printer dialog cancelled") << rows << int(ReportOutput::PrintWithDialog) << QString()
+                                                  << false << QString() << int(PrintResult::Cancelled);
         QTest::newRow("no rows") << "select * from 樣本 where 訂單單號 = 'X'" << int(ReportOutput::Preview)
-                                 << QStringLiteral("訊息|查無任何資料!") << 0;
-        QTest::newRow("failing query") << "select * from 無此表" << int(ReportOutput::Preview)
+                                 << QString() << true << QStringLiteral("訊息|查無任何資料!")
+                                 << int(PrintResult::Empty);
+        QTest::newRow("failing query") << "select * from 無此表" << int(ReportOutput::Preview) << QString() << true
                                        << QStringLiteral("印表錯誤|資料庫中缺少程式所需的資料表, 資料庫的版本可能與程式不符。\n"
-                                                         "(no such table: 無此表)") << 0;
+                                                         "(no such table: 無此表)")
+                                       << int(PrintResult::Failed);
     }
     void printProcedure()
     {
         QFETCH(QString, sql);
         QFETCH(int, output);
+        QFETCH(QString, previewButton);
+        QFETCH(bool, printAnswer);
         QFETCH(QString, message);
-        m_db->exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱) VALUES ('  測試印刷公司 ')"));
+        QFETCH(int, result);
+        m_db->exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱, 電話) VALUES ('  測試印刷公司 ', ' 02-1234 ')"));
         DialogScript script;
+        script.showReportPreviews = true;
+        script.printDialog(printAnswer);
+        script.onModal([&](QDialog* d) {
+            if (!previewButton.isEmpty())
+                QTest::mouseClick(testing::child<QPushButton>(d, previewButton), Qt::LeftButton);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
         auto rpt = std::make_unique<SampleReport>();
         rpt->onInitialize = [r = rpt.get(), sql] { r->setQuery(sql); };
         bool released = false;
@@ -651,29 +678,73 @@ private slots:
         };
         auto watch = std::make_shared<Watch>(Watch {&released});
         rpt->onPrintProgress = [watch](int) {};
-        const bool ran = printReport(std::move(rpt), ReportOutput(output));
+        const PrintResult ran = core::printReport(std::move(rpt), ReportOutput(output));
         watch.reset();
         QVERIFY(released); // the layout was let go at the end of the run
+        QCOMPARE(int(ran), result);
         const QStringList shown = testing::messageTexts(script);
         QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
             QVERIFY2(shown[0].startsWith(message), qPrintable(shown[0]));
-        QTEST(int(script.reports.size()), "runs");
-        QCOMPARE(ran, !script.reports.isEmpty());
-        if (ran) {
+        const bool laidOut = ran != PrintResult::Empty && ran != PrintResult::Failed;
+        // The run, and a print from the preview window that was not cancelled.
+        QCOMPARE(int(script.reports.size()), laidOut ? 1 + (ran == PrintResult::Printed && !previewButton.isEmpty()) : 0);
+        if (laidOut) {
             QCOMPARE(int(script.reports[0].output), output);
+            QCOMPARE(int(script.reports[0].result), result);
             QCOMPARE(CompanyName, QStringLiteral("測試印刷公司"));
-            QCOMPARE(script.reports[0].pages->textOf(0, QStringLiteral("fld公司名稱")), QStringLiteral("測試公司"));
+            QCOMPARE(CompanyPhone, QStringLiteral("02-1234"));
+            const auto& pages = *script.reports[0].pages;
+            QCOMPARE(pages.textOf(0, QStringLiteral("fld公司名稱")), QStringLiteral("測試公司"));
+            QCOMPARE(pages.textOf(1, QStringLiteral("fld頁次")), QStringLiteral("第 2 頁／共 2 頁"));
         }
     }
 
-    void companyNameGuardsMissingTable()
+    // The empty-result message of a print procedure is its own.
+    void printProcedureEmptyMessage()
     {
-        QCOMPARE(readCompanyName(), QString());
-        m_db->exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱) VALUES ('甲公司')"));
-        QCOMPARE(readCompanyName(), QStringLiteral("甲公司"));
+        DialogScript script;
+        auto rpt = std::make_unique<SampleReport>();
+        rpt->setQuery(QStringLiteral("select * from 樣本 where 0"));
+        QCOMPARE(core::printReport(std::move(rpt), ReportOutput::Preview, core::DocumentPrintOptions()),
+            PrintResult::Empty);
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].text, QStringLiteral("資料庫中沒有符合條件的資料!"));
+        QCOMPARE(script.messages[0].title, QStringLiteral("訊息"));
+        QCOMPARE(script.messages[0].icon, MsgIcon::Information);
+    }
+
+    // The faces that stand in for 標楷體 and 新細明體 are the Traditional-Chinese ones: 戶 in its
+    // Taiwanese form (the Kai faces of AR PL UKai draw the mainland form in every face).
+    void reportFacesAreTraditionalChinese()
+    {
+        const struct {
+            QString name;
+            QString family;
+        } faces[] = {{QStringLiteral("標楷體"), QStringLiteral("TW-Kai")},
+            {QStringLiteral("新細明體"), QStringLiteral("Noto Serif CJK TC")}};
+        for (const auto& f : faces) {
+            const QFont font = reportQFont({f.name, 18});
+            QCOMPARE(QFontInfo(font).family(), f.family);
+            QVERIFY(QFontMetrics(font).inFontUcs4(0x6236)); // 戶
+        }
+    }
+
+    void companyVariablesGuardMissingTable()
+    {
+        CompanyAddress = QStringLiteral("舊地址");
+        core::LoadCompanyVariables();
+        QCOMPARE(CompanyName, QString());
+        QCOMPARE(CompanyAddress, QString());
+        m_db->exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱, 請款名稱, 公司地址, 電話, 傳真, 統一編號, 系統設定) "
+                                  "VALUES ('甲公司 ', '請款', ' 台北市', '02-1', '02-2', '12345678', ' 系統 ')"));
+        core::LoadCompanyVariables();
+        QCOMPARE((QStringList {CompanyName, CompanyAddress, CompanyPhone, CompanyFax, CompanyTaxId, BillingSetting}),
+            (QStringList {"甲公司", "台北市", "02-1", "02-2", "12345678", "系統"}));
         m_db->exec(QStringLiteral("DROP TABLE 公司基本資料"));
-        QCOMPARE(readCompanyName(), QString());
+        core::LoadCompanyVariables();
+        QCOMPARE(CompanyName, QString());
+        QCOMPARE(BillingSetting, QString());
     }
 
 private:

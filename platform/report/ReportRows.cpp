@@ -1,0 +1,339 @@
+#include "platform/report/ReportRows.h"
+
+#include "platform/Formats.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kBlockChars = size_t(1) << 20;
+constexpr int kOffsetBits = 24;
+constexpr int kLengthBits = 24;
+constexpr qint64 kMask24 = (qint64(1) << 24) - 1;
+
+void bindValue(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(st, index, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, index, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QString s = v.toString();
+        sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+
+} // namespace
+
+ReportRows::ReportRows(const Rows& rows) : m_names(rows.names())
+{
+    const int fields = rows.fieldCount();
+    m_cells.reserve(size_t(rows.recordCount()) * fields);
+    m_types.reserve(m_cells.capacity());
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const std::vector<QVariant>& record = rows.record(r);
+        for (int f = 0; f < fields; ++f)
+            appendCell(f < int(record.size()) ? record[f] : QVariant());
+        ++m_records;
+    }
+}
+
+ReportRows ReportRows::fromFieldMajor(const std::vector<std::vector<QVariant>>& fieldMajor)
+{
+    ReportRows out;
+    size_t records = 0;
+    for (const auto& f : fieldMajor)
+        records = std::max(records, f.size());
+    for (size_t i = 0; i < fieldMajor.size(); ++i)
+        out.m_names << QString::number(i);
+    out.m_cells.reserve(records * fieldMajor.size());
+    out.m_types.reserve(out.m_cells.capacity());
+    for (size_t r = 0; r < records; ++r) {
+        for (const auto& f : fieldMajor)
+            out.appendCell(r < f.size() ? f[r] : QVariant());
+        ++out.m_records;
+    }
+    return out;
+}
+
+struct ReportRows::Reader {
+    std::unique_ptr<Connection> own; // open(): the connection the rows are read on
+    Connection* connection = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    ~Reader()
+    {
+        if (statement)
+            sqlite3_finalize(statement);
+    }
+};
+
+ReportRows::ReportRows() = default;
+ReportRows::~ReportRows() = default;
+ReportRows::ReportRows(ReportRows&&) noexcept = default;
+ReportRows& ReportRows::operator=(ReportRows&&) noexcept = default;
+
+void ReportRows::start(ReportRows& out, Connection& connection, const QString& sql, const QVariantList& params)
+{
+    auto* db = static_cast<sqlite3*>(connection.sqliteHandle());
+    if (!db)
+        throw DbError(QStringLiteral("資料庫沒有開啟"));
+    auto reader = std::make_unique<Reader>();
+    reader->connection = &connection;
+    if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &reader->statement, nullptr) != SQLITE_OK
+        || !reader->statement)
+        throw connection.lastEngineError();
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(reader->statement, i + 1, params[i]);
+    const int fields = sqlite3_column_count(reader->statement);
+    for (int f = 0; f < fields; ++f)
+        out.m_names << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(reader->statement, f)));
+    out.m_reader = std::move(reader);
+}
+
+ReportRows ReportRows::select(Connection& connection, const QString& sql, const QVariantList& params)
+{
+    ReportRows out;
+    start(out, connection, sql, params);
+    out.readMore(std::numeric_limits<int>::max());
+    return out;
+}
+
+ReportRows ReportRows::open(const QString& sql, const QVariantList& params)
+{
+    auto connection = std::make_unique<Connection>();
+    ReportRows out;
+    start(out, *connection, sql, params);
+    out.m_reader->own = std::move(connection);
+    out.readMore(0); // the first row, and any fault of the query, at once
+    return out;
+}
+
+void ReportRows::stopReading()
+{
+    m_reader.reset();
+}
+
+bool ReportRows::hasRecord(int record) const
+{
+    if (record < m_records)
+        return record >= 0;
+    return readMore(record) && record < m_records;
+}
+
+int ReportRows::recordCount() const
+{
+    readMore(std::numeric_limits<int>::max());
+    return m_records;
+}
+
+// Reads rows until the row upTo is there or the rows end; false when no reader is left.
+bool ReportRows::readMore(int upTo) const
+{
+    if (!m_reader)
+        return false;
+    auto& self = const_cast<ReportRows&>(*this);
+    sqlite3_stmt* st = m_reader->statement;
+    const int fields = fieldCount();
+    int rc = SQLITE_ROW;
+    while (m_records <= upTo && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int f = 0; f < fields; ++f) {
+            switch (sqlite3_column_type(st, f)) {
+            case SQLITE_INTEGER:
+                self.m_cells.push_back(sqlite3_column_int64(st, f));
+                self.m_types.push_back(Integer);
+                break;
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_column_double(st, f);
+                qint64 bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                self.m_cells.push_back(bits);
+                self.m_types.push_back(Real);
+                break;
+            }
+            case SQLITE_TEXT: {
+                const auto* chars = static_cast<const char16_t*>(sqlite3_column_text16(st, f));
+                self.appendText(chars, sqlite3_column_bytes16(st, f) / 2);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, f));
+                self.appendCell(QByteArray(bytes, sqlite3_column_bytes(st, f)));
+                break;
+            }
+            default:
+                self.m_cells.push_back(0);
+                self.m_types.push_back(Null);
+                break;
+            }
+        }
+        ++self.m_records;
+    }
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        DbError failure = m_reader->connection->lastEngineError();
+        m_reader.reset();
+        throw failure;
+    }
+    // Every row is read: the statement and its connection are let go.
+    m_reader.reset();
+    self.m_cells.shrink_to_fit();
+    self.m_types.shrink_to_fit();
+    return true;
+}
+
+void ReportRows::appendText(const char16_t* chars, qsizetype length)
+{
+    length = std::min<qsizetype>(length, kMask24);
+    const size_t need = size_t(length);
+    if (m_blocks.empty() || m_blockUsed + need > kBlockChars) {
+        m_blocks.push_back(std::unique_ptr<char16_t[]>(new char16_t[std::max(kBlockChars, need)]));
+        m_blockUsed = 0;
+    }
+    if (need > 0)
+        std::memcpy(m_blocks.back().get() + m_blockUsed, chars, need * sizeof(char16_t));
+    const qint64 cell = (qint64(m_blocks.size() - 1) << (kOffsetBits + kLengthBits))
+                        | (qint64(m_blockUsed) << kLengthBits) | qint64(length);
+    m_blockUsed += need;
+    m_cells.push_back(cell);
+    m_types.push_back(Text);
+}
+
+void ReportRows::appendCell(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        m_cells.push_back(0);
+        m_types.push_back(Null);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+        m_cells.push_back(v.toLongLong());
+        m_types.push_back(Integer);
+        return;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        qint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        m_cells.push_back(bits);
+        m_types.push_back(Real);
+        return;
+    }
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        appendText(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+        return;
+    }
+    default:
+        m_cells.push_back(qint64(m_others.size()));
+        m_types.push_back(Other);
+        m_others.push_back(v);
+        return;
+    }
+}
+
+QStringView ReportRows::textAt(size_t cell) const
+{
+    const qint64 c = m_cells[cell];
+    const size_t block = size_t(c >> (kOffsetBits + kLengthBits));
+    const size_t offset = size_t((c >> kLengthBits) & kMask24);
+    const qsizetype length = qsizetype(c & kMask24);
+    return QStringView(m_blocks[block].get() + offset, length);
+}
+
+int ReportRows::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ReportRows::value(int field, int record) const
+{
+    if (field < 0 || field >= fieldCount() || !hasRecord(record))
+        return QVariant();
+    const size_t cell = size_t(record) * size_t(fieldCount()) + size_t(field);
+    switch (m_types[cell]) {
+    case Integer:
+        return QVariant(qlonglong(m_cells[cell]));
+    case Real: {
+        double d;
+        std::memcpy(&d, &m_cells[cell], sizeof d);
+        return QVariant(d);
+    }
+    case Text:
+        return QVariant(textAt(cell).toString());
+    case Other:
+        return m_others[size_t(m_cells[cell])];
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ReportRows::value(const QString& field, int record) const
+{
+    return value(fieldIndex(field), record);
+}
+
+QString ReportRows::text(int field, int record) const
+{
+    if (field < 0 || field >= fieldCount() || !hasRecord(record))
+        return QString();
+    const size_t cell = size_t(record) * size_t(fieldCount()) + size_t(field);
+    if (m_types[cell] == Text)
+        return textAt(cell).trimmed().toString();
+    if (m_types[cell] == Null)
+        return QString();
+    return textOf(value(field, record));
+}
+
+QString ReportRows::text(const QString& field, int record) const
+{
+    return text(fieldIndex(field), record);
+}
+
+std::vector<std::vector<QVariant>> ReportRows::toFieldMajor() const
+{
+    recordCount();
+    std::vector<std::vector<QVariant>> out(static_cast<size_t>(fieldCount()));
+    for (int f = 0; f < fieldCount(); ++f) {
+        out[f].reserve(size_t(m_records));
+        for (int r = 0; r < m_records; ++r)
+            out[f].push_back(value(f, r));
+    }
+    return out;
+}
+
+} // namespace platform

@@ -31,6 +31,7 @@ struct ShownMessage {
     QString text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    int width = 0; // the box's width in pixels when it was shown on the screen (answerByKey), else 0
 };
 
 // The one message box of the program. An empty title shows the program's name.
@@ -60,9 +61,15 @@ public:
 
     // Answers for the next message boxes, in order. With none left a box is answered Yes (questions)
     // or OK.
-    void answer(MsgAnswer a) { m_answers << a; }
+    void answer(MsgAnswer a) { m_answers << ScriptedAnswer{a, 0}; }
+    // The next message box (in the order of answer()) is shown on the screen, modal with its own event
+    // loop, and the user presses the key in it (Esc: closes it as its escape button does).
+    void answerByKey(Qt::Key key = Qt::Key_Escape) { m_answers << ScriptedAnswer{MsgAnswer::Cancel, key}; }
     // Answers for the next file dialogs ("" = cancel).
-    void fileName(const QString& path) { m_files << path; }
+    void fileName(const QString& path) { m_files << ScriptedFile{path, 0}; }
+    // The next file dialog is shown on the screen, modal with its own event loop, and the user
+    // presses the key in it.
+    void fileNameByKey(Qt::Key key = Qt::Key_Escape) { m_files << ScriptedFile{QString(), key}; }
     // Called with each modal dialog while it is shown; the handler drives it.
     void onModal(std::function<void(QDialog*)> handler) { m_modal.append(std::move(handler)); }
     // A handler used for every modal dialog once the queued ones are spent.
@@ -86,8 +93,19 @@ private:
     friend QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&);
     friend QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&);
     friend int execModal(QDialog*);
-    QList<MsgAnswer> m_answers;
-    QStringList m_files;
+    // A file dialog under the script: true when the script answers it (path), false when it is to be
+    // shown with the key to press in it.
+    bool answerFile(const QString& caption, QString& path, int& key);
+    struct ScriptedAnswer {
+        MsgAnswer answer;
+        int key; // 0: answered without showing the box
+    };
+    struct ScriptedFile {
+        QString path;
+        int key; // 0: answered without showing the dialog
+    };
+    QList<ScriptedAnswer> m_answers;
+    QList<ScriptedFile> m_files;
     QList<std::function<void(QDialog*)>> m_modal;
     std::function<void(QDialog*)> m_everyModal;
     std::function<void(const ShownMessage&)> m_onMessage;

@@ -25,15 +25,33 @@ QHash<QWidget*, std::function<int(int)>>& keyFilters()
     return filters;
 }
 
+// The form whose key preview sees the keys of the widget. A window in front of a form (a message box,
+// a file or print dialog it opened) has keys of its own: pressed there they never reach the form
+// behind it, which could otherwise close itself under the running dialog. The drop-down list of a
+// field belongs to the field's form.
 Form* formOf(QObject* o)
 {
-    auto* w = qobject_cast<QWidget*>(o);
-    while (w) {
+    for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget()) {
         if (auto* f = qobject_cast<Form*>(w))
             return f;
-        w = w->parentWidget();
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return nullptr;
     }
     return nullptr;
+}
+
+// True while a modal window that the form opened (a message box, a dialog, a modal form whose
+// parent it is) stands in front of it, running an event loop of its own.
+bool hasModalInFront(const QWidget* form)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == form || !w->isVisible() || w->windowModality() == Qt::NonModal)
+            continue;
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == form)
+                return true;
+    }
+    return false;
 }
 
 // Routes every key press of the application through the preview of the form it belongs to and the
@@ -261,7 +279,9 @@ void Form::changeEvent(QEvent* e)
 
 void Form::closeEvent(QCloseEvent* e)
 {
-    if (!queryUnload()) {
+    // Closed (and perhaps released) under a box of its own, the form would pull the box away from
+    // the code waiting for its answer.
+    if (hasModalInFront(this) || !queryUnload()) {
         e->ignore();
         return;
     }

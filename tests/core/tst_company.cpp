@@ -123,6 +123,24 @@ private slots:
                  QStringLiteral("新名稱"));
     }
 
+    // Esc closes the message in front of the form, not the form behind it; Esc then closes the form.
+    void escInTheSavedMessageKeepsTheForm()
+    {
+        testing::TempDatabase db;
+        DialogScript script;
+        script.answerByKey(Qt::Key_Escape);
+        QPointer<CompanyForm> f = openForm();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        typeText(box(f, "公司名稱"), QStringLiteral("範例"));
+        QTest::keyClick(box(f, "公司名稱"), Qt::Key_F8);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(testing::messageTexts(script), QStringList(QStringLiteral("資料儲存|資料儲存完畢!")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 公司名稱 FROM 公司基本資料")).toString(), QStringLiteral("範例"));
+        QCOMPARE(box(f, "公司名稱")->text(), QStringLiteral("範例"));
+        closeForm(f);
+    }
+
     void entryLimits_data()
     {
         QTest::addColumn<QString>("column");

@@ -358,6 +358,36 @@ private slots:
         QVERIFY(script.messages.isEmpty());
     }
 
+    // Esc closes the box or dialog in front of the window, never the window behind it.
+    void escInItsMessageOrFileDialogKeepsTheWindow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("password mismatch message") << "cmd變更密碼";
+        QTest::newRow("backup file dialog") << "cmd瀏覽";
+    }
+    void escInItsMessageOrFileDialogKeepsTheWindow()
+    {
+        QFETCH(QString, button);
+        testing::TempDatabase db;
+        DialogScript script;
+        script.answerByKey(Qt::Key_Escape);
+        script.fileNameByKey(Qt::Key_Escape);
+        QPointer<MaintenanceForm> f = openForm();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        auto* path = child<QLineEdit>(f, QStringLiteral("txt資料備份目錄名稱"));
+        const QString proposed = path->text();
+        setBox(f, "txt新的密碼", QStringLiteral("abc"));
+        setBox(f, "txt確認新的密碼", QStringLiteral("abd"));
+        QTest::mouseClick(child(f, button), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(path->text(), proposed); // the dialog was cancelled
+        QCOMPARE(script.messages.size() + script.fileCaptions.size(), 1);
+        QTest::keyClick(child(f, QStringLiteral("txt舊的密碼")), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f);
+    }
+
     void dataExchangeButtons()
     {
         testing::TempDatabase db;

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QComboBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -150,6 +151,39 @@ private slots:
         setLocked(combo, false);
         QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(combo->currentIndex(), 1);
+    }
+
+    // A form is not closed, nor released, under a box of its own that waits for its answer.
+    void noCloseUnderItsOwnBox()
+    {
+        QPointer<DataForm> f = FormRegistry::instance<DataForm>();
+        showForm(f, false);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        DialogScript script;
+        script.answerByKey(Qt::Key_Escape);
+        bool closed = true;
+        QTimer::singleShot(0, f, [&] { closed = f->unload(); });
+        QCOMPARE(msgBox(QStringLiteral("資料儲存完畢!")), MsgAnswer::Ok);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!closed);
+        QVERIFY(f && f->isVisible());
+        QVERIFY(f->unload()); // with the box gone it closes
+    }
+
+    // The box is as wide as its title needs, however short its text.
+    void messageBoxFitsItsTitle()
+    {
+        DialogScript script;
+        script.answerByKey(Qt::Key_Escape);
+        script.answerByKey(Qt::Key_Escape);
+        msgBox(QStringLiteral("x"), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("儲"));
+        msgBox(QStringLiteral("x"), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("儲存備份時間與重整時間錯誤"));
+        QCOMPARE(script.messages.size(), 2);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(script.messages[1].title);
+        QVERIFY2(script.messages[1].width > title + 60, qPrintable(QString::number(script.messages[1].width)));
+        QVERIFY(script.messages[1].width > script.messages[0].width);
     }
 
     void byteLimitCountsBig5Bytes()

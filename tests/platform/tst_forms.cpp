@@ -5,7 +5,10 @@
 #include "platform/Forms.h"
 #include "support/TestSupport.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QMenu>
+#include <QMimeData>
 #include <QTimer>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -184,6 +187,94 @@ private slots:
         const int title = QFontMetrics(bold).horizontalAdvance(script.messages[1].title);
         QVERIFY2(script.messages[1].width > title + 60, qPrintable(QString::number(script.messages[1].width)));
         QVERIFY(script.messages[1].width > script.messages[0].width);
+    }
+
+    // Filters, upper case and byte limits hold whichever way the text enters the field.
+    void everyWayOfEntryIsFiltered_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("kept");
+        const QString hundred(100, u'A');
+        for (const char* way : {"typed", "Ctrl+V", "Shift+Insert", "context menu", "dropped", "input method"}) {
+            auto row = [way](const char* name) -> QTestData& { return QTest::addRow("%s: %s", way, name); };
+            row("digits refuse letters") << way << "digits" << "ab" << QString();
+            row("digits keep digits") << way << "digits" << "5%';" << "5";
+            row("code upper-cased") << way << "upper" << "c0099x" << "C0099X";
+            row("cut at the byte limit") << way << "bytes" << hundred << hundred.left(5);
+            row("never half a character") << way << "bytes" << "AB客戶資料" << "AB客";
+        }
+    }
+    void everyWayOfEntryIsFiltered()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, rule);
+        QFETCH(QString, entered);
+        auto* f = FormRegistry::instance<SampleForm>();
+        showForm(f, false);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QLineEdit* edit = f->first;
+        if (rule == QStringLiteral("digits"))
+            SetDigitFilter(edit, 1);
+        else if (rule == QStringLiteral("upper"))
+            SetUpperFilter(edit);
+        else
+            setByteLimit(edit, 5);
+        edit->setFocus();
+        if (way == QStringLiteral("typed")) {
+            testing::typeText(edit, entered);
+        } else if (way == QStringLiteral("input method")) {
+            QInputMethodEvent commit;
+            commit.setCommitString(entered);
+            QApplication::sendEvent(edit, &commit);
+        } else if (way == QStringLiteral("dropped")) {
+            QMimeData data;
+            data.setText(entered);
+            const QPointF at(edit->rect().center());
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &drop);
+        } else {
+            QApplication::clipboard()->setText(entered);
+            if (way == QStringLiteral("Ctrl+V"))
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            else if (way == QStringLiteral("Shift+Insert"))
+                QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            else {
+                std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+                // The menu's paste item, in any language, shows the paste shortcut.
+                const QString shortcut = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+                QAction* paste = nullptr;
+                for (QAction* a : menu->actions())
+                    if (a->text().endsWith(u'\t' + shortcut))
+                        paste = a;
+                QVERIFY(paste && paste->isEnabled());
+                paste->trigger();
+            }
+        }
+        QTEST(edit->text(), "kept");
+    }
+
+    // A text the program puts into a field stays as it is; the user's entry around it is filtered.
+    void programTextStandsAndEntryAroundItIsFiltered()
+    {
+        QLineEdit edit;
+        SetDigitFilter(&edit, 3);
+        setByteLimit(&edit, 8);
+        edit.setText(QStringLiteral("1,234.5"));
+        QCOMPARE(edit.text(), QStringLiteral("1,234.5"));
+        edit.setCursorPosition(0);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("9x9"));
+        QApplication::sendEvent(&edit, &commit);
+        QCOMPARE(edit.text(), QStringLiteral("91,234.5")); // one byte of room
+        edit.selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("ab"));
+        edit.paste();
+        QCOMPARE(edit.text(), QStringLiteral("91,234.5")); // nothing of it gets in: the selection stays
+        QCOMPARE(edit.selectedText(), QStringLiteral("91,234.5"));
     }
 
     void byteLimitCountsBig5Bytes()

@@ -3,6 +3,7 @@
 #include "core/General.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/SpreadGrid.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
@@ -255,6 +256,38 @@ private slots:
             }
         }
         QTEST(edit->text(), "kept");
+    }
+
+    // The grid's cell editor: pasted text passes through the grid's keyPress as typed text does, once.
+    void gridCellEditorFiltersPastedText()
+    {
+        SpreadGrid g;
+        g.setMaxCol(2);
+        g.show();
+        QApplication::setActiveWindow(&g);
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        g.setFocus();
+        int seen = 0;
+        connect(&g, &SpreadGrid::keyPress, &g, [&](int& code) {
+            ++seen;
+            if (code != 8 && code != 13 && (code < '0' || code > '9'))
+                code = 0;
+        });
+        QTest::keyClick(&g, Qt::Key_1);
+        QVERIFY(g.isEditing());
+        QCOMPARE(seen, 1);
+        QApplication::clipboard()->setText(QStringLiteral("a2b"));
+        QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+        auto* editor = g.findChild<QLineEdit*>(QStringLiteral("spreadGridEditor"));
+        QVERIFY(editor);
+        QApplication::clipboard()->setText(QStringLiteral("3c"));
+        editor->paste(); // as its context menu does
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("4d"));
+        QApplication::sendEvent(&g, &commit);
+        QTest::keyClick(&g, Qt::Key_Return);
+        QCOMPARE(g.text(1, 1), QStringLiteral("1234"));
+        QCOMPARE(seen, 1 + 3 + 2 + 2 + 1);
     }
 
     // A text the program puts into a field stays as it is; the user's entry around it is filtered.

@@ -5,11 +5,13 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QTranslator>
 
 namespace platform {
 
@@ -163,6 +165,21 @@ MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
             return MsgAnswer::No;
         return cancel || buttons != MsgButtons::Ok ? MsgAnswer::Cancel : MsgAnswer::Ok;
     });
+}
+
+bool installQtTranslation()
+{
+    static QTranslator* installed = nullptr;
+    if (installed)
+        return true;
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
 }
 
 void msgError(const QString& text, const QString& title, MsgIcon icon)

@@ -42,6 +42,11 @@ void msgError(const QString& text, const QString& title = QStringLiteral("錯誤
               MsgIcon icon = MsgIcon::Exclamation);
 bool msgAsk(const QString& text, const QString& title = QStringLiteral("詢問"));
 
+// Loads Qt's own Traditional Chinese texts (the file and print dialogs, standard buttons, the text
+// boxes' context menu), once, at the start of the program. False when they are not installed: those
+// texts then stay in English.
+bool installQtTranslation();
+
 // The file dialogs; an empty text means cancelled.
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);

@@ -8,6 +8,10 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -65,6 +69,19 @@ class TestForms : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { FormRegistry::releaseAll(); }
+
+    // Qt's own dialogs and buttons speak Chinese.
+    void qtTextsInChinese()
+    {
+        QVERIFY(installQtTranslation());
+        QVERIFY(installQtTranslation()); // once only
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("確定"));
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(files.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("尋找於："));
+    }
 
     void messageBoxesAreScripted()
     {

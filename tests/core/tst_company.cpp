@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "support/TestSupport.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -167,6 +168,13 @@ private slots:
             typeText(b, QString(20, QChar(0x4E2D))); // 40 bytes typed, 36 kept
             QCOMPARE(b->text(), QString(18, QChar(0x4E2D)));
         }
+        // A pasted text is cut at the limit too, never in the middle of a character.
+        if (b->isReadOnly())
+            return;
+        b->clear();
+        QApplication::clipboard()->setText(u'A' + QString(100, QChar(0x4E2D)));
+        b->paste();
+        QCOMPARE(b->text(), u'A' + QString((bytes - 1) / 2, QChar(0x4E2D)));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/Shell.h"
 #include "core/Startup.h"
+#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
+    platform::installQtTranslation();
     platform::installProgramFont();
     InstallShellWindows();
     int rc = 0;

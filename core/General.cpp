@@ -303,10 +303,25 @@ QString RocTodayText()
     return QStringLiteral("%1/%2/%3").arg(t.mid(0, 3).toInt()).arg(t.mid(3, 2).toInt()).arg(t.mid(5, 2).toInt());
 }
 
+QString RocLongDateText(const QString& rocDate)
+{
+    if (rocDate.isEmpty())
+        return QString();
+    const int yearDigits = rocDate.size() == 6 ? 2 : 3;
+    return QStringLiteral("%1年%2月%3日")
+        .arg(rocDate.mid(0, yearDigits).toInt())
+        .arg(rocDate.mid(yearDigits, 2).toInt())
+        .arg(rocDate.mid(yearDigits + 2, 2).toInt());
+}
+
 int CheckRocDate(const QString& text)
 {
     if (text.isEmpty())
         return 0;
+    // Digits only: a number's sign or blanks would otherwise pass the conversions below.
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return 9;
     QString y, m, d;
     if (text.size() == 6) {
         y = text.mid(0, 2);

@@ -57,6 +57,11 @@ QString CutAtCr(const QString& text);
 QString RocDate(const QDate& date); // the seven-character ROC date of a day
 QString RocToday();
 QString RocTodayText();
+// The long date of report headers: "99年3月11日" for 0990311 (numbers without leading zeros; a
+// six-character date has a two-digit year, characters that are missing or not digits count 0);
+// "" for "".
+QString RocLongDateText(const QString& rocDate);
+// 0 for "" or a valid ROC date of six or seven digits, 9 otherwise.
 int CheckRocDate(const QString& text);
 QString RocMonthEnd();
 QString RocDaysAgo30();

@@ -62,6 +62,44 @@ bool isLiveDatabase(const QString& path)
     return false;
 }
 
+// The backup is written beside its target under a hidden temporary name of this program's own
+// making, "." + the target's name + ".Morvane-backup-" + six characters + ".tmp", and renamed into
+// place when it is complete.
+const QString kBackupTempMark = QStringLiteral(".Morvane-backup-");
+
+QString backupTempTemplate(const QFileInfo& target)
+{
+    return QDir(target.absolutePath())
+        .filePath(u'.' + target.fileName() + kBackupTempMark + QStringLiteral("XXXXXX.tmp"));
+}
+
+// A temporary file left by a backup that was interrupted (the program ended, the workstation went
+// down) is removed by a later backup into the same folder once it has not been written for this
+// long; a younger one may belong to a backup running on another workstation.
+constexpr qint64 kStaleBackupSeconds = 60 * 60;
+
+void removeStaleBackupTemps(const QString& folder)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc(); // file times are the real world's
+    const QFileInfoList temps = QDir(folder).entryInfoList(
+        {QStringLiteral(".*") + kBackupTempMark + QStringLiteral("??????.tmp")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& temp : temps)
+        if (temp.lastModified().toUTC().secsTo(now) > kStaleBackupSeconds)
+            QFile::remove(temp.absoluteFilePath());
+}
+
+// Removes the file when it goes out of scope, unless it was released: every way out of a failed
+// backup leaves nothing behind.
+class RemoveUnlessKept {
+public:
+    ~RemoveUnlessKept()
+    {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+    QString path;
+};
+
 // Makes sure the file's content is on the disk before it is renamed into place.
 void flushFile(const QString& path)
 {
@@ -161,7 +199,13 @@ bool SaveMaintenanceTimes(const QString& backupTime, const QString& compactionTi
         return true;
     } catch (const DbError& e) {
         wait.reset();
-        msgBox(e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("儲存備份時間與重整時間錯誤"));
+        // Called once the backup or compaction is done: only its time is missing.
+        QString text = e.description();
+        if (!backupTime.trimmed().isEmpty() && compactionTime.trimmed().isEmpty())
+            text = QStringLiteral("資料庫已備份成功, 但無法儲存這次的備份時間。\n\n(") + text + u')';
+        else if (backupTime.trimmed().isEmpty() && !compactionTime.trimmed().isEmpty())
+            text = QStringLiteral("資料庫已重整成功, 但無法儲存這次的重整時間。\n\n(") + text + u')';
+        msgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("儲存備份時間與重整時間錯誤"));
         return false;
     }
 }
@@ -387,39 +431,39 @@ void MaintenanceForm::BackupDatabase()
 
     std::optional<WaitCursor> wait;
     wait.emplace();
-    QString temp;
+    RemoveUnlessKept temp;
     try {
         // The copy is written beside the target under a temporary name and renamed into place only
         // when it is complete, so an existing backup is replaced whole or not at all.
         const QFileInfo info(target);
         if (!QFileInfo(info.absolutePath()).isDir())
             throw DbError(QStringLiteral("找不到資料夾 %1").arg(QDir::toNativeSeparators(info.absolutePath())));
+        removeStaleBackupTemps(info.absolutePath());
         {
-            QTemporaryFile reserve(QDir(info.absolutePath()).filePath(QStringLiteral(".") + info.fileName()
-                                                                      + QStringLiteral(".XXXXXX.tmp")));
+            QTemporaryFile reserve(backupTempTemplate(info));
             reserve.setAutoRemove(false);
             if (!reserve.open())
                 throw DbError(QStringLiteral("無法在 %1 建立檔案: %2")
                                   .arg(QDir::toNativeSeparators(info.absolutePath()), reserve.errorString()));
-            temp = reserve.fileName();
+            temp.path = reserve.fileName();
         }
         {
             Connection c;
-            c.execute(QStringLiteral("VACUUM INTO ?"), {temp});
+            c.execute(QStringLiteral("VACUUM INTO ?"), {temp.path});
         }
         // The copy may be read by whoever may read the database itself.
-        QFile::setPermissions(temp, QFileInfo(databasePath()).permissions());
-        flushFile(temp);
+        QFile::setPermissions(temp.path, QFileInfo(databasePath()).permissions());
+        flushFile(temp.path);
         std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),
+        std::filesystem::rename(std::filesystem::path(temp.path.toStdU16String()),
                                 std::filesystem::path(target.toStdU16String()), ec);
         if (ec)
             throw DbError(QStringLiteral("無法寫入 %1: %2")
                               .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(ec.message().c_str())));
-        temp.clear();
+        temp.path.clear(); // in place under the target's name
     } catch (const DbError& e) {
-        if (!temp.isEmpty())
-            QFile::remove(temp);
+        QFile::remove(temp.path);
+        temp.path.clear();
         wait.reset();
         msgBox(e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("錯誤"));
         return;

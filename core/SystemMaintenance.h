@@ -13,7 +13,8 @@ class QPushButton;
 // from the company row. A database error is shown under "取得上次備份時間與重整時間錯誤".
 void LoadMaintenanceTimes(QString& backupTime, QString& compactionTime);
 // Stores each time that is not empty (trimmed) in the first row of 使用者資料, adding a row when
-// the table is empty. Returns false after an error (shown under "儲存備份時間與重整時間錯誤").
+// the table is empty. Returns false after an error, shown under "儲存備份時間與重整時間錯誤": given one
+// time only, the message says that the backup (or compaction) itself was made.
 bool SaveMaintenanceTimes(const QString& backupTime, const QString& compactionTime);
 // Changes the logged-in user's (CurrentUserName) password: 0 changed, 1 wrong old password or no
 // such user, 9 a database error (shown under "變更密碼錯誤").

@@ -34,6 +34,7 @@ struct ShownMessage {
     QString text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    int width = 0; // the box's width in pixels when it was shown on the screen (answerByKey), else 0
 };
 
 // The one message box of the program. An empty title shows the program's name.
@@ -43,6 +44,11 @@ MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIc
 void msgError(const QString& text, const QString& title = QStringLiteral("錯誤"),
               MsgIcon icon = MsgIcon::Exclamation);
 bool msgAsk(const QString& text, const QString& title = QStringLiteral("詢問"));
+
+// Loads Qt's own Traditional Chinese texts (the file and print dialogs, standard buttons, the text
+// boxes' context menu), once, at the start of the program. False when they are not installed: those
+// texts then stay in English.
+bool installQtTranslation();
 
 // The file dialogs; an empty text means cancelled.
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
@@ -63,9 +69,15 @@ public:
 
     // Answers for the next message boxes, in order. With none left a box is answered Yes (questions)
     // or OK.
-    void answer(MsgAnswer a) { m_answers << a; }
+    void answer(MsgAnswer a) { m_answers << ScriptedAnswer{a, 0}; }
+    // The next message box (in the order of answer()) is shown on the screen, modal with its own event
+    // loop, and the user presses the key in it (Esc: closes it as its escape button does).
+    void answerByKey(Qt::Key key = Qt::Key_Escape) { m_answers << ScriptedAnswer{MsgAnswer::Cancel, key}; }
     // Answers for the next file dialogs ("" = cancel).
-    void fileName(const QString& path) { m_files << path; }
+    void fileName(const QString& path) { m_files << ScriptedFile{path, 0}; }
+    // The next file dialog is shown on the screen, modal with its own event loop, and the user
+    // presses the key in it.
+    void fileNameByKey(Qt::Key key = Qt::Key_Escape) { m_files << ScriptedFile{QString(), key}; }
     // Answers for the next printer dialogs (false = cancel). With none left a printer dialog is
     // answered with Print.
     void printDialog(bool print) { m_printAnswers << print; }
@@ -93,8 +105,19 @@ private:
     friend QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&);
     friend QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&);
     friend int execModal(QDialog*);
-    QList<MsgAnswer> m_answers;
-    QStringList m_files;
+    // A file dialog under the script: true when the script answers it (path), false when it is to be
+    // shown with the key to press in it.
+    bool answerFile(const QString& caption, QString& path, int& key);
+    struct ScriptedAnswer {
+        MsgAnswer answer;
+        int key; // 0: answered without showing the box
+    };
+    struct ScriptedFile {
+        QString path;
+        int key; // 0: answered without showing the dialog
+    };
+    QList<ScriptedAnswer> m_answers;
+    QList<ScriptedFile> m_files;
     QList<bool> m_printAnswers;
     QList<std::function<void(QDialog*)>> m_modal;
     std::function<void(QDialog*)> m_everyModal;

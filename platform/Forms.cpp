@@ -25,15 +25,43 @@ QHash<QWidget*, std::function<int(int)>>& keyFilters()
     return filters;
 }
 
+// The filter a field's characters pass through: the key filter of the widget, or of the combo box
+// whose line edit it is.
+const std::function<int(int)>* keyFilterOf(const QWidget* w)
+{
+    auto it = keyFilters().constFind(const_cast<QWidget*>(w));
+    if (it == keyFilters().constEnd() && w->parentWidget())
+        it = keyFilters().constFind(w->parentWidget());
+    return it == keyFilters().constEnd() ? nullptr : &*it;
+}
+
+// The form whose key preview sees the keys of the widget. A window in front of a form (a message box,
+// a file or print dialog it opened) has keys of its own: pressed there they never reach the form
+// behind it, which could otherwise close itself under the running dialog. The drop-down list of a
+// field belongs to the field's form.
 Form* formOf(QObject* o)
 {
-    auto* w = qobject_cast<QWidget*>(o);
-    while (w) {
+    for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget()) {
         if (auto* f = qobject_cast<Form*>(w))
             return f;
-        w = w->parentWidget();
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return nullptr;
     }
     return nullptr;
+}
+
+// True while a modal window that the form opened (a message box, a dialog, a modal form whose
+// parent it is) stands in front of it, running an event loop of its own.
+bool hasModalInFront(const QWidget* form)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == form || !w->isVisible() || w->windowModality() == Qt::NonModal)
+            continue;
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == form)
+                return true;
+    }
+    return false;
 }
 
 // Routes every key press of the application through the preview of the form it belongs to and the
@@ -111,11 +139,8 @@ private:
                 return true;
         }
         if (code != 0) {
-            auto it = keyFilters().constFind(target);
-            if (it == keyFilters().constEnd() && target->parentWidget())
-                it = keyFilters().constFind(target->parentWidget()); // the line edit inside a combo box
-            if (it != keyFilters().constEnd())
-                code = (*it)(code);
+            if (const auto* filter = keyFilterOf(target)) // also the line edit inside a combo box
+                code = (*filter)(code);
         }
         if (code == 0)
             return true;
@@ -136,32 +161,101 @@ private:
     bool m_replaying = false;
 };
 
-// Refuses a typed edit that makes the text longer than the limit. A longer text that the program
-// puts there (a stored value, for example) is kept as it is: it is never cut behind the user's back,
-// and it can be shortened, but not lengthened, by typing.
-class ByteLimitValidator : public QValidator {
+// Holds text entering a line edit to its field's rules, whichever way it enters: typed, pasted
+// (context menu, Ctrl+V, Shift+Insert), dropped or committed by an input method. The inserted part
+// passes character by character through the field's filter (a typed character has passed already
+// and passes again unchanged), control characters are dropped, and the part is cut at the byte
+// limit without splitting a double-byte character. When nothing of it is left the edit is undone,
+// as a refused key leaves the field. A text the program puts there (a stored value, for example) is
+// kept as it is: it is never cut behind the user's back, and it can be shortened, but not
+// lengthened, by the user.
+class EntryValidator : public QValidator {
 public:
-    ByteLimitValidator(int maxBytes, QLineEdit* edit) : QValidator(edit), m_edit(edit), m_max(maxBytes)
+    explicit EntryValidator(QLineEdit* edit) : QValidator(edit), m_edit(edit), m_current(edit->text())
     {
-        m_current = big5Length(edit->text());
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { m_current = big5Length(t); });
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { m_current = t; });
     }
-    State validate(QString& input, int&) const override
+    static EntryValidator* of(QLineEdit* edit)
     {
-        int n = big5Length(input);
-        if (n <= m_max || n <= m_current)
+        if (auto* v = dynamic_cast<EntryValidator*>(const_cast<QValidator*>(edit->validator())))
+            return v;
+        auto* v = new EntryValidator(edit);
+        edit->setValidator(v);
+        return v;
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        // Setting the text from the program clears the box's undo history; the user's edits add to it.
+        if (input == m_current || !m_edit->isUndoAvailable())
             return Acceptable;
-        // Setting the text from the program clears the box's undo history; typing adds to it.
-        return m_edit->isUndoAvailable() ? Invalid : Acceptable;
+        // The inserted part ends at the cursor; what follows it is the old text's end.
+        const QString& old = m_current;
+        int suffix = input.size() - pos;
+        if (pos < 0 || suffix < 0 || suffix > old.size() || !old.endsWith(QStringView(input).mid(pos)))
+            for (suffix = 0; suffix < std::min(input.size(), old.size())
+                             && input.at(input.size() - 1 - suffix) == old.at(old.size() - 1 - suffix);)
+                ++suffix;
+        int prefix = 0;
+        const int prefixRoom = std::min(input.size(), old.size()) - suffix;
+        while (prefix < prefixRoom && input.at(prefix) == old.at(prefix))
+            ++prefix;
+        const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
+        if (inserted.isEmpty())
+            return Acceptable; // a deletion
+        const QString kept = admit(inserted, input.left(prefix) + input.right(suffix), old);
+        if (kept == inserted)
+            return Acceptable;
+        if (kept.isEmpty())
+            return Invalid;
+        input = input.left(prefix) + kept + input.right(suffix);
+        pos = prefix + kept.size();
+        return Acceptable;
     }
-    void fixup(QString& input) const override { input = LeftBytes(input, m_max); }
-    int max() const { return m_max; }
+    void fixup(QString& input) const override
+    {
+        if (m_max > 0)
+            input = LeftBytes(input, m_max);
+    }
+
+    int m_max = 0;
+    std::function<int(int)> m_filter; // when set, in place of the key filter
 
 private:
+    // What of the inserted text the field lets in, the rest of the text being around it.
+    QString admit(const QString& inserted, const QString& around, const QString& old) const
+    {
+        const std::function<int(int)>* filter = m_filter ? &m_filter : keyFilterOf(m_edit);
+        QString kept;
+        for (char32_t c : inserted.toUcs4()) {
+            int code = c < 32 || c == 127 ? 0 : static_cast<int>(c);
+            if (code && filter)
+                code = (*filter)(code);
+            if (code >= 32 && code != 127) {
+                const char32_t k = static_cast<char32_t>(code);
+                kept += QString::fromUcs4(&k, 1);
+            }
+        }
+        if (m_max > 0) {
+            const int room = std::max(m_max, big5Length(old)) - big5Length(around);
+            kept = room > 0 ? LeftBytes(kept, room) : QString();
+        }
+        return kept;
+    }
+
     QLineEdit* m_edit;
-    int m_max;
-    int m_current = 0;
+    QString m_current;
 };
+
+// The line edit where a field's text is entered: the field itself or the text box of a combo box.
+QLineEdit* entryOf(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e;
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->lineEdit();
+    return nullptr;
+}
 
 } // namespace
 
@@ -181,6 +275,10 @@ int keyCharCode(const QKeyEvent* e)
     default:
         break;
     }
+    // Ctrl with a letter is a command (Ctrl+V pastes), never a typed character; Ctrl with Alt is how
+    // some keyboards type characters.
+    if (e->modifiers().testFlag(Qt::ControlModifier) && !e->modifiers().testFlag(Qt::AltModifier))
+        return 0;
     const QString t = e->text();
     if (t.isEmpty())
         return 0;
@@ -261,7 +359,9 @@ void Form::changeEvent(QEvent* e)
 
 void Form::closeEvent(QCloseEvent* e)
 {
-    if (!queryUnload()) {
+    // Closed (and perhaps released) under a box of its own, the form would pull the box away from
+    // the code waiting for its answer.
+    if (hasModalInFront(this) || !queryUnload()) {
         e->ignore();
         return;
     }
@@ -425,19 +525,24 @@ void setKeyFilter(QWidget* w, std::function<int(int)> filter)
     KeyRouter::install();
     keyFilters().insert(w, std::move(filter));
     QObject::connect(w, &QObject::destroyed, [w] { keyFilters().remove(w); });
+    if (QLineEdit* edit = entryOf(w))
+        EntryValidator::of(edit);
 }
 
 void setByteLimit(QLineEdit* edit, int maxBytes)
 {
-    auto* previous = dynamic_cast<const ByteLimitValidator*>(edit->validator());
-    edit->setValidator(maxBytes > 0 ? new ByteLimitValidator(maxBytes, edit) : nullptr);
-    delete previous;
+    EntryValidator::of(edit)->m_max = std::max(0, maxBytes);
 }
 
 int byteLimit(const QLineEdit* edit)
 {
-    auto* v = dynamic_cast<const ByteLimitValidator*>(edit->validator());
-    return v ? v->max() : 0;
+    auto* v = dynamic_cast<const EntryValidator*>(edit->validator());
+    return v ? v->m_max : 0;
+}
+
+void setEntryFilter(QLineEdit* edit, std::function<int(int)> filter)
+{
+    EntryValidator::of(edit)->m_filter = std::move(filter);
 }
 
 void doEvents()

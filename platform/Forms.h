@@ -123,11 +123,18 @@ QString fieldText(const QWidget* field);
 void setFieldText(QWidget* field, const QString& text);
 
 // A filter through which every character typed into the widget passes (after the form's preview):
-// it returns the code, another code, or 0 to swallow the key.
+// it returns the code, another code, or 0 to swallow the key. In a line edit (or the text box of an
+// editable combo box) every character that enters by another way, pasted, dropped or composed by an
+// input method, passes through it too; a character it lets through must pass again unchanged.
 void setKeyFilter(QWidget* w, std::function<int(int)> filter);
-// The text of the line edit may hold at most maxBytes bytes in code page 950.
+// The text of the line edit may hold at most maxBytes bytes in code page 950. Text entering it by any
+// way is cut at the limit, never splitting a double-byte character.
 void setByteLimit(QLineEdit* edit, int maxBytes);
 int byteLimit(const QLineEdit* edit); // 0: none
+// For a line edit whose keys do not come through the forms' key preview (a grid's cell editor): the
+// filter through which text entering it by any way passes, character by character, in place of a
+// key filter.
+void setEntryFilter(QLineEdit* edit, std::function<int(int)> filter);
 
 // Lets the window system process what is pending (painting, timers).
 void doEvents();

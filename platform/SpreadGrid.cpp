@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -21,6 +22,9 @@
 namespace platform {
 
 namespace {
+
+// True while a typed character, already through keyPress, goes into the cell editor.
+bool g_typedCharacter = false;
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kDefaultCols = 10;
@@ -413,6 +417,14 @@ SpreadGrid::SpreadGrid(QWidget* parent)
     m_colChars.assign(static_cast<size_t>(m_model->cols()), -1.0);
     m_editor = new SpreadCellEditor(viewport());
     m_editor->setFont(font());
+    // Text pasted, dropped or composed into the cell editor passes through keyPress character by
+    // character, as typed text does before it reaches the editor.
+    setEntryFilter(m_editor, [this](int code) {
+        if (g_typedCharacter)
+            return code;
+        emit keyPress(code);
+        return code;
+    });
     selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
@@ -1190,6 +1202,7 @@ void SpreadGrid::keyPressEvent(QKeyEvent* e)
             navigate(action, mods);
             return;
         }
+        QScopedValueRollback<bool> typed(g_typedCharacter, ch >= 32);
         if (ch == 8)
             m_editor->backspace();
         else if (ch != original && ch >= 32)

@@ -2,10 +2,12 @@
 # Installs the Debian 12 packages the program needs to build, run and test (as root).
 set -euo pipefail
 # Qt's CMake package for Gui needs the OpenGL headers (libgl-dev, also a dependency of
-# qt6-base-dev); the SQLite driver of Qt SQL is a package of its own (libqt6sql6-sqlite). The
+# qt6-base-dev); the SQLite driver of Qt SQL is a package of its own (libqt6sql6-sqlite); Qt's own
+# dialogs and buttons speak Traditional Chinese through qt6-translations-l10n (qtbase_zh_TW). The
 # report faces: TW-Kai (fonts-cns11643-kai) for 標楷體, Noto Serif CJK TC for 新細明體.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6sql6-sqlite
-          libsqlite3-dev libsodium-dev fonts-noto-cjk fonts-arphic-ukai fonts-cns11643-kai)
+          libsqlite3-dev libsodium-dev fonts-noto-cjk fonts-arphic-ukai fonts-cns11643-kai
+          qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "support/TestSupport.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -123,6 +124,24 @@ private slots:
                  QStringLiteral("新名稱"));
     }
 
+    // Esc closes the message in front of the form, not the form behind it; Esc then closes the form.
+    void escInTheSavedMessageKeepsTheForm()
+    {
+        testing::TempDatabase db;
+        DialogScript script;
+        script.answerByKey(Qt::Key_Escape);
+        QPointer<CompanyForm> f = openForm();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        typeText(box(f, "公司名稱"), QStringLiteral("範例"));
+        QTest::keyClick(box(f, "公司名稱"), Qt::Key_F8);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(testing::messageTexts(script), QStringList(QStringLiteral("資料儲存|資料儲存完畢!")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 公司名稱 FROM 公司基本資料")).toString(), QStringLiteral("範例"));
+        QCOMPARE(box(f, "公司名稱")->text(), QStringLiteral("範例"));
+        closeForm(f);
+    }
+
     void entryLimits_data()
     {
         QTest::addColumn<QString>("column");
@@ -149,6 +168,13 @@ private slots:
             typeText(b, QString(20, QChar(0x4E2D))); // 40 bytes typed, 36 kept
             QCOMPARE(b->text(), QString(18, QChar(0x4E2D)));
         }
+        // A pasted text is cut at the limit too, never in the middle of a character.
+        if (b->isReadOnly())
+            return;
+        b->clear();
+        QApplication::clipboard()->setText(u'A' + QString(100, QChar(0x4E2D)));
+        b->paste();
+        QCOMPARE(b->text(), u'A' + QString((bytes - 1) / 2, QChar(0x4E2D)));
     }
 };
 

@@ -58,6 +58,26 @@ private slots:
         QTest::newRow("six valid") << "990315" << 0;
         QTest::newRow("month 13") << "0991301" << 9;
         QTest::newRow("day 0") << "0990300" << 9;
+        QTest::newRow("minus sign") << "-010101" << 9;
+        QTest::newRow("plus sign") << "+010101" << 9;
+        QTest::newRow("six with a sign") << "+10101" << 9;
+        QTest::newRow("blank inside") << "099 315" << 9;
+        QTest::newRow("full-width digits") << "０９９０３１５" << 9;
+    }
+
+    void rocLongDateText_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("year 99") << "0990311" << "99年3月11日";
+        QTest::newRow("year 100") << "1000101" << "100年1月1日";
+        QTest::newRow("six characters") << "991231" << "99年12月31日";
+        QTest::newRow("empty") << "" << "";
+    }
+    void rocLongDateText()
+    {
+        QFETCH(QString, date);
+        QTEST(RocLongDateText(date), "text");
     }
     void checkRocDate()
     {

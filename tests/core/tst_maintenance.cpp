@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "support/FormTesting.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -100,11 +101,11 @@ private slots:
                                                  << "old1";
         QTest::newRow("wrong old") << QVariant("#old1") << "demo" << "OLD1" << "n" << "n" << wrong << "old1";
         QTest::newRow("success") << QVariant("#old1") << "demo" << "old1" << "new2" << "new2" << done << "new2";
-        QTest::newRow("Null: any old password") << QVariant() << "demo" << "whatever" << "n1" << "n1" << done << "n1";
-        QTest::newRow("empty: old must be empty") << QVariant("") << "demo" << "x" << "n1" << "n1" << wrong << "";
-        QTest::newRow("empty: old left empty") << QVariant("") << "demo" << "" << "n1" << "n1" << done << "n1";
+        QTest::newRow("Null: any old password") << QVariant() << "demo" << "whatever" << "nw-2468" << "nw-2468" << done << "nw-2468";
+        QTest::newRow("empty: old must be empty") << QVariant("") << "demo" << "x" << "nw-2468" << "nw-2468" << wrong << "";
+        QTest::newRow("empty: old left empty") << QVariant("") << "demo" << "" << "nw-2468" << "nw-2468" << done << "nw-2468";
         QTest::newRow("back to no password") << QVariant("#old1") << "demo" << "old1" << "" << "" << done << "";
-        QTest::newRow("no such user") << QVariant() << "ghost" << "" << "n1" << "n1" << wrong << "";
+        QTest::newRow("no such user") << QVariant() << "ghost" << "" << "nw-2468" << "nw-2468" << wrong << "";
     }
     void changePassword()
     {
@@ -237,6 +238,53 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("備份 0315.db")));
     }
 
+    // A failed backup leaves nothing beside its target; the next backup removes the temporary files
+    // that interrupted backups of this program left there long ago, and only those.
+    void backupLeavesNoTemporaryFiles()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        auto makeFile = [&](const QString& name, qint64 ageSeconds) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("partial copy");
+            f.flush();
+            f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+        };
+        makeFile(QStringLiteral(".copy.db.Morvane-backup-a1B2c3.tmp"), 2 * 24 * 3600);  // interrupted long ago
+        makeFile(QStringLiteral(".other.db.Morvane-backup-Zz9yX8.tmp"), 3 * 3600);    // likewise, another name
+        makeFile(QStringLiteral(".copy.db.Morvane-backup-q7W8e9.tmp"), 60);           // may still be written
+        makeFile(QStringLiteral(".copy.db.a1B2c3.tmp"), 2 * 24 * 3600);                // not this program's
+        const QStringList kept = {QStringLiteral(".copy.db.Morvane-backup-q7W8e9.tmp"),
+                                  QStringLiteral(".copy.db.a1B2c3.tmp")};
+
+        DialogScript script;
+        MaintenanceForm* f = openForm();
+        child<QLineEdit>(f, QStringLiteral("txt資料備份目錄名稱"))->setText(folder.filePath(QStringLiteral("copy.db")));
+        // The database file gone bad: the backup fails after its temporary file was made.
+        const QString live = ConnectionString;
+        QFile foreign(dir.filePath(QStringLiteral("foreign.db")));
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write(QByteArray(4096, 'x'));
+        foreign.close();
+        ConnectionString = foreign.fileName();
+        click(f, "cmd資料備份");
+        ConnectionString = live;
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("錯誤"));
+        auto sorted = [](QStringList l) {
+            l.sort();
+            return l;
+        };
+        QCOMPARE(sorted(folder.entryList(QDir::Files | QDir::Hidden)), sorted(kept + QStringList{"foreign.db"}));
+
+        click(f, "cmd資料備份");
+        QCOMPARE(testing::lastMessage(script), QStringLiteral("訊息|資料庫已備份成功!"));
+        QCOMPARE(sorted(folder.entryList(QDir::Files | QDir::Hidden)),
+                 sorted(kept + QStringList{"copy.db", "foreign.db"}));
+    }
+
     void backupOntoTheLiveFileIsRefused_data()
     {
         QTest::addColumn<QString>("spelling");
@@ -280,8 +328,9 @@ private slots:
     void timeNotStored_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("compaction") << "cmd資料重整";
-        QTest::newRow("backup") << "cmd資料備份";
+        QTest::addColumn<QString>("said");
+        QTest::newRow("compaction") << "cmd資料重整" << "資料庫已重整成功, 但無法儲存這次的重整時間。";
+        QTest::newRow("backup") << "cmd資料備份" << "資料庫已備份成功, 但無法儲存這次的備份時間。";
     }
     void timeNotStored()
     {
@@ -297,6 +346,9 @@ private slots:
         QCOMPARE(script.messages.size(), 1);
         QCOMPARE(script.messages[0].title, QStringLiteral("儲存備份時間與重整時間錯誤"));
         QCOMPARE(script.messages[0].icon, MsgIcon::Critical);
+        // The work itself was done: only its time is missing.
+        QTEST(script.messages[0].text.section(u'\n', 0, 0), "said");
+        QVERIFY(script.messages[0].text.contains(QStringLiteral("read-only")));
         QVERIFY(db.scalar(QStringLiteral("SELECT COALESCE(備份時間, 重整時間) FROM 使用者資料")).isNull());
     }
 
@@ -356,6 +408,36 @@ private slots:
         QCOMPARE(path->text(), QDir::toNativeSeparators(QStringLiteral("/tmp/chosen.db")));
         QCOMPARE(script.fileCaptions.size(), 2);
         QVERIFY(script.messages.isEmpty());
+    }
+
+    // Esc closes the box or dialog in front of the window, never the window behind it.
+    void escInItsMessageOrFileDialogKeepsTheWindow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("password mismatch message") << "cmd變更密碼";
+        QTest::newRow("backup file dialog") << "cmd瀏覽";
+    }
+    void escInItsMessageOrFileDialogKeepsTheWindow()
+    {
+        QFETCH(QString, button);
+        testing::TempDatabase db;
+        DialogScript script;
+        script.answerByKey(Qt::Key_Escape);
+        script.fileNameByKey(Qt::Key_Escape);
+        QPointer<MaintenanceForm> f = openForm();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        auto* path = child<QLineEdit>(f, QStringLiteral("txt資料備份目錄名稱"));
+        const QString proposed = path->text();
+        setBox(f, "txt新的密碼", QStringLiteral("abc"));
+        setBox(f, "txt確認新的密碼", QStringLiteral("abd"));
+        QTest::mouseClick(child(f, button), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(path->text(), proposed); // the dialog was cancelled
+        QCOMPARE(script.messages.size() + script.fileCaptions.size(), 1);
+        QTest::keyClick(child(f, QStringLiteral("txt舊的密碼")), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f);
     }
 
     void dataExchangeButtons()

@@ -3,9 +3,18 @@
 #include "core/General.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/SpreadGrid.h"
 #include "support/TestSupport.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -60,6 +69,19 @@ class TestForms : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { FormRegistry::releaseAll(); }
+
+    // Qt's own dialogs and buttons speak Chinese.
+    void qtTextsInChinese()
+    {
+        QVERIFY(installQtTranslation());
+        QVERIFY(installQtTranslation()); // once only
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("確定"));
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(files.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("尋找於："));
+    }
 
     void messageBoxesAreScripted()
     {
@@ -150,6 +172,159 @@ private slots:
         setLocked(combo, false);
         QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(combo->currentIndex(), 1);
+    }
+
+    // A form is not closed, nor released, under a box of its own that waits for its answer.
+    void noCloseUnderItsOwnBox()
+    {
+        QPointer<DataForm> f = FormRegistry::instance<DataForm>();
+        showForm(f, false);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        DialogScript script;
+        script.answerByKey(Qt::Key_Escape);
+        bool closed = true;
+        QTimer::singleShot(0, f, [&] { closed = f->unload(); });
+        QCOMPARE(msgBox(QStringLiteral("資料儲存完畢!")), MsgAnswer::Ok);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!closed);
+        QVERIFY(f && f->isVisible());
+        QVERIFY(f->unload()); // with the box gone it closes
+    }
+
+    // The box is as wide as its title needs, however short its text.
+    void messageBoxFitsItsTitle()
+    {
+        DialogScript script;
+        script.answerByKey(Qt::Key_Escape);
+        script.answerByKey(Qt::Key_Escape);
+        msgBox(QStringLiteral("x"), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("儲"));
+        msgBox(QStringLiteral("x"), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("儲存備份時間與重整時間錯誤"));
+        QCOMPARE(script.messages.size(), 2);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(script.messages[1].title);
+        QVERIFY2(script.messages[1].width > title + 60, qPrintable(QString::number(script.messages[1].width)));
+        QVERIFY(script.messages[1].width > script.messages[0].width);
+    }
+
+    // Filters, upper case and byte limits hold whichever way the text enters the field.
+    void everyWayOfEntryIsFiltered_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("kept");
+        const QString hundred(100, u'A');
+        for (const char* way : {"typed", "Ctrl+V", "Shift+Insert", "context menu", "dropped", "input method"}) {
+            auto row = [way](const char* name) -> QTestData& { return QTest::addRow("%s: %s", way, name); };
+            row("digits refuse letters") << way << "digits" << "ab" << QString();
+            row("digits keep digits") << way << "digits" << "5%';" << "5";
+            row("code upper-cased") << way << "upper" << "c0099x" << "C0099X";
+            row("cut at the byte limit") << way << "bytes" << hundred << hundred.left(5);
+            row("never half a character") << way << "bytes" << "AB客戶資料" << "AB客";
+        }
+    }
+    void everyWayOfEntryIsFiltered()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, rule);
+        QFETCH(QString, entered);
+        auto* f = FormRegistry::instance<SampleForm>();
+        showForm(f, false);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QLineEdit* edit = f->first;
+        if (rule == QStringLiteral("digits"))
+            SetDigitFilter(edit, 1);
+        else if (rule == QStringLiteral("upper"))
+            SetUpperFilter(edit);
+        else
+            setByteLimit(edit, 5);
+        edit->setFocus();
+        if (way == QStringLiteral("typed")) {
+            testing::typeText(edit, entered);
+        } else if (way == QStringLiteral("input method")) {
+            QInputMethodEvent commit;
+            commit.setCommitString(entered);
+            QApplication::sendEvent(edit, &commit);
+        } else if (way == QStringLiteral("dropped")) {
+            QMimeData data;
+            data.setText(entered);
+            const QPointF at(edit->rect().center());
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &drop);
+        } else {
+            QApplication::clipboard()->setText(entered);
+            if (way == QStringLiteral("Ctrl+V"))
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            else if (way == QStringLiteral("Shift+Insert"))
+                QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            else {
+                std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+                // The menu's paste item, in any language, shows the paste shortcut.
+                const QString shortcut = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+                QAction* paste = nullptr;
+                for (QAction* a : menu->actions())
+                    if (a->text().endsWith(u'\t' + shortcut))
+                        paste = a;
+                QVERIFY(paste && paste->isEnabled());
+                paste->trigger();
+            }
+        }
+        QTEST(edit->text(), "kept");
+    }
+
+    // The grid's cell editor: pasted text passes through the grid's keyPress as typed text does, once.
+    void gridCellEditorFiltersPastedText()
+    {
+        SpreadGrid g;
+        g.setMaxCol(2);
+        g.show();
+        QApplication::setActiveWindow(&g);
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        g.setFocus();
+        int seen = 0;
+        connect(&g, &SpreadGrid::keyPress, &g, [&](int& code) {
+            ++seen;
+            if (code != 8 && code != 13 && (code < '0' || code > '9'))
+                code = 0;
+        });
+        QTest::keyClick(&g, Qt::Key_1);
+        QVERIFY(g.isEditing());
+        QCOMPARE(seen, 1);
+        QApplication::clipboard()->setText(QStringLiteral("a2b"));
+        QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+        auto* editor = g.findChild<QLineEdit*>(QStringLiteral("spreadGridEditor"));
+        QVERIFY(editor);
+        QApplication::clipboard()->setText(QStringLiteral("3c"));
+        editor->paste(); // as its context menu does
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("4d"));
+        QApplication::sendEvent(&g, &commit);
+        QTest::keyClick(&g, Qt::Key_Return);
+        QCOMPARE(g.text(1, 1), QStringLiteral("1234"));
+        QCOMPARE(seen, 1 + 3 + 2 + 2 + 1);
+    }
+
+    // A text the program puts into a field stays as it is; the user's entry around it is filtered.
+    void programTextStandsAndEntryAroundItIsFiltered()
+    {
+        QLineEdit edit;
+        SetDigitFilter(&edit, 3);
+        setByteLimit(&edit, 8);
+        edit.setText(QStringLiteral("1,234.5"));
+        QCOMPARE(edit.text(), QStringLiteral("1,234.5"));
+        edit.setCursorPosition(0);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("9x9"));
+        QApplication::sendEvent(&edit, &commit);
+        QCOMPARE(edit.text(), QStringLiteral("91,234.5")); // one byte of room
+        edit.selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("ab"));
+        edit.paste();
+        QCOMPARE(edit.text(), QStringLiteral("91,234.5")); // nothing of it gets in: the selection stays
+        QCOMPARE(edit.selectedText(), QStringLiteral("91,234.5"));
     }
 
     void byteLimitCountsBig5Bytes()

@@ -533,7 +533,13 @@ void DataEntryForm::activated(bool first)
         return;
     setEnabled(false);
     m_firstActivation = false;
-    if (m_setup.honourOpenAtCode && !OpenAtCode.isEmpty()) {
+    loadPhraseLists();
+    if (m_setup.startsInAdd) {
+        if (loadKeyList() == 9)
+            lockAllFields();
+        else
+            addRecord();
+    } else if (m_setup.honourOpenAtCode && !OpenAtCode.isEmpty()) {
         const QString code = OpenAtCode;
         showByCode(code);
         OpenAtCode.clear();

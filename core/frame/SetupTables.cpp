@@ -1,5 +1,7 @@
 #include "core/frame/SetupTables.h"
 
+#include "lookups/PartyLookups.h"
+
 namespace core {
 
 EntryField EntryField::text(const QString& column, const QString& caption, int maxBytes)
@@ -25,6 +27,79 @@ EntryField EntryField::number(const QString& column, const QString& caption, int
     f.kind = Kind::Number;
     f.digitsOnly = true;
     return f;
+}
+
+EntryField EntryField::phrases(const QString& column, const QString& caption, const QString& category,
+                               int maxBytes)
+{
+    EntryField f = text(column, caption, maxBytes);
+    f.kind = Kind::PhraseList;
+    f.control = QStringLiteral("cbo") + column;
+    f.phraseCategory = category;
+    return f;
+}
+
+namespace {
+
+EntryField party(const QString& column, const QString& caption, const QString& nameColumn,
+                 std::function<void(QWidget*)> lookup)
+{
+    EntryField f = EntryField::text(column, caption, 10);
+    f.kind = EntryField::Kind::Party;
+    f.upperCase = true;
+    f.nameColumn = nameColumn;
+    f.button = QStringLiteral("scmd") + column;
+    f.lookup = std::move(lookup);
+    return f;
+}
+
+} // namespace
+
+// The fetch by code or short name is left to the form until the shared fetch procedures exist.
+EntryField EntryField::customer(const QString& column, const QString& caption, const QString& nameColumn)
+{
+    return party(column, caption, nameColumn, [](QWidget* form) { lookups::showModal<lookups::CustomerLookup>(form); });
+}
+
+EntryField EntryField::vendor(const QString& column, const QString& caption, const QString& nameColumn)
+{
+    return party(column, caption, nameColumn, [](QWidget* form) { lookups::showModal<lookups::VendorLookup>(form); });
+}
+
+EntryField EntryField::remark(const QString& column, const QString& caption, int maxBytes)
+{
+    EntryField f = text(column, caption, maxBytes);
+    f.kind = Kind::Remark;
+    f.wide = true;
+    return f;
+}
+
+EntryField EntryField::fixed(const QString& column, const QString& caption, int maxBytes, int places)
+{
+    EntryField f = text(column, caption, maxBytes);
+    f.kind = Kind::Fixed;
+    f.decimals = places;
+    return f;
+}
+
+PrintRangeBox PrintRangeBox::date(const QString& label, QString* feeds, bool rangeEnd)
+{
+    PrintRangeBox b{label, 7, false};
+    b.kind = rangeEnd ? Kind::DateEnd : Kind::Date;
+    b.feeds = feeds;
+    b.sameRow = rangeEnd;
+    return b;
+}
+
+PrintRangeBox PrintRangeBox::code(const QString& label, int maxLength, QString* feeds, bool rangeEnd)
+{
+    PrintRangeBox b{label, maxLength, true};
+    b.feeds = feeds;
+    b.sameRow = rangeEnd;
+    b.padWithZ = rangeEnd;
+    if (rangeEnd)
+        b.initial = [maxLength] { return QString(maxLength, u'z'); };
+    return b;
 }
 
 } // namespace core

@@ -53,6 +53,12 @@ void limitLines(QPlainTextEdit* edit, int maxBytes)
     });
 }
 
+// A party's code or name as stored: an empty one as the empty text, not as Null.
+QString storedText(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text.trimmed();
+}
+
 // A fixed-decimals number as it is shown and stored: rounded to its places, without trailing
 // zeros ("" gives "0").
 QString fixedText(const QString& text, int places)
@@ -235,7 +241,7 @@ QVariant DataEntryForm::storedValue(const EntryField& f) const
     }
     case EntryField::Kind::Party:
         // A code that no fetch or pick has confirmed is not saved.
-        return nameLabel(f.column)->text().trimmed().isEmpty() ? QString() : text;
+        return storedText(nameLabel(f.column)->text().trimmed().isEmpty() ? QString() : text);
     default:
         return text;
     }
@@ -260,7 +266,7 @@ void DataEntryForm::fieldColumns(std::vector<std::pair<QString, QVariant>>& colu
             continue;
         columns.emplace_back(f.column, storedValue(f));
         if (f.kind == EntryField::Kind::Party)
-            columns.emplace_back(f.nameColumn, m_nameLabels[i]->text().trimmed());
+            columns.emplace_back(f.nameColumn, storedText(m_nameLabels[i]->text()));
     }
 }
 

@@ -211,6 +211,8 @@ void DataEntryForm::printEntry()
         const PrintRangeBox& b = m_setup.rangeBoxes[i];
         if (b.initial)
             m_rangeBoxes[i]->setText(b.initial());
+        else if (b.feeds)
+            continue; // a box of its own parameter keeps what it holds
         else if (i == 0 && m_setup.rangeFromShowsCode)
             m_rangeBoxes[i]->setText(m_currentCode);
         else if (i == 1)
@@ -275,7 +277,7 @@ void DataEntryForm::buildPrintOptions(QWidget*, QVBoxLayout*) {}
 QString DataEntryForm::rangeValue(size_t index, bool asEmpty) const
 {
     const PrintRangeBox& b = m_setup.rangeBoxes[index];
-    QString text = asEmpty ? QString() : m_rangeBoxes[index]->text().trimmed();
+    QString text = asEmpty ? QStringLiteral("") : m_rangeBoxes[index]->text().trimmed(); // bound as text, never Null
     if (b.kind == PrintRangeBox::Kind::DateEnd && text.isEmpty())
         return QStringLiteral("9999999");
     if (b.padWithZ)
@@ -287,8 +289,10 @@ QString DataEntryForm::rangeValue(size_t index, bool asEmpty) const
 
 bool DataEntryForm::readPrintCriteria()
 {
+    const int option = m_rangeOptions.empty() ? 2 : chosenRangeOption();
+    const bool boxesRead = !m_setup.rangeOptionsApply || option == 2;
     // Dates that the form checks come first; the box with a wrong one gets the focus.
-    for (size_t i = 0; i < m_rangeBoxes.size(); ++i) {
+    for (size_t i = 0; i < m_rangeBoxes.size() && boxesRead; ++i) {
         const PrintRangeBox& b = m_setup.rangeBoxes[i];
         if (b.kind == PrintRangeBox::Kind::Text || b.dateMessage.isEmpty())
             continue;
@@ -301,7 +305,6 @@ bool DataEntryForm::readPrintCriteria()
         }
     }
     QString* const byPosition[] = {&PrintRangeFrom, &PrintRangeTo, &PrintRange2From, &PrintRange2To};
-    const int option = m_rangeOptions.empty() ? 2 : chosenRangeOption();
     const bool markers = !m_setup.rangeAlwaysUsed && !m_rangeOptions.empty();
     for (size_t i = 0; i < m_rangeBoxes.size(); ++i) {
         const PrintRangeBox& b = m_setup.rangeBoxes[i];
@@ -311,9 +314,9 @@ bool DataEntryForm::readPrintCriteria()
         if (markers && i < 2)
             continue; // the code range goes by the markers below
         if (m_setup.rangeOptionsApply && option == 0 && b.takesSingle)
-            *target = m_singleLabel->text().trimmed();
+            *target = m_singleLabel->text().isEmpty() ? QStringLiteral("") : m_singleLabel->text().trimmed();
         else
-            *target = rangeValue(i, m_setup.rangeOptionsApply && option != 2);
+            *target = rangeValue(i, !boxesRead);
     }
     if (markers) {
         switch (option) {

@@ -102,4 +102,18 @@ PrintRangeBox PrintRangeBox::code(const QString& label, int maxLength, QString* 
     return b;
 }
 
+PrintRangeBox PrintRangeBox::party(const QString& label, int maxLength, QString* feeds, bool vendor,
+                                   const QString& button, const QString& buttonCaption)
+{
+    PrintRangeBox b{label, maxLength, true};
+    b.feeds = feeds;
+    b.lookup = [vendor](QWidget* form) {
+        vendor ? lookups::showModal<lookups::VendorLookup>(form) : lookups::showModal<lookups::CustomerLookup>(form);
+    };
+    b.button = button;
+    b.buttonCaption = buttonCaption;
+    b.pickElement = 1;
+    return b;
+}
+
 } // namespace core

@@ -149,6 +149,9 @@ struct PrintRangeBox {
 
     static PrintRangeBox date(const QString& label, QString* feeds, bool rangeEnd);
     static PrintRangeBox code(const QString& label, int maxLength, QString* feeds, bool rangeEnd);
+    // A box of a customer's (vendor's) name with its lookup button; a pick puts the short name in.
+    static PrintRangeBox party(const QString& label, int maxLength, QString* feeds, bool vendor,
+                               const QString& button, const QString& buttonCaption);
 };
 
 struct DataEntrySetup {

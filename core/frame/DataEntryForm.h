@@ -31,8 +31,11 @@
 // removeRecord() and refuses a delete before the question in mayDelete(); afterSaved() shows the
 // saved document instead of the master-data default; setup().browseOrder steps through the
 // records by date; criterionBoxes, criterionChosen() and searchSql() give the search panel its own
-// boxes and statement; buildPrintOptions() adds choices to the print panel; addToolButton() and
-// makeSecondToolbar() add buttons. writeInTransaction() runs any further write (a copy) the way a
+// boxes and statement, sortOptions its sort frame; buildPrintOptions() adds choices to the print
+// panel, PrintRangeBox's kinds give it date, code and party boxes, and buildPrintCriteria() with
+// readPrintCriteria() replace its criteria area; the entry-field kinds (phrase lists, parties with
+// partyChosen(), remarks, fixed decimals, shown-only fields) cover the headers; startsInAdd opens
+// the form on a new document; addToolButton() and makeSecondToolbar() add buttons. writeInTransaction() runs any further write (a copy) the way a
 // save runs.
 //
 // Controls carry the program's names as objectName; elements of a control array carry the index

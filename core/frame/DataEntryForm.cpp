@@ -561,7 +561,13 @@ void DataEntryForm::openFirstTime()
         return;
     m_openingPending = false;
     setEnabled(false);
-    if (m_setup.honourOpenAtCode && !OpenAtCode.isEmpty()) {
+    loadPhraseLists();
+    if (m_setup.startsInAdd) {
+        if (loadKeyList() == 9)
+            lockAllFields();
+        else
+            addRecord();
+    } else if (m_setup.honourOpenAtCode && !OpenAtCode.isEmpty()) {
         const QString code = OpenAtCode;
         showByCode(code);
         OpenAtCode.clear();

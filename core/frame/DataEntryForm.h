@@ -31,8 +31,11 @@
 // removeRecord() and refuses a delete before the question in mayDelete(); afterSaved() shows the
 // saved document instead of the master-data default; setup().browseOrder steps through the
 // records by date; criterionBoxes, criterionChosen() and searchSql() give the search panel its own
-// boxes and statement; buildPrintOptions() adds choices to the print panel; addToolButton() and
-// makeSecondToolbar() add buttons. writeInTransaction() runs any further write (a copy) the way a
+// boxes and statement, sortOptions its sort frame; buildPrintOptions() adds choices to the print
+// panel, PrintRangeBox's kinds give it date, code and party boxes, and buildPrintCriteria() with
+// readPrintCriteria() replace its criteria area; the entry-field kinds (phrase lists, parties with
+// partyChosen(), remarks, fixed decimals, shown-only fields) cover the headers; startsInAdd opens
+// the form on a new document; addToolButton() and makeSecondToolbar() add buttons. writeInTransaction() runs any further write (a copy) the way a
 // save runs.
 //
 // Several workstations share the database, and the frame keeps them from overwriting each other:
@@ -47,7 +50,7 @@
 //  - An edit save first reads readSnapshot() inside its transaction and compares it with the one
 //    read when the record was shown; another workstation's change or delete writes nothing and
 //    the user is asked under "詢問" whether to read the stored record again. The snapshot is the
-//    record's row, all columns; a document form whose lines can change without the header
+//    record's row, all columns but the shown-only ones (a stock moved by other documents); a document form whose lines can change without the header
 //    appends them in its readSnapshot() override.
 //
 // Controls carry the program's names as objectName; elements of a control array carry the index
@@ -116,6 +119,8 @@ public:
     QString fieldText(const QString& column) const;
     void setFieldText(const QString& column, const QString& text);
     platform::ListGrid* resultGrid() const { return m_grid; }
+    QLabel* nameLabel(const QString& column) const;         // a party field's name label
+    QPushButton* lookupButton(const QString& column) const; // a party field's lookup button
 
     // ---- the frame's procedures ----
     virtual void addRecord();
@@ -157,6 +162,7 @@ public:
     // chosen criterion's column contains the criterion, in key order).
     virtual QString searchSql(QVariantList& params) const;
     QFrame* criteriaFrame() const { return m_criteriaFrame; } // the pop-up, for a form's own boxes
+    int chosenSort() const; // the chosen sort option (0 ..; 0 without any)
 
     // The code after another: the part before the first digit stays, the number that follows
     // grows by one, padded with zeros to the width of the rest of the code (C0099 -> C0100,
@@ -219,6 +225,14 @@ protected:
     virtual void writeRecord(platform::Connection& c, bool update);
     // The value stored for a field.
     virtual QVariant storedValue(const EntryField& f) const;
+    // The entry fields' columns and stored values, as a save writes them: a party field adds its
+    // name column, a shown-only field is left out of an update.
+    void fieldColumns(std::vector<std::pair<QString, QVariant>>& columns, bool update) const;
+    // After a fetch or a pick has put a party into its field and label; LookupResult still holds
+    // the party's row (a form copies phone, fax, tax rate from it). Default nothing.
+    virtual void partyChosen(const EntryField& f);
+    // The message of an invalid date in a date field.
+    QString dateMessage(const QString& column) const;
     // Columns written with the entry fields that are no entry field (a check box, a computed
     // value, a value only a new record gets); default none.
     virtual void extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool update) const;
@@ -248,6 +262,15 @@ protected:
     virtual void runReport(int report, bool preview);
     // Adds the form's own choices to the print panel, after the report choice (default none).
     virtual void buildPrintOptions(QWidget* frame, QVBoxLayout* layout);
+    // The criteria area of the print panel (default: 條件設定 with 列印單筆 / 列印全部 / 列印範圍
+    // and the range boxes of the setup). A form with criteria of its own builds them here and
+    // reads them in readPrintCriteria().
+    virtual void buildPrintCriteria(QWidget* frame, QVBoxLayout* layout);
+    // Sets the shared print parameters from the criteria before the roster is counted; false stops
+    // the print (the form has said why). Default: from the range options and boxes.
+    virtual bool readPrintCriteria();
+    // The code 列印單筆 prints, while that option is chosen; otherwise empty.
+    QString printedSingle() const;
     // After a criterion of the search panel has been chosen (its label, limit and box are set;
     // also for the criterion chosen at load, while build() runs, before the print panel exists),
     // and when the panel starts afresh on a criterion chosen already: a form with further
@@ -309,7 +332,7 @@ private:
     void buildSearchPanel();
     void buildPrintPanel();
     void codeFieldPressed();
-    void padDateFields();
+    void completeFields(); // what leaving each field does, for all of them before a save
     void leaveField(QWidget* w);
     void pickRow(bool testEmpty);
     void chooseRangeOption(int index);
@@ -356,6 +379,19 @@ private:
     std::vector<QLineEdit*> m_rangeBoxes;
 
     QList<QPointer<QWidget>> m_toolBoxes;
+    // data panel: per entry field, nullptr / empty where the kind has none
+    std::vector<QLabel*> m_nameLabels;
+    std::vector<QPushButton*> m_lookupButtons;
+    std::vector<QStringList> m_phraseItems; // the phrases of a list, read once at the first activation
+    void loadPhraseLists();
+    void fetchParty(size_t index);
+    void pickParty(size_t index);
+    void setParty(size_t index);
+    std::vector<QRadioButton*> m_sortOptions;
+    std::vector<QPushButton*> m_rangeButtons; // parallel to m_rangeBoxes
+    QString rangeValue(size_t index, bool asEmpty) const;
+    void setRangeBoxesLocked(bool locked);
+
     int m_busy = 0;
     bool m_openingPending = false;
     QString m_proposedKey;       // the proposal shown in the key field of a new record

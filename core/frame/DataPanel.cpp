@@ -4,14 +4,21 @@
 #include "core/frame/FrameInternals.h"
 
 #include "core/General.h"
+#include "core/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace platform;
 
@@ -23,6 +30,44 @@ void DataEntryForm::limitBox(QLineEdit* box, int maxBytes)
     setByteLimit(box, maxBytes);
 }
 
+namespace {
+
+// The typed text of a box of several lines may hold at most maxBytes bytes of the Big5 code page;
+// a longer text that the program puts there is kept (it can be shortened, not lengthened).
+void limitLines(QPlainTextEdit* edit, int maxBytes)
+{
+    auto accepted = std::make_shared<QString>();
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxBytes, accepted] {
+        const QString now = edit->toPlainText();
+        const int bytes = big5Length(now);
+        if (edit->hasFocus() && bytes > maxBytes && bytes > big5Length(*accepted)) {
+            const int cursor = edit->textCursor().position() - (now.size() - accepted->size());
+            const QSignalBlocker blocker(edit);
+            edit->setPlainText(*accepted);
+            QTextCursor c = edit->textCursor();
+            c.setPosition(std::clamp(cursor, 0, static_cast<int>(accepted->size())));
+            edit->setTextCursor(c);
+            return;
+        }
+        *accepted = now;
+    });
+}
+
+// A party's code or name as stored: an empty one as the empty text, not as Null.
+QString storedText(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text.trimmed();
+}
+
+// A fixed-decimals number as it is shown and stored: rounded to its places, without trailing
+// zeros ("" gives "0").
+QString fixedText(const QString& text, int places)
+{
+    return Val(text).rounded(places).normalized().toString();
+}
+
+} // namespace
+
 void DataEntryForm::createFields()
 {
     const DataEntrySetup& s = m_setup;
@@ -30,12 +75,30 @@ void DataEntryForm::createFields()
     m_dataPanel->setObjectName(QStringLiteral("pic基本資料"));
     for (const EntryField& f : s.fields) {
         QWidget* w = nullptr;
+        QLabel* nameLabel = nullptr;
+        QPushButton* lookupButton = nullptr;
         if (f.kind == EntryField::Kind::Choice) {
             auto* combo = new QComboBox(m_dataPanel);
             combo->setObjectName(f.control.isEmpty() ? QStringLiteral("cbo") + f.column : f.control);
             combo->addItems(f.choices);
             combo->setCurrentIndex(-1);
             w = combo;
+        } else if (f.kind == EntryField::Kind::PhraseList) {
+            auto* combo = new QComboBox(m_dataPanel);
+            combo->setObjectName(f.control.isEmpty() ? QStringLiteral("cbo") + f.column : f.control);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            if (f.maxBytes > 0)
+                setByteLimit(combo->lineEdit(), f.maxBytes);
+            w = combo;
+        } else if (f.kind == EntryField::Kind::Remark) {
+            auto* edit = new QPlainTextEdit(m_dataPanel);
+            edit->setObjectName(f.control.isEmpty() ? QStringLiteral("txt") + f.column : f.control);
+            edit->setTabChangesFocus(true);
+            edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 3 + 12);
+            if (f.maxBytes > 0)
+                limitLines(edit, f.maxBytes);
+            w = edit;
         } else {
             auto* edit = new QLineEdit(m_dataPanel);
             edit->setObjectName(f.control.isEmpty() ? QStringLiteral("txt") + f.column : f.control);
@@ -43,12 +106,167 @@ void DataEntryForm::createFields()
                 setByteLimit(edit, f.maxBytes);
             if (f.upperCase)
                 SetUpperFilter(edit);
+            else if (f.kind == EntryField::Kind::Fixed)
+                SetDigitFilter(edit, 3);
             else if (f.digitsOnly || f.kind == EntryField::Kind::Date)
                 SetDigitFilter(edit, 1);
+            if (f.kind == EntryField::Kind::Fixed || f.kind == EntryField::Kind::Number)
+                edit->setAlignment(Qt::AlignRight);
+            if (f.kind == EntryField::Kind::Party) {
+                nameLabel = new QLabel(m_dataPanel);
+                nameLabel->setObjectName(QStringLiteral("lbl") + f.nameColumn);
+                nameLabel->setMinimumWidth(120);
+                nameLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                lookupButton = new QPushButton(QStringLiteral("..."), m_dataPanel);
+                lookupButton->setObjectName(f.button.isEmpty() ? QStringLiteral("scmd") + f.column : f.button);
+                lookupButton->setAutoDefault(false);
+                lookupButton->setFocusPolicy(Qt::NoFocus);
+                const size_t index = m_fields.size();
+                // Any change of the code, typed or written, leaves it unconfirmed.
+                connect(edit, &QLineEdit::textChanged, nameLabel, &QLabel::clear);
+                connect(lookupButton, &QPushButton::clicked, this, [this, index] { pickParty(index); });
+            }
             w = edit;
+        }
+        if (f.shownOnly) {
+            // Passed by the form-wide unlock, so it stays read-only in every mode.
+            setTag(w, QStringLiteral("-1"));
+            SetFieldReadOnly(w);
         }
         w->installEventFilter(this);
         m_fields.push_back(w);
+        m_nameLabels.push_back(nameLabel);
+        m_lookupButtons.push_back(lookupButton);
+        m_phraseItems.emplace_back();
+    }
+}
+
+QLabel* DataEntryForm::nameLabel(const QString& column) const
+{
+    for (size_t i = 0; i < m_setup.fields.size(); ++i)
+        if (m_setup.fields[i].column == column)
+            return m_nameLabels[i];
+    return nullptr;
+}
+
+QPushButton* DataEntryForm::lookupButton(const QString& column) const
+{
+    for (size_t i = 0; i < m_setup.fields.size(); ++i)
+        if (m_setup.fields[i].column == column)
+            return m_lookupButtons[i];
+    return nullptr;
+}
+
+void DataEntryForm::loadPhraseLists()
+{
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const EntryField& f = m_setup.fields[i];
+        if (f.kind != EntryField::Kind::PhraseList)
+            continue;
+        QStringList items;
+        readReporting(QStringLiteral("依類別取得片語資料錯誤"), [&](Connection& c) {
+            const Rows rows = c.select(QStringLiteral("SELECT [內容] FROM [片語資料] WHERE [類別] = ? ORDER BY [代號]"),
+                                       {f.phraseCategory});
+            for (int r = 0; r < rows.recordCount(); ++r)
+                items << rows.text(0, r).trimmed();
+        });
+        m_phraseItems[i] = items;
+        auto* combo = static_cast<QComboBox*>(m_fields[i]);
+        const QString typed = combo->currentText();
+        combo->clear();
+        combo->addItems(items);
+        combo->setCurrentIndex(-1);
+        combo->setEditText(typed);
+    }
+}
+
+// Enter in a party field: the party whose code or name is typed, else the lookup seeded with it.
+void DataEntryForm::fetchParty(size_t index)
+{
+    const EntryField& f = m_setup.fields[index];
+    const QString typed = platform::fieldText(m_fields[index]).trimmed();
+    ClearLookupResult();
+    if (f.fetch)
+        f.fetch(typed);
+    if (LookupText(0).isEmpty() && f.lookup) {
+        LookupSeed = typed;
+        f.lookup(this);
+    }
+    // Found, picked or neither: the field takes what came back (nothing empties both).
+    setParty(index);
+}
+
+// The lookup button: a pick fills the field and moves on; a cancelled lookup changes nothing.
+void DataEntryForm::pickParty(size_t index)
+{
+    const EntryField& f = m_setup.fields[index];
+    if (!f.lookup || isLocked(m_fields[index]))
+        return;
+    LookupSeed = platform::fieldText(m_fields[index]).trimmed();
+    f.lookup(this);
+    if (LookupText(0).isEmpty())
+        return;
+    setParty(index);
+    if (index + 1 < m_fields.size())
+        m_fields[index + 1]->setFocus();
+}
+
+void DataEntryForm::setParty(size_t index)
+{
+    setFieldText(m_setup.fields[index].column, LookupText(0)); // empties the label ...
+    m_nameLabels[index]->setText(LookupText(1));               // ... so the name comes second
+    partyChosen(m_setup.fields[index]);
+}
+
+void DataEntryForm::partyChosen(const EntryField&) {}
+
+QString DataEntryForm::dateMessage(const QString& column) const
+{
+    for (const EntryField& f : m_setup.fields)
+        if (f.column == column && !f.dateMessage.isEmpty())
+            return f.dateMessage;
+    return u'「' + column + QStringLiteral("」日期輸入錯誤!");
+}
+
+QVariant DataEntryForm::storedValue(const EntryField& f) const
+{
+    const QString text = fieldText(f.column).trimmed();
+    switch (f.kind) {
+    case EntryField::Kind::Number:
+    case EntryField::Kind::Fixed: {
+        const Decimal d = f.kind == EntryField::Kind::Fixed ? Val(text).rounded(f.decimals).normalized() : Val(text);
+        if (d.scale() == 0)
+            return QVariant::fromValue<qlonglong>(d.toLongLong());
+        return d.toString();
+    }
+    case EntryField::Kind::Party:
+        // A code that no fetch or pick has confirmed is not saved.
+        return storedText(nameLabel(f.column)->text().trimmed().isEmpty() ? QString() : text);
+    default:
+        return text;
+    }
+}
+
+void DataEntryForm::fillFields(const Rows& rows)
+{
+    for (size_t i = 0; i < m_setup.fields.size(); ++i) {
+        const EntryField& f = m_setup.fields[i];
+        const QString text = rows.text(f.column, 0);
+        setFieldText(f.column, f.kind == EntryField::Kind::Fixed ? fixedText(text, f.decimals) : text);
+        if (m_nameLabels[i])
+            m_nameLabels[i]->setText(rows.text(f.nameColumn, 0).trimmed()); // after its code
+    }
+}
+
+void DataEntryForm::fieldColumns(std::vector<std::pair<QString, QVariant>>& columns, bool update) const
+{
+    for (size_t i = 0; i < m_setup.fields.size(); ++i) {
+        const EntryField& f = m_setup.fields[i];
+        if (f.shownOnly && update)
+            continue;
+        columns.emplace_back(f.column, f.column == m_setup.keyColumn ? QVariant(keyBeingSaved()) : storedValue(f));
+        if (f.kind == EntryField::Kind::Party)
+            columns.emplace_back(f.nameColumn, storedText(m_nameLabels[i]->text()));
     }
 }
 
@@ -73,7 +291,16 @@ void DataEntryForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
             continue;
         }
         grid->addWidget(label, row, slot * 2);
-        if (f.maxBytes > 0 && f.maxBytes <= 10) {
+        if (m_nameLabels[i]) {
+            // A party: its code, the lookup button and the name.
+            auto* h = new QHBoxLayout;
+            const int chars = std::max(f.maxBytes, 4) + 2;
+            m_fields[i]->setMaximumWidth(m_fields[i]->fontMetrics().horizontalAdvance(QString(chars, u'N')) + 12);
+            h->addWidget(m_fields[i]);
+            h->addWidget(m_lookupButtons[i]);
+            h->addWidget(m_nameLabels[i], 1);
+            grid->addLayout(h, row, slot * 2 + 1);
+        } else if (f.maxBytes > 0 && f.maxBytes <= 10) {
             // A short entry (a date, a rate, a day) gets a box of its own length.
             const int chars = std::max(f.maxBytes, 4) + 2;
             m_fields[i]->setMaximumWidth(m_fields[i]->fontMetrics().horizontalAdvance(QString(chars, u'0')) + 12);
@@ -109,8 +336,8 @@ QString DataEntryForm::fieldText(const QString& column) const
 void DataEntryForm::setFieldText(const QString& column, const QString& text)
 {
     QWidget* w = field(column);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(text);
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
+        platform::setFieldText(c, text); // free text: the list stays as it is
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         int i = c->findText(text);
         if (i < 0 && !text.isEmpty()) {
@@ -118,6 +345,8 @@ void DataEntryForm::setFieldText(const QString& column, const QString& text)
             i = c->count() - 1;
         }
         c->setCurrentIndex(i);
+    } else if (w) {
+        platform::setFieldText(w, text);
     }
 }
 
@@ -130,10 +359,16 @@ void DataEntryForm::clearAllFields()
 {
     ClearFields(this);
     for (size_t i = 0; i < m_fields.size(); ++i) {
-        if (auto* c = qobject_cast<QComboBox*>(m_fields[i]); c && !m_setup.fields[i].choices.isEmpty()) {
-            c->addItems(m_setup.fields[i].choices);
+        const EntryField& f = m_setup.fields[i];
+        if (auto* c = qobject_cast<QComboBox*>(m_fields[i])) {
+            // The lists are kept: the fixed choices, or the phrases read at the first activation.
+            c->addItems(f.kind == EntryField::Kind::PhraseList ? m_phraseItems[i] : f.choices);
             c->setCurrentIndex(-1);
         }
+        if (f.shownOnly)
+            platform::setFieldText(m_fields[i], QString()); // tagged, so passed by the clear
+        if (m_nameLabels[i])
+            m_nameLabels[i]->clear();
     }
     afterFieldsCleared();
 }
@@ -162,6 +397,9 @@ bool DataEntryForm::enterPressed(QWidget* w)
         const EntryField& f = m_setup.fields[i];
         if (!f.fillOnEnter.isEmpty() && fieldText(f.fillOnEnter).trimmed().isEmpty())
             setFieldText(f.fillOnEnter, platform::fieldText(w) + f.fillSuffix);
+        // A locked party field opens no lookup.
+        if (f.kind == EntryField::Kind::Party && !isLocked(w))
+            fetchParty(i);
         break;
     }
     return false;
@@ -169,16 +407,32 @@ bool DataEntryForm::enterPressed(QWidget* w)
 
 void DataEntryForm::leaveField(QWidget* w)
 {
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i] == w && m_setup.fields[i].kind == EntryField::Kind::Date)
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i] != w)
+            continue;
+        const EntryField& f = m_setup.fields[i];
+        if (f.kind == EntryField::Kind::Date)
+            PadFieldZeros(w, 7);
+        else if (f.kind == EntryField::Kind::Fixed && !isLocked(w))
+            platform::setFieldText(w, fixedText(platform::fieldText(w), f.decimals));
+        return;
+    }
+    for (size_t i = 0; i < m_rangeBoxes.size(); ++i)
+        if (m_rangeBoxes[i] == w && m_setup.rangeBoxes[i].kind != PrintRangeBox::Kind::Text)
             PadFieldZeros(w, 7);
 }
 
-void DataEntryForm::padDateFields()
+void DataEntryForm::completeFields()
 {
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_setup.fields[i].kind == EntryField::Kind::Date)
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const EntryField& f = m_setup.fields[i];
+        if (f.kind == EntryField::Kind::Date)
             PadFieldZeros(m_fields[i], 7);
+        else if (f.kind == EntryField::Kind::Fixed)
+            platform::setFieldText(m_fields[i], fixedText(platform::fieldText(m_fields[i]), f.decimals));
+        else if (f.kind == EntryField::Kind::Party && m_nameLabels[i]->text().trimmed().isEmpty())
+            platform::setFieldText(m_fields[i], QString()); // an unconfirmed code is not saved
+    }
 }
 
 void DataEntryForm::codeFieldPressed()

@@ -70,8 +70,9 @@ void DataEntryForm::step(const QString& direction)
 void DataEntryForm::reloadRecord()
 {
     if (msgBox(QStringLiteral("確定要還原此筆資料?"), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("還原詢問"))
-        == MsgAnswer::Yes)
-        showRecord(m_currentCode);
+            == MsgAnswer::Yes
+        && showRecord(m_currentCode) == 9)
+        showFailed();
 }
 
 // ---- display and navigation ----
@@ -214,12 +215,6 @@ int DataEntryForm::showRecord(const QString& code)
         SelectAllText(w);
     }
     return 0;
-}
-
-void DataEntryForm::fillFields(const Rows& rows)
-{
-    for (const EntryField& f : m_setup.fields)
-        setFieldText(f.column, rows.text(f.column, 0));
 }
 
 void DataEntryForm::readDetails(Connection&, const QString&) {}

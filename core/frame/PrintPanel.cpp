@@ -2,6 +2,7 @@
 // from the shared print parameters.
 #include "core/frame/DataEntryForm.h"
 #include "core/frame/FrameInternals.h"
+#include "core/Printing.h"
 
 #include "core/General.h"
 #include "core/SharedState.h"
@@ -63,48 +64,7 @@ void DataEntryForm::buildPrintPanel()
         fv->addLayout(row);
     }
     buildPrintOptions(frame, fv);
-
-    auto* heading = new QLabel(QStringLiteral("條件設定"), frame);
-    heading->setObjectName(QStringLiteral("Label21"));
-    heading->setFont(boldFont(heading));
-    fv->addWidget(heading);
-    auto* options = new QGridLayout;
-    m_rangeOptions = optionGroup(frame, {QStringLiteral("列印單筆"), QStringLiteral("列印全部"), QStringLiteral("列印範圍")},
-                                 QStringLiteral("sopt條件設定"), [this](int i) { chooseRangeOption(i); });
-    for (int i = 0; i < static_cast<int>(m_rangeOptions.size()); ++i)
-        options->addWidget(m_rangeOptions[i], i, 0);
-    m_singleLabel = new QLabel(frame);
-    m_singleLabel->setObjectName(QStringLiteral("lbl列印單筆"));
-    m_singleLabel->setMinimumWidth(120);
-    options->addWidget(m_singleLabel, 0, 1, Qt::AlignLeft);
-
-    // The range boxes: 0 and 1 the code range, further boxes texts of the form's own.
-    auto* ranges = new QGridLayout;
-    for (size_t i = 0; i < m_setup.rangeBoxes.size(); ++i) {
-        const PrintRangeBox& b = m_setup.rangeBoxes[i];
-        auto* edit = new QLineEdit(frame);
-        edit->setObjectName(QStringLiteral("txt列印範圍%1").arg(i));
-        limitBox(edit, b.maxLength);
-        if (b.upperCase)
-            SetUpperFilter(edit);
-        m_rangeBoxes.push_back(edit);
-        auto* label = new QLabel(b.label, frame);
-        if (i < 2) {
-            // The code range: two boxes as wide as a code, "from ～ to".
-            label->setObjectName(i == 0 ? QStringLiteral("Label2_1") : QStringLiteral("Label2_0"));
-            ranges->addWidget(label, 0, static_cast<int>(i) * 2);
-            ranges->addWidget(edit, 0, static_cast<int>(i) * 2 + 1);
-            if (b.maxLength > 0 && b.maxLength <= 20)
-                edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(b.maxLength + 2, u'N')) + 12);
-        } else {
-            label->setObjectName(QStringLiteral("Label2_%1").arg(i));
-            ranges->addWidget(label, static_cast<int>(i) - 1, 0);
-            ranges->addWidget(edit, static_cast<int>(i) - 1, 1, 1, 4);
-        }
-    }
-    ranges->setColumnStretch(4, 1);
-    options->addLayout(ranges, 2, 1);
-    fv->addLayout(options);
+    buildPrintCriteria(frame, fv);
     v->addWidget(frame);
 
     auto* buttons = new QHBoxLayout;
@@ -132,10 +92,79 @@ void DataEntryForm::buildPrintPanel()
         for (size_t i = 0; i < m_reportOptions.size(); ++i)
             setCaptionColor(m_reportOptions[i], i == 0 ? kBlue : kGrey);
     }
-    m_rangeOptions[1]->setChecked(true);
-    for (size_t i = 0; i < m_rangeOptions.size(); ++i)
-        setCaptionColor(m_rangeOptions[i], i == 1 ? kBlue : kGrey);
-    setLabelColors(m_singleLabel, kGrey, colorFromBgr(kLightGrey));
+    if (!m_rangeOptions.empty()) {
+        m_rangeOptions[1]->setChecked(true);
+        for (size_t i = 0; i < m_rangeOptions.size(); ++i)
+            setCaptionColor(m_rangeOptions[i], i == 1 ? kBlue : kGrey);
+        setLabelColors(m_singleLabel, kGrey, colorFromBgr(kLightGrey));
+    }
+}
+
+void DataEntryForm::buildPrintCriteria(QWidget* frame, QVBoxLayout* fv)
+{
+    auto* heading = new QLabel(QStringLiteral("條件設定"), frame);
+    heading->setObjectName(QStringLiteral("Label21"));
+    heading->setFont(boldFont(heading));
+    fv->addWidget(heading);
+    auto* options = new QGridLayout;
+    m_rangeOptions = optionGroup(frame, {QStringLiteral("列印單筆"), QStringLiteral("列印全部"), QStringLiteral("列印範圍")},
+                                 QStringLiteral("sopt條件設定"), [this](int i) { chooseRangeOption(i); });
+    for (int i = 0; i < static_cast<int>(m_rangeOptions.size()); ++i)
+        options->addWidget(m_rangeOptions[i], i, 0);
+    m_singleLabel = new QLabel(frame);
+    m_singleLabel->setObjectName(QStringLiteral("lbl列印單筆"));
+    m_singleLabel->setMinimumWidth(120);
+    options->addWidget(m_singleLabel, 0, 1, Qt::AlignLeft);
+
+    // The range boxes, a row each unless a box goes on after the one before it ("from ～ to").
+    // Boxes 0 and 1 are the code range unless the setup says otherwise.
+    auto* ranges = new QGridLayout;
+    int row = -1, column = 0;
+    for (size_t i = 0; i < m_setup.rangeBoxes.size(); ++i) {
+        const PrintRangeBox& b = m_setup.rangeBoxes[i];
+        auto* edit = new QLineEdit(frame);
+        edit->setObjectName(QStringLiteral("txt列印範圍%1").arg(i));
+        limitBox(edit, b.maxLength);
+        if (b.kind != PrintRangeBox::Kind::Text) {
+            SetDigitFilter(edit, 1);
+            edit->installEventFilter(this); // padded when left
+        } else if (b.upperCase) {
+            SetUpperFilter(edit);
+        }
+        m_rangeBoxes.push_back(edit);
+        auto* label = new QLabel(b.label, frame);
+        label->setObjectName(i == 0 ? QStringLiteral("Label2_1") : i == 1 ? QStringLiteral("Label2_0") : QStringLiteral("Label2_%1").arg(i));
+        // Without parameters of their own, boxes 0 and 1 are the code range, on one row.
+        const bool sameRow = b.sameRow || (i == 1 && !b.feeds && !m_setup.rangeBoxes[0].feeds);
+        if (!sameRow) {
+            ++row;
+            column = 0;
+        }
+        ranges->addWidget(label, row, column++);
+        ranges->addWidget(edit, row, column++);
+        if (b.maxLength > 0 && b.maxLength <= 20)
+            edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(b.maxLength + 2, u'N')) + 12);
+        QPushButton* button = nullptr;
+        if (b.lookup) {
+            button = new QPushButton(b.buttonCaption.isEmpty() ? QStringLiteral("...") : b.buttonCaption, frame);
+            button->setObjectName(b.button);
+            button->setAutoDefault(false);
+            ranges->addWidget(button, row, column++);
+            connect(button, &QPushButton::clicked, this, [this, i] {
+                const PrintRangeBox& box = m_setup.rangeBoxes[i];
+                LookupSeed = m_rangeBoxes[i]->text().trimmed();
+                box.lookup(this);
+                if (LookupText(0).isEmpty())
+                    return;
+                m_rangeBoxes[i]->setText(LookupText(box.pickElement));
+                m_rangeBoxes[i]->setFocus();
+            });
+        }
+        m_rangeButtons.push_back(button);
+    }
+    ranges->setColumnStretch(ranges->columnCount(), 1);
+    options->addLayout(ranges, 2, 1);
+    fv->addLayout(options);
 }
 
 QLineEdit* DataEntryForm::rangeBox(int index) const
@@ -159,6 +188,12 @@ int DataEntryForm::chosenRangeOption() const
     return 1;
 }
 
+QString DataEntryForm::printedSingle() const
+{
+    return m_singleLabel && !m_rangeOptions.empty() && chosenRangeOption() == 0 ? m_singleLabel->text().trimmed()
+                                                                                : QString();
+}
+
 void DataEntryForm::printEntry()
 {
     recordPrevious();
@@ -167,11 +202,26 @@ void DataEntryForm::printEntry()
     setRecordButtonsEnabled(false);
     for (QLineEdit* e : m_rangeBoxes)
         EnableField(e);
-    m_singleLabel->setText(m_currentCode);
-    if (m_setup.rangeFromShowsCode)
-        m_rangeBoxes[0]->setText(m_currentCode);
+    for (QPushButton* b : m_rangeButtons)
+        if (b)
+            b->setEnabled(true);
+    if (m_singleLabel)
+        m_singleLabel->setText(m_currentCode);
     const int keyLength = m_setup.fields.empty() ? 10 : m_setup.fields.front().maxBytes;
-    m_rangeBoxes[1]->setText(QString(keyLength, u'z'));
+    for (size_t i = 0; i < m_rangeBoxes.size(); ++i) {
+        const PrintRangeBox& b = m_setup.rangeBoxes[i];
+        if (b.initial)
+            m_rangeBoxes[i]->setText(b.initial());
+        else if (b.feeds)
+            continue; // a box of its own parameter keeps what it holds
+        else if (i == 0 && m_setup.rangeFromShowsCode)
+            m_rangeBoxes[i]->setText(m_currentCode);
+        else if (i == 1)
+            m_rangeBoxes[i]->setText(QString(keyLength, u'z'));
+    }
+    // Boxes that the chosen option does not read stay locked.
+    if (m_setup.rangeOptionsApply && !m_rangeOptions.empty() && chosenRangeOption() != 2)
+        setRangeBoxesLocked(true);
 }
 
 void DataEntryForm::chooseReport(int index)
@@ -183,6 +233,18 @@ void DataEntryForm::chooseReport(int index)
     }
 }
 
+// Locks or unlocks the boxes the range options decide on: the code range, or with
+// rangeOptionsApply every box and its lookup button.
+void DataEntryForm::setRangeBoxesLocked(bool locked)
+{
+    const size_t count = m_setup.rangeOptionsApply ? m_rangeBoxes.size() : std::min<size_t>(2, m_rangeBoxes.size());
+    for (size_t i = 0; i < count; ++i) {
+        locked ? LockField(m_rangeBoxes[i]) : EnableField(m_rangeBoxes[i]);
+        if (m_rangeButtons[i])
+            m_rangeButtons[i]->setEnabled(!locked);
+    }
+}
+
 void DataEntryForm::chooseRangeOption(int index)
 {
     for (size_t i = 0; i < m_rangeOptions.size(); ++i) {
@@ -190,27 +252,16 @@ void DataEntryForm::chooseRangeOption(int index)
         if (static_cast<int>(i) == index)
             m_rangeOptions[i]->setChecked(true);
     }
-    const bool lockBoxes = !m_setup.rangeAlwaysUsed;
-    if (index == 0) {
+    const bool lockBoxes = !m_setup.rangeAlwaysUsed || m_setup.rangeOptionsApply;
+    const bool range = index == static_cast<int>(m_rangeOptions.size()) - 1;
+    if (index == 0)
         setLabelColors(m_singleLabel, kRed, palette().color(QPalette::Button));
-        if (lockBoxes) {
-            LockField(m_rangeBoxes[0]);
-            LockField(m_rangeBoxes[1]);
-        }
-    } else if (index == static_cast<int>(m_rangeOptions.size()) - 1) {
+    else
         setLabelColors(m_singleLabel, kGrey, colorFromBgr(kLightGrey));
-        if (lockBoxes) {
-            EnableField(m_rangeBoxes[0]);
-            EnableField(m_rangeBoxes[1]);
-        }
+    if (lockBoxes)
+        setRangeBoxesLocked(!range);
+    if (range && !m_rangeBoxes.empty())
         m_rangeBoxes[0]->setFocus();
-    } else {
-        setLabelColors(m_singleLabel, kGrey, colorFromBgr(kLightGrey));
-        if (lockBoxes) {
-            LockField(m_rangeBoxes[0]);
-            LockField(m_rangeBoxes[1]);
-        }
-    }
 }
 
 QString DataEntryForm::rosterQuery(QVariantList& params) const
@@ -222,51 +273,89 @@ void DataEntryForm::runReport(int, bool) {}
 
 void DataEntryForm::buildPrintOptions(QWidget*, QVBoxLayout*) {}
 
+// What a box gives its print parameter: its trimmed text, or read as empty (its whole range). An
+// empty upper end widens: a date to "9999999", a padded code to "z" all along.
+QString DataEntryForm::rangeValue(size_t index, bool asEmpty) const
+{
+    const PrintRangeBox& b = m_setup.rangeBoxes[index];
+    QString text = asEmpty ? QStringLiteral("") : m_rangeBoxes[index]->text().trimmed(); // bound as text, never Null
+    if (b.kind == PrintRangeBox::Kind::DateEnd && text.isEmpty())
+        return QStringLiteral("9999999");
+    if (b.padWithZ)
+        return text + QString(std::max(0, b.maxLength - static_cast<int>(text.size())), u'z');
+    if (index == 1 && !b.feeds && text.isEmpty() && m_setup.widenEmptyRangeTo > 0)
+        return QString(m_setup.widenEmptyRangeTo, u'z');
+    return text;
+}
+
+bool DataEntryForm::readPrintCriteria()
+{
+    const int option = m_rangeOptions.empty() ? 2 : chosenRangeOption();
+    const bool boxesRead = !m_setup.rangeOptionsApply || option == 2;
+    // Dates that the form checks come first; the box with a wrong one gets the focus.
+    for (size_t i = 0; i < m_rangeBoxes.size() && boxesRead; ++i) {
+        const PrintRangeBox& b = m_setup.rangeBoxes[i];
+        if (b.kind == PrintRangeBox::Kind::Text || b.dateMessage.isEmpty())
+            continue;
+        PadFieldZeros(m_rangeBoxes[i], 7);
+        if (CheckRocDate(m_rangeBoxes[i]->text().trimmed()) == 9) {
+            msgBox(b.dateMessage, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("錯誤"));
+            m_rangeBoxes[i]->setFocus();
+            SelectAllText(m_rangeBoxes[i]);
+            return false;
+        }
+    }
+    QString* const byPosition[] = {&PrintRangeFrom, &PrintRangeTo, &PrintRange2From, &PrintRange2To};
+    const bool markers = !m_setup.rangeAlwaysUsed && !m_rangeOptions.empty();
+    for (size_t i = 0; i < m_rangeBoxes.size(); ++i) {
+        const PrintRangeBox& b = m_setup.rangeBoxes[i];
+        QString* target = b.feeds ? b.feeds : i < 4 ? byPosition[i] : nullptr;
+        if (!target)
+            continue;
+        if (markers && i < 2)
+            continue; // the code range goes by the markers below
+        if (m_setup.rangeOptionsApply && option == 0 && b.takesSingle)
+            *target = m_singleLabel->text().isEmpty() ? QStringLiteral("") : m_singleLabel->text().trimmed();
+        else
+            *target = rangeValue(i, !boxesRead);
+    }
+    if (markers) {
+        switch (option) {
+        case 0:
+            PrintRangeFrom = QStringLiteral("-8");
+            PrintRangeTo = m_singleLabel->text().trimmed();
+            break;
+        case 1:
+            PrintRangeFrom = QStringLiteral("-9");
+            PrintRangeTo.clear();
+            break;
+        default:
+            PrintRangeFrom = m_rangeBoxes.empty() ? QString() : rangeValue(0, false);
+            PrintRangeTo = m_rangeBoxes.size() < 2 ? QString() : rangeValue(1, false);
+            break;
+        }
+    }
+    return true;
+}
+
 void DataEntryForm::printRoster(bool preview)
 {
+    if (!readPrintCriteria())
+        return;
     QString failure;
     try {
         bool nothing = false;
         {
             WaitCursor wait;
-            auto boxText = [this](int i) { return i < static_cast<int>(m_rangeBoxes.size()) ? m_rangeBoxes[i]->text().trimmed() : QString(); };
-            auto upper = [this, &boxText] {
-                QString to = boxText(1);
-                if (to.isEmpty() && m_setup.widenEmptyRangeTo > 0)
-                    to = QString(m_setup.widenEmptyRangeTo, u'z');
-                return to;
-            };
-            if (m_setup.rangeAlwaysUsed) {
-                PrintRangeFrom = boxText(0);
-                PrintRangeTo = upper();
-                PrintRange2From = boxText(2);
-                PrintRange2To = boxText(3);
-            } else {
-                switch (chosenRangeOption()) {
-                case 0:
-                    PrintRangeFrom = QStringLiteral("-8");
-                    PrintRangeTo = m_singleLabel->text().trimmed();
-                    break;
-                case 1:
-                    PrintRangeFrom = QStringLiteral("-9");
-                    PrintRangeTo.clear();
-                    break;
-                default:
-                    PrintRangeFrom = boxText(0);
-                    PrintRangeTo = upper();
-                    break;
-                }
-            }
             QVariantList params;
             const QString sql = rosterQuery(params);
             Connection c;
             if (c.count(sql, params) == 0) {
                 nothing = true;
             } else {
-                const Rows company = c.select(QStringLiteral("SELECT * FROM [公司基本資料]"));
-                if (company.isEmpty())
+                if (c.count(QStringLiteral("SELECT * FROM [公司基本資料]")) == 0)
                     throw DbError(QStringLiteral("公司基本資料沒有任何資料!"));
-                CompanyName = company.text(QStringLiteral("公司名稱"), 0);
+                LoadCompanyVariables();
             }
         }
         if (nothing) {

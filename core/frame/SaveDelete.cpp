@@ -66,7 +66,7 @@ bool DataEntryForm::validateRecord()
     }
     for (const QString& c : m_setup.dateCheckOrder) {
         if (CheckRocDate(fieldText(c)) == 9) {
-            msgBox(u'「' + c + QStringLiteral("」日期輸入錯誤!"), MsgButtons::Ok, MsgIcon::Exclamation,
+            msgBox(dateMessage(c), MsgButtons::Ok, MsgIcon::Exclamation,
                    QStringLiteral("錯誤"));
             QWidget* w = field(c);
             w->setFocus();
@@ -77,18 +77,6 @@ bool DataEntryForm::validateRecord()
     return true;
 }
 
-QVariant DataEntryForm::storedValue(const EntryField& f) const
-{
-    const QString text = fieldText(f.column).trimmed();
-    if (f.kind == EntryField::Kind::Number) {
-        const Decimal d = Val(text);
-        if (d.scale() == 0)
-            return QVariant::fromValue<qlonglong>(d.toLongLong());
-        return d.toString();
-    }
-    return text;
-}
-
 void DataEntryForm::writeRecord(Connection& c, bool update)
 {
     const QString table = ident(m_setup.table);
@@ -97,13 +85,10 @@ void DataEntryForm::writeRecord(Connection& c, bool update)
     const QString newCode = keyBeingSaved();
     QStringList columns;
     QVariantList values;
-    for (const EntryField& f : m_setup.fields) {
-        columns << ident(f.column);
-        values << (f.column == m_setup.keyColumn ? QVariant(newCode) : storedValue(f));
-    }
-    std::vector<std::pair<QString, QVariant>> extra;
-    extraColumns(extra, update);
-    for (const auto& [column, value] : extra) {
+    std::vector<std::pair<QString, QVariant>> written;
+    fieldColumns(written, update);
+    extraColumns(written, update);
+    for (const auto& [column, value] : written) {
         columns << ident(column);
         values << value;
     }
@@ -189,7 +174,7 @@ void DataEntryForm::saveRecord()
     if (busy())
         return;
     BusyScope busyScope(m_busy);
-    padDateFields();
+    completeFields();
     if (!validateRecord())
         return;
     const bool update = m_formMode == kEdit;
@@ -271,8 +256,18 @@ QVariantList DataEntryForm::readSnapshot(Connection& c, const QString& code)
                                {code});
     if (rows.isEmpty())
         return {};
+    // A shown-only column (a running stock) is moved by other documents and never written by an
+    // edit: its change meanwhile is no conflict.
+    QStringList moved;
+    for (const EntryField& f : m_setup.fields)
+        if (f.shownOnly)
+            moved << f.column;
     const std::vector<QVariant>& row = rows.record(0);
-    return QVariantList(row.begin(), row.end());
+    QVariantList snapshot;
+    for (size_t i = 0; i < row.size(); ++i)
+        if (!moved.contains(rows.names().at(int(i)), Qt::CaseInsensitive))
+            snapshot << row[i];
+    return snapshot;
 }
 
 void DataEntryForm::resolveConflict(bool deleted)
@@ -324,7 +319,8 @@ void DataEntryForm::deleteRecord(const QString& code)
     if (msgBox(QStringLiteral("確定要刪除此筆資料?"), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("刪除詢問"))
         != MsgAnswer::Yes)
         return;
-    const bool deleted = writeInTransaction(QStringLiteral("刪除錯誤"), [this, &code](Connection& c) {
+    bool inUse = false;
+    const bool deleted = writeInTransaction(QStringLiteral("刪除錯誤"), [this, &code, &inUse](Connection& c) {
         // The guard: a record that another table still names stays (codes compare without case).
         for (const GuardProbe& p : m_setup.deleteGuard) {
             if (!tableExists(c, p.table))
@@ -333,13 +329,19 @@ void DataEntryForm::deleteRecord(const QString& code)
                                             + ident(p.table) + QStringLiteral(" WHERE ") + ident(p.column)
                                             + QStringLiteral(" = ? COLLATE NOCASE"),
                                         {code});
-            if (n > 0)
-                throw DbError(m_setup.inUseMessage, -999);
+            if (n > 0) {
+                inUse = true;
+                return;
+            }
         }
         removeRecord(c, code);
     }, false);
     if (!deleted)
         return;
+    if (inUse) {
+        msgBox(m_setup.inUseMessage, MsgButtons::Ok, m_setup.inUseIcon, m_setup.inUseTitle);
+        return;
+    }
     msgBox(QStringLiteral("資料刪除完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料刪除"));
     loadKeyList();
     editRecord();

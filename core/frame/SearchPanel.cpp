@@ -105,7 +105,9 @@ void DataEntryForm::buildSearchPanel()
     fv->addLayout(okCancel);
     grid->addWidget(m_criteriaFrame, 0, 0, Qt::AlignCenter);
     m_criteriaFrame->hide();
-    v->addWidget(area, 1);
+    auto* areaRow = new QHBoxLayout;
+    areaRow->addWidget(area, 1);
+    v->addLayout(areaRow, 1);
 
     auto setPanelButtons = [this](bool on) {
         m_btnCriteria->setEnabled(on);
@@ -131,6 +133,30 @@ void DataEntryForm::buildSearchPanel()
         m_criteriaFrame->hide();
         setPanelButtons(true);
     });
+    // The sort options beside the grid: a click closes the criteria and searches again at once.
+    if (!m_setup.sortOptions.empty()) {
+        auto* sortFrame = new QFrame(m_searchPanel);
+        sortFrame->setObjectName(QStringLiteral("frame排序"));
+        sortFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        auto* sv = new QVBoxLayout(sortFrame);
+        auto* sortHeading = new QLabel(m_setup.sortCaption, sortFrame);
+        sortHeading->setFont(boldFont(sortHeading));
+        sv->addWidget(sortHeading);
+        QStringList sortCaptions;
+        for (const SortOption& o : m_setup.sortOptions)
+            sortCaptions << o.caption;
+        m_sortOptions = optionGroup(sortFrame, sortCaptions, QStringLiteral("opt排序"), [this, setPanelButtons](int) {
+            m_criteriaFrame->hide();
+            setPanelButtons(true);
+            runSearch();
+        });
+        for (QRadioButton* o : m_sortOptions)
+            sv->addWidget(o);
+        sv->addStretch(1);
+        const int chosen = std::clamp(m_setup.defaultSort, 0, static_cast<int>(m_sortOptions.size()) - 1);
+        m_sortOptions[chosen]->setChecked(true);
+        areaRow->addWidget(sortFrame);
+    }
     connect(m_btnView, &QPushButton::clicked, this, [this] { pickRow(false); });
     connect(m_btnBackSearch, &QPushButton::clicked, this, [this] { goBack(); });
     connect(m_grid, &ListGrid::enterPressed, this, [this] { pickRow(true); });
@@ -223,6 +249,14 @@ void DataEntryForm::chooseCriterion(int index)
 
 void DataEntryForm::criterionChosen(int) {}
 
+int DataEntryForm::chosenSort() const
+{
+    for (size_t i = 0; i < m_sortOptions.size(); ++i)
+        if (m_sortOptions[i]->isChecked())
+            return static_cast<int>(i);
+    return 0;
+}
+
 QLineEdit* DataEntryForm::criterionBox(int index) const
 {
     return index >= 0 && index < static_cast<int>(m_criterionBoxes.size()) ? m_criterionBoxes[index] : nullptr;
@@ -265,7 +299,8 @@ QString DataEntryForm::searchSql(QVariantList& params) const
                + QStringLiteral(" LIKE ?"); // a list without a choice: a Null text, searched as the empty text
         params << containing(criterionText());
     }
-    sql += QStringLiteral(" ORDER BY ") + ident(m_setup.keyColumn);
+    sql += QStringLiteral(" ORDER BY ")
+           + (m_setup.sortOptions.empty() ? ident(m_setup.keyColumn) : m_setup.sortOptions[chosenSort()].orderBy);
     return sql;
 }
 

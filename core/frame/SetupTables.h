@@ -1,11 +1,15 @@
 // The setup tables of the data-entry frame: what a form tells the frame about its table, its entry
 // fields, its rename cascade and delete guard, its search panel and its print panel.
 #pragma once
+#include "platform/Dialogs.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <utility>
 #include <vector>
+
+class QWidget;
 
 namespace core {
 
@@ -16,6 +20,10 @@ struct EntryField {
         Number, // stored as the numeric value of the text (0 when it has none)
         Date,   // ROC date: digits only, a six-digit entry gets a leading zero, checked on saving
         Choice, // a drop-down list of fixed texts (choices), stored as the chosen text
+        PhraseList, // an editable list of the phrases of one category, free text allowed
+        Party,  // a code with a lookup button and a name label (nameColumn), fetched on Enter
+        Remark, // several lines: Enter starts a new line, Tab moves on
+        Fixed,  // a number of at most `decimals` places: digits and ".", normalised when left
     };
     QString column;           // the table's column
     QString caption;          // the label beside the field ("客戶代號:")
@@ -45,6 +53,31 @@ struct EntryField {
         fillSuffix = suffix;
         return *this;
     }
+
+    QString phraseCategory;   // PhraseList: the 類別 of 片語資料 whose 內容 the list offers
+    // Party: the code is stored in column and the name label's text in nameColumn. A code counts
+    // only while its label is filled: one typed without a fetch or a pick is saved empty.
+    QString nameColumn;
+    QString button;           // Party: the lookup button's objectName ("scmd" + column)
+    // Party: fills LookupResult with the party whose code or name equals the text (element 0
+    // empty: none). Left empty, Enter goes straight to the lookup.
+    std::function<void(const QString& text)> fetch;
+    // Party: shows the lookup window over the form (LookupSeed has been set).
+    std::function<void(QWidget* form)> lookup;
+    int decimals = 0;         // Fixed: the places kept (rounded half away from zero)
+    bool shownOnly = false;   // always read-only; written by an insert only, never by an update
+    QString dateMessage;      // Date: the message of an invalid date ("「<column>」日期輸入錯誤!")
+
+    static EntryField phrases(const QString& column, const QString& caption, const QString& category,
+                              int maxBytes);
+    // A party field: fetch and lookup are the party's own (lookups/PartyFields.h makes the customer
+    // and vendor fields).
+    static EntryField party(const QString& column, const QString& caption, const QString& nameColumn,
+                            std::function<void(const QString&)> fetch, std::function<void(QWidget*)> lookup);
+    static EntryField remark(const QString& column, const QString& caption, int maxBytes);
+    static EntryField fixed(const QString& column, const QString& caption, int maxBytes, int places);
+    EntryField& shown() { shownOnly = true; return *this; }
+    EntryField& dateError(const QString& message) { dateMessage = message; return *this; }
 };
 
 // Another table's copy of the key (and of a name) that an edit save of the record keeps in step.
@@ -78,11 +111,51 @@ struct ResultColumn {
     int width = 0;      // twips; 0 hides it
 };
 
+// One option of the search panel's sort frame.
+struct SortOption {
+    QString caption;
+    QString orderBy; // the ORDER BY list of the default search statement
+};
+
 // One box of the print panel's range (boxes 0 and 1 are the code range).
 struct PrintRangeBox {
+    PrintRangeBox(QString label = QString(), int maxLength = 10, bool upperCase = true)
+        : label(std::move(label)), maxLength(maxLength), upperCase(upperCase)
+    {
+    }
+
     QString label;
     int maxLength = 10;
     bool upperCase = true;
+
+    enum class Kind {
+        Text,
+        Date,    // digits only, a six-digit date gets its leading zero when left
+        DateEnd, // a Date that ends a range: empty it reads "9999999"
+    };
+    Kind kind = Kind::Text;
+    // The shared print parameter the box feeds (default by position: PrintRangeFrom, PrintRangeTo,
+    // PrintRange2From, PrintRange2To; further boxes none).
+    QString* feeds = nullptr;
+    bool sameRow = false;      // stands after the box before it ("from ～ to") instead of a new row
+    bool padWithZ = false;     // an upper code: trimmed, then "z" up to maxLength ("" -> all "z")
+    std::function<QString()> initial; // set on every entry into the print panel
+    QString dateMessage;       // Date, DateEnd: an invalid date stops the print with this message
+    // A lookup button beside the box (objectName `button`, caption `buttonCaption`): LookupSeed is
+    // the trimmed box, and a pick puts LookupResult element `pickElement` into the box.
+    std::function<void(QWidget* form)> lookup;
+    QString button;
+    QString buttonCaption;
+    int pickElement = 0;
+    bool takesSingle = false;  // with rangeOptionsApply, 列印單筆 puts the shown code into this box
+
+    static PrintRangeBox date(const QString& label, QString* feeds, bool rangeEnd);
+    static PrintRangeBox code(const QString& label, int maxLength, QString* feeds, bool rangeEnd);
+    // A box of a party's name with its lookup button (lookups/PartyFields.h makes the customer and
+    // vendor boxes); a pick puts the short name in.
+    static PrintRangeBox party(const QString& label, int maxLength, QString* feeds,
+                               std::function<void(QWidget*)> lookup, const QString& button,
+                               const QString& buttonCaption);
 };
 
 struct DataEntrySetup {
@@ -138,6 +211,20 @@ struct DataEntrySetup {
     std::vector<PrintRangeBox> rangeBoxes; // default: two code boxes as long as the key field
     bool rangeFromShowsCode = true;       // entering the panel puts the shown code into box 0
     int widenEmptyRangeTo = 0;            // an emptied upper box becomes this many "z" (0: kept empty)
+
+    // The delete guard's message box (with inUseMessage)
+    QString inUseTitle = QStringLiteral("刪除錯誤");
+    platform::MsgIcon inUseIcon = platform::MsgIcon::Critical;
+    // The first activation reads the key list and starts a new record (a failed read locks the
+    // fields) instead of editing the last record.
+    bool startsInAdd = false;
+    // Sort options beside the result grid (`opt排序` 0 ..); a click runs the search again.
+    std::vector<SortOption> sortOptions;
+    int defaultSort = 0;
+    QString sortCaption = QStringLiteral("排序");
+    // With rangeAlwaysUsed: 列印全部 reads every box as empty (its whole range) and 列印單筆 as well,
+    // except the boxes that take the shown code; 列印範圍 reads the boxes.
+    bool rangeOptionsApply = false;
 };
 
 } // namespace core

@@ -3,16 +3,24 @@
 // question, the saved document shown after a save, browsing by date, further criterion boxes of
 // the search panel and the form's own print choices; with a second workstation at the same
 // database: an edit of a record changed or deleted there meanwhile, numbers drawn at saving; and
-// the empty table's message over the form itself.
+// the empty table's message over the form itself. Then the entry-field kinds (phrase lists,
+// parties, remarks, fixed decimals, shown-only fields), the frame's settings and the print
+// panel's boxes on a small item form.
 #include "core/Numbering.h"
+#include "core/SharedState.h"
 #include "core/frame/DataEntryForm.h"
+#include "lookups/LookupDialog.h"
+#include "lookups/PartyFields.h"
 #include "platform/Clock.h"
+#include "platform/ListGrid.h"
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -161,6 +169,106 @@ QString storedParty(TempDatabase& db, const QString& no)
 {
     return db.scalar(QStringLiteral("SELECT 客戶 FROM 單據 WHERE 單號 = ?"), {no}).toString();
 }
+
+const QString kItem = QStringLiteral("品項代號");
+
+void makeItems(TempDatabase& db)
+{
+    db.exec(QStringLiteral("CREATE TABLE 品項 (品項代號 TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, 單位 TEXT, "
+                           "廠商代號 TEXT, 廠商簡稱 TEXT, 成本 TEXT, 庫存 TEXT, 採購日期 TEXT, 備註 TEXT)"));
+    db.exec(QStringLiteral("CREATE TABLE 品項明細 (品項代號 TEXT)"));
+    db.exec(QStringLiteral("INSERT INTO 片語資料 VALUES ('C1', 'C-單位', '個', ''), ('C2', 'C-單位', ' 張 ', ''), "
+                           "('F1', 'F-物料規格', 'A4', '')"));
+    db.exec(QStringLiteral("INSERT INTO 廠商資料 (廠商代號, 廠商簡稱) VALUES ('V1', '甲廠'), ('V2', '乙廠')"));
+    db.exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱) VALUES ('測試印刷')"));
+}
+
+void insertItem(TempDatabase& db, const QString& code, const QString& vendor, const QString& name,
+                const QString& date)
+{
+    db.exec(QStringLiteral("INSERT INTO 品項 (品項代號, 廠商代號, 廠商簡稱, 庫存, 採購日期) VALUES (?, ?, ?, '3', ?)"),
+            {code, vendor, name, date});
+}
+
+QStringList itemsOf(const QComboBox* c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+// Picks data row `row` of the lookup shown next (0: closes it with nothing picked). Offscreen no
+// window manager gives the form back its activation afterwards: the test does.
+void pickInLookup(DialogScript& script, int row, QString* shown = nullptr)
+{
+    script.onModal([row, shown](QDialog* d) {
+        if (shown)
+            *shown = d->objectName();
+        if (row == 0)
+            return;
+        auto* lookup = qobject_cast<lookups::LookupDialog*>(d);
+        QVERIFY(lookup);
+        lookup->list()->setRow(row);
+        QTest::keyClick(lookup->list(), Qt::Key_Return);
+    });
+}
+
+// A master form with every kind of entry field, opening in 新增, with sort options and a print
+// panel of date, code and party boxes whose range options apply.
+class ItemForm : public core::DataEntryForm {
+public:
+    ItemForm()
+    {
+        using core::PrintRangeBox;
+        core::DataEntrySetup s;
+        s.formName = QStringLiteral("frm品項作業");
+        s.caption = QStringLiteral("品項作業");
+        s.table = QStringLiteral("品項");
+        s.keyCaption = kItem;
+        const EntryField vendor = lookups::vendorField(QStringLiteral("廠商代號"), QStringLiteral("廠商:"), QStringLiteral("廠商簡稱"));
+        s.fields = {EntryField::text(kItem, QStringLiteral("品項代號:"), 10).upper(),
+                    EntryField::phrases(QStringLiteral("單位"), QStringLiteral("單位:"), QStringLiteral("C-單位"), 4),
+                    vendor,
+                    EntryField::fixed(QStringLiteral("成本"), QStringLiteral("成本:"), 10, 3),
+                    EntryField::number(QStringLiteral("庫存"), QStringLiteral("庫存:"), 8).shown(),
+                    EntryField::date(QStringLiteral("採購日期"), QStringLiteral("採購日期:")).dateError(QStringLiteral("「採購日期」輸入錯誤!")),
+                    EntryField::remark(QStringLiteral("備註"), QStringLiteral("備註:"), 10)};
+        s.requiredColumns = {kItem};
+        s.deleteGuard = {{QStringLiteral("品項明細"), kItem}};
+        s.inUseMessage = QStringLiteral("此筆品項有明細資料, 故無法刪除資料!");
+        s.inUseTitle = QStringLiteral("警告");
+        s.inUseIcon = MsgIcon::Exclamation;
+        s.startsInAdd = true;
+        s.criteria = {{kItem, QStringLiteral("品項代號:"), 10, kItem, {}}};
+        s.resultColumns = {{kItem, kItem, 1000}, {QStringLiteral("廠商簡稱"), QStringLiteral("廠商簡稱"), 1000}};
+        s.sortOptions = {{QStringLiteral("代號"), QStringLiteral("[品項代號]")},
+                         {QStringLiteral("廠商"), QStringLiteral("[廠商代號], [品項代號]")}};
+        s.rangeAlwaysUsed = true;
+        s.rangeOptionsApply = true;
+        PrintRangeBox from = PrintRangeBox::date(QStringLiteral("採購日期:"), &PrintDateFrom, false);
+        from.dateMessage = QStringLiteral("「採購日期」日期輸入錯誤!");
+        PrintRangeBox codeFrom = PrintRangeBox::code(kItem + u':', 10, &PrintRangeFrom, false);
+        PrintRangeBox codeTo = PrintRangeBox::code(QStringLiteral("～"), 10, &PrintRangeTo, true);
+        codeFrom.takesSingle = codeTo.takesSingle = true;
+        const PrintRangeBox party = lookups::partyRangeBox(QStringLiteral("廠商:"), 20, &PrintRange2From, true,
+                                                         QStringLiteral("scmd廠商"), QStringLiteral("廠商視窗"));
+        s.rangeBoxes = {from, PrintRangeBox::date(QStringLiteral("～"), &PrintDateTo, true), codeFrom, codeTo, party};
+        build(s);
+    }
+
+    int printed = 0;
+    using DataEntryForm::rangeBox;
+
+protected:
+    QString rosterQuery(QVariantList& params) const override
+    {
+        params << PrintDateFrom << PrintDateTo << PrintRangeFrom << PrintRangeTo << containing(PrintRange2From);
+        return QStringLiteral("SELECT * FROM 品項 WHERE IFNULL(採購日期, '') BETWEEN ? AND ? AND 品項代號 BETWEEN ? AND ? "
+                              "AND IFNULL(廠商簡稱, '') LIKE ?");
+    }
+    void runReport(int, bool) override { ++printed; }
+};
 
 } // namespace
 
@@ -426,6 +534,182 @@ private slots:
         QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|") + usedUp);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 單據")).toInt(), 1);
         QCOMPARE(f->formMode(), QStringLiteral("新增"));
+    }
+
+    void entryFieldKinds()
+    {
+        TempDatabase db;
+        makeItems(db);
+        DialogScript script;
+        auto* f = openForm<ItemForm>();
+        QCOMPARE(f->formMode(), QStringLiteral("新增")); // the form starts a new record
+        QVERIFY(script.messages.isEmpty());
+
+        // The unit list: the phrases of its category, read once; free text within its bytes.
+        auto* unit = child<QComboBox>(f, QStringLiteral("cbo單位"));
+        QCOMPARE(itemsOf(unit), (QStringList{QStringLiteral("個"), QStringLiteral("張")}));
+        unit->setFocus();
+        unit->lineEdit()->selectAll();
+        type(QStringLiteral("箱箱箱"));
+        QCOMPARE(unit->currentText(), QStringLiteral("箱箱"));
+        typeInto(f, QStringLiteral("txt品項代號"), QStringLiteral("a1"));
+
+        // A party fetched by its short name shows its code and name, and Enter moves on.
+        auto* vendorName = child<QLabel>(f, QStringLiteral("lbl廠商簡稱"));
+        typeInto(f, QStringLiteral("txt廠商代號"), QStringLiteral("乙廠"));
+        press(f, Qt::Key_Return);
+        QCOMPARE(text(f, QStringLiteral("txt廠商代號")), QStringLiteral("V2"));
+        QCOMPARE(vendorName->text(), QStringLiteral("乙廠"));
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt成本"));
+
+        // Digits and one point, rounded to three places when left; stock is never typed.
+        typeInto(f, QStringLiteral("txt成本"), QStringLiteral("1x.23456"));
+        press(f, Qt::Key_Tab);
+        QCOMPARE(text(f, QStringLiteral("txt成本")), QStringLiteral("1.235"));
+        QVERIFY(isLocked(f->field(QStringLiteral("庫存"))));
+
+        // The date field's own message; the remark takes new lines within its bytes.
+        typeInto(f, QStringLiteral("txt採購日期"), QStringLiteral("940230"));
+        auto* remark = child<QPlainTextEdit>(f, QStringLiteral("txt備註"));
+        remark->setFocus();
+        type(QStringLiteral("一"));
+        press(f, Qt::Key_Return);
+        type(QStringLiteral("二三四五"));
+        QCOMPARE(remark->toPlainText(), QStringLiteral("一\n二三四"));
+        QCOMPARE(focused(), remark);
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「採購日期」輸入錯誤!"));
+        QCOMPARE(text(f, QStringLiteral("txt採購日期")), QStringLiteral("0940230"));
+        typeInto(f, QStringLiteral("txt採購日期"), QStringLiteral("0940301"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        const Rows saved = db.select(QStringLiteral("SELECT 單位, 廠商代號, 廠商簡稱, 成本, 庫存, 備註 FROM 品項"));
+        QCOMPARE(saved.text(0, 0), QStringLiteral("箱箱"));
+        QCOMPARE(saved.text(1, 0) + saved.text(2, 0), QStringLiteral("V2乙廠"));
+        QCOMPARE(saved.text(3, 0), QStringLiteral("1.235"));
+        QCOMPARE(saved.text(4, 0), QStringLiteral("0"));
+        QCOMPARE(saved.text(5, 0), QStringLiteral("一\n二三四"));
+        // The next new record: the list is kept, its text and the party's name are gone.
+        QCOMPARE(f->formMode(), QStringLiteral("新增"));
+        QCOMPARE(itemsOf(unit), (QStringList{QStringLiteral("個"), QStringLiteral("張")}));
+        QCOMPARE(unit->currentText(), QString());
+        QCOMPARE(vendorName->text(), QString());
+
+        // An unknown party opens the vendor lookup seeded with it; nothing picked empties it.
+        QString shown;
+        pickInLookup(script, 0, &shown);
+        typeInto(f, QStringLiteral("txt廠商代號"), QStringLiteral("zz"));
+        press(f, Qt::Key_Return);
+        showAsMenuDoes(f);
+        QCOMPARE(shown, QStringLiteral("frm廠商輔助視窗"));
+        QCOMPARE(LookupSeed, QStringLiteral("ZZ"));
+        QCOMPARE(text(f, QStringLiteral("txt廠商代號")), QString());
+        // The button picks (the first vendor); a code typed afterwards counts only once confirmed.
+        pickInLookup(script, 1);
+        click(f, QStringLiteral("scmd廠商代號"));
+        showAsMenuDoes(f);
+        QCOMPARE(text(f, QStringLiteral("txt廠商代號")) + vendorName->text(), QStringLiteral("V1甲廠"));
+        QCOMPARE(focused(), f->field(QStringLiteral("成本")));
+        typeInto(f, QStringLiteral("txt廠商代號"), QStringLiteral("V2"));
+        QCOMPARE(vendorName->text(), QString());
+        press(f, Qt::Key_F8);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 廠商代號 || '/' || 廠商簡稱 || '/' || 成本 FROM 品項 WHERE 品項代號 = 'A2'")).toString(),
+                 QStringLiteral("//0"));
+    }
+
+    void settingsOfTheFrame()
+    {
+        TempDatabase db;
+        makeItems(db);
+        insertItem(db, QStringLiteral("A1"), QStringLiteral("V2"), QStringLiteral("乙廠"), QString());
+        insertItem(db, QStringLiteral("A2"), QStringLiteral("V1"), QStringLiteral("甲廠"), QString());
+        db.exec(QStringLiteral("INSERT INTO 品項明細 VALUES ('a2')"));
+        DialogScript script;
+        auto* f = openForm<ItemForm>();
+        QCOMPARE(f->formMode(), QStringLiteral("新增"));
+        QCOMPARE(text(f, QStringLiteral("txt品項代號")), QStringLiteral("A3"));
+
+        // Sort options beside the grid search again when clicked.
+        press(f, Qt::Key_F2);
+        QCOMPARE(f->resultGrid()->text(1, 0), QStringLiteral("A1"));
+        click(f, QStringLiteral("opt排序1"));
+        QCOMPARE(f->resultGrid()->text(1, 0), QStringLiteral("A2"));
+        QCOMPARE(f->resultGrid()->text(1, 1), QStringLiteral("甲廠"));
+
+        // A shown-only stock changed at another workstation is not overwritten by an update.
+        click(f, QStringLiteral("scmd看此資料"));
+        QCOMPARE(f->currentCode(), QStringLiteral("A2"));
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl廠商簡稱"))->text(), QStringLiteral("甲廠"));
+        QCOMPARE(text(f, QStringLiteral("txt庫存")), QStringLiteral("3"));
+        QCOMPARE(text(f, QStringLiteral("txt成本")), QStringLiteral("0"));
+        db.exec(QStringLiteral("UPDATE 品項 SET 庫存 = '9'"));
+        typeInto(f, QStringLiteral("txt成本"), QStringLiteral("2.5"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料更新|資料更新完畢!"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 成本 || '/' || 庫存 || '/' || 廠商代號 FROM 品項 WHERE 品項代號 = 'A2'")).toString(),
+                 QStringLiteral("2.5/9/V1"));
+
+        // The delete guard speaks with its own title and icon.
+        press(f, Qt::Key_F3);
+        QCOMPARE(lastMessage(script), QStringLiteral("警告|此筆品項有明細資料, 故無法刪除資料!"));
+        QCOMPARE(script.messages.last().icon, MsgIcon::Exclamation);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 品項")).toInt(), 2);
+
+        // A reload of a record deleted elsewhere reports and locks the fields.
+        db.exec(QStringLiteral("DELETE FROM 品項 WHERE 品項代號 = 'A2'"));
+        click(f, QStringLiteral("reload"));
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|依品項代號顯示資料發生錯誤!"));
+        QVERIFY(isLocked(f->field(QStringLiteral("成本"))));
+    }
+
+    void printPanelBoxes()
+    {
+        TempDatabase db;
+        makeItems(db);
+        insertItem(db, QStringLiteral("A1"), QStringLiteral("V1"), QStringLiteral("甲廠"), QStringLiteral("0940301"));
+        insertItem(db, QStringLiteral("B1"), QStringLiteral("V2"), QStringLiteral("乙廠"), QStringLiteral("0940401"));
+        DialogScript script;
+        auto* f = openForm<ItemForm>();
+        press(f, Qt::Key_F4);
+        QCOMPARE(text(f, QStringLiteral("txt列印範圍3")), QString(10, u'z'));
+        auto printed = [&](int option) {
+            click(f, QStringLiteral("sopt條件設定%1").arg(option));
+            click(f, QStringLiteral("ssc預覽列印"));
+            return QStringList{PrintDateFrom, PrintDateTo, PrintRangeFrom, PrintRangeTo, PrintRange2From};
+        };
+        // 列印全部 reads every box as empty, 列印單筆 takes the shown code; both lock the boxes.
+        typeInto(f, QStringLiteral("txt列印範圍4"), QStringLiteral("丙"));
+        QCOMPARE(printed(1), (QStringList{QString(), QStringLiteral("9999999"), QString(), QString(10, u'z'), QString()}));
+        QVERIFY(isLocked(f->rangeBox(4)));
+        QCOMPARE(printed(0), (QStringList{QString(), QStringLiteral("9999999"), QStringLiteral("B1"), QStringLiteral("B1"), QString()}));
+        QCOMPARE(f->printed, 2);
+
+        // 列印範圍: dates padded, an empty end all dates; a typed upper code padded with "z"; the
+        // lookup beside the party box puts the picked vendor's short name in.
+        click(f, QStringLiteral("sopt條件設定2"));
+        QCOMPARE(focused(), f->rangeBox(0));
+        type(QStringLiteral("940301"));
+        press(f, Qt::Key_Tab);
+        QCOMPARE(text(f, QStringLiteral("txt列印範圍0")), QStringLiteral("0940301"));
+        typeInto(f, QStringLiteral("txt列印範圍1"), QString());
+        typeInto(f, QStringLiteral("txt列印範圍3"), QStringLiteral(" a1"));
+        pickInLookup(script, 1);
+        click(f, QStringLiteral("scmd廠商"));
+        showAsMenuDoes(f);
+        QCOMPARE(text(f, QStringLiteral("txt列印範圍4")), QStringLiteral("甲廠"));
+        QCOMPARE(printed(2), (QStringList{QStringLiteral("0940301"), QStringLiteral("9999999"), QString(),
+                                          QStringLiteral("A1zzzzzzzz"), QStringLiteral("甲廠")}));
+        QCOMPARE(f->printed, 3);
+        typeInto(f, QStringLiteral("txt列印範圍4"), QStringLiteral("乙廠"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));
+
+        // A wrong date stops the print at its box.
+        typeInto(f, QStringLiteral("txt列印範圍0"), QStringLiteral("0940230"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「採購日期」日期輸入錯誤!"));
+        QCOMPARE(focused(), f->rangeBox(0));
+        QCOMPARE(f->printed, 3);
     }
 };
 

@@ -393,9 +393,8 @@ void MaintenanceForm::CompactDatabase()
         wait.reset();
         QString text = e.description();
         if (isBusy(e))
-            text = QStringLiteral("其他工作站或程式正在使用資料庫, 目前無法重整。\n"
-                                  "資料庫沒有任何變動; 請待其他工作站完成作業後再試一次。\n\n(")
-                   + e.description() + u')';
+            text = QStringLiteral("目前無法重整, 資料庫沒有任何變動; 請待其他工作站完成作業後再試一次。\n\n")
+                   + e.description();
         msgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("錯誤"));
         return;
     }

@@ -198,20 +198,27 @@ Line roster(const QString& what)
     PrintRangeFrom = PrintRange2From = PrintRange2To = QStringLiteral("");
     PrintRangeTo = QStringLiteral("zzzzzzzzzz");
     int pages = 0;
+    double ms = 0;
     QString sql;
     QVariantList params;
     QElapsedTimer t;
     t.start();
     {
+        // As the preview does: page 1 is laid out and shown, the rest follows while it waits.
         R report(partners::PartnerKind::Customer);
         sql = report.query();
         params = report.queryParameters();
-        std::shared_ptr<PageModel> model = report.render();
+        std::shared_ptr<PageModel> model = report.start();
+        model->ensurePage(0);
+        ms = t.nsecsElapsed() / 1e6;
+        model->finishLayout();
         pages = model->pageCount();
     }
-    const double ms = t.nsecsElapsed() / 1e6;
     return {what, ms, bareSql(sql, params),
-            QStringLiteral("%1 pages, peak memory %2 MB").arg(pages).arg(peakMegabytes(), 0, 'f', 0)};
+            QStringLiteral("%1 pages, all laid out in %2 ms, peak memory %3 MB")
+                .arg(pages)
+                .arg(t.nsecsElapsed() / 1e6, 0, 'f', 0)
+                .arg(peakMegabytes(), 0, 'f', 0)};
 }
 
 } // namespace

@@ -100,18 +100,6 @@ public:
     QString path;
 };
 
-// Makes sure the file's content is on the disk before it is renamed into place.
-void flushFile(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    QFile f(path);
-    if (f.open(QIODevice::ReadWrite))
-        ::fsync(f.handle());
-#else
-    Q_UNUSED(path);
-#endif
-}
-
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);

@@ -58,7 +58,9 @@ const PartnerWords& wordsOf(PartnerKind kind)
 QString rosterSql(PartnerKind kind, QVariantList& params)
 {
     const PartnerWords& w = wordsOf(kind);
-    params << PrintRangeFrom << PrintRangeTo << containing(PrintRange2From) << containing(PrintRange2To);
+    // A range end never set is the empty text, as the print panel leaves it (never a Null).
+    auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
+    params << text(PrintRangeFrom) << text(PrintRangeTo) << containing(PrintRange2From) << containing(PrintRange2To);
     return QStringLiteral("SELECT * FROM [%1] WHERE [%2] BETWEEN ? AND ? "
                           "AND IFNULL([%3], '') LIKE ? "
                           "AND IFNULL([通訊地址], '') LIKE ? ORDER BY [%2]")

@@ -6,6 +6,7 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSqlDriver>
@@ -17,6 +18,9 @@
 #include <cstring>
 #include <type_traits>
 #include <sqlite3.h>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 QString ConnectionString;
 
@@ -245,6 +249,17 @@ QString defaultDatabasePath()
     return QDir(dir).filePath(QStringLiteral("KESTA.db"));
 }
 
+void flushFile(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    QFile f(path);
+    if (f.open(QIODevice::ReadWrite))
+        ::fsync(f.handle());
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 // ---- Rows ----
 
 int Rows::fieldIndex(const QString& name) const
@@ -371,6 +386,61 @@ DbError Connection::lastEngineError()
     if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
         return DbError(text, kDuplicateKey);
     return DbError(engineErrorText(extended, text), extended);
+}
+
+void* Connection::prepareBound(const QString& sql, const QVariantList& params)
+{
+    auto* db = static_cast<sqlite3*>(sqliteHandle());
+    if (!db)
+        throw DbError(QStringLiteral("資料庫沒有開啟"));
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt, nullptr) != SQLITE_OK
+        || !stmt) {
+        DbError e = lastEngineError();
+        sqlite3_finalize(stmt);
+        throw e;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        const int at = i + 1;
+        int rc;
+        switch (v.isNull() ? QMetaType::UnknownType : QMetaType::Type(v.typeId())) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(stmt, at);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, at, v.toDouble());
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString t = v.toString();
+            rc = t.isNull() ? sqlite3_bind_null(stmt, at)
+                            : sqlite3_bind_text16(stmt, at, t.utf16(), int(t.size() * sizeof(char16_t)),
+                                                  SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) {
+            DbError e = lastEngineError();
+            sqlite3_finalize(stmt);
+            throw e;
+        }
+    }
+    return stmt;
 }
 
 void Connection::fail(const QSqlError& error)

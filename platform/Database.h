@@ -61,6 +61,9 @@ bool waitingForLock();
 
 // The database file every connection opens: $KESTA_DB, or KESTA.db beside the program.
 QString defaultDatabasePath();
+
+// Makes sure a file's content is on the disk (before it is renamed into place).
+void flushFile(const QString& path);
 // The file the program works on: ConnectionString once start-up has set it, else the default.
 QString databasePath();
 
@@ -124,6 +127,10 @@ public:
     // The failure the engine reports for this connection's last call made through sqliteHandle(),
     // described as every failed statement is (the Chinese sentence, the duplicate-key number).
     DbError lastEngineError();
+    // A statement prepared straight on the engine with its values bound as the driver binds them
+    // (a null text is Null), for readers that keep the rows in storage of their own. The caller
+    // finalizes it (sqlite3_finalize). Throws DbError.
+    void* prepareBound(const QString& sql, const QVariantList& params);
 
     // What the lock wait of a statement keeps (the engine's busy handler).
     struct LockWait {

@@ -152,40 +152,9 @@ ListRows::ListRows(const Rows& rows)
 
 ListRows ListRows::select(Connection& connection, const QString& sql, const QVariantList& params)
 {
-    auto* db = static_cast<sqlite3*>(connection.sqliteHandle());
-    if (!db)
-        throw DbError(QStringLiteral("資料庫尚未開啟"));
-    auto failure = [&connection] { return connection.lastEngineError(); };
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare16_v2(db, sql.utf16(), static_cast<int>(sql.size() * sizeof(char16_t)), &stmt, nullptr)
-            != SQLITE_OK
-        || !stmt) {
-        DbError e = failure();
-        sqlite3_finalize(stmt);
-        throw e;
-    }
+    auto* stmt = static_cast<sqlite3_stmt*>(connection.prepareBound(sql, params));
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        const int at = i + 1;
-        int rc;
-        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()))
-            rc = sqlite3_bind_null(stmt, at);
-        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-            rc = sqlite3_bind_double(stmt, at, v.toDouble());
-        else if (isNumberType(v) || v.typeId() == QMetaType::Bool)
-            rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
-        else if (v.typeId() == QMetaType::QByteArray) {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(stmt, at, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-        } else {
-            const QString t = v.toString();
-            rc = sqlite3_bind_text16(stmt, at, t.utf16(), static_cast<int>(t.size() * sizeof(char16_t)),
-                                     SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK)
-            throw failure();
-    }
+    auto failure = [&connection] { return connection.lastEngineError(); };
 
     auto data = std::make_shared<Data>();
     const int n = sqlite3_column_count(stmt);

@@ -41,18 +41,6 @@ QString nativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Makes sure the file's content is on the disk before it is renamed into place.
-void flushFile(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    QFile f(path);
-    if (f.open(QIODevice::ReadWrite))
-        ::fsync(f.handle());
-#else
-    Q_UNUSED(path);
-#endif
-}
-
 // Copies the database at path, whole and consistent, to a new file beside it named
 // "<file>.v<version>-<yyyyMMddhhmmss>.bak" (never over an existing file); returns that name. The
 // copy is written under a temporary name and renamed when complete.

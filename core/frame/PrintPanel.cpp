@@ -34,8 +34,9 @@ QString DataEntryForm::rangeRosterSql(const QString& table, const QString& key, 
     } else if (from == QLatin1String("-9")) {
         sql += QStringLiteral("ORDER BY ") + ident(key);
     } else {
+        // A range end never set is the empty text, as the print panel leaves it (never a Null).
         sql += QStringLiteral("WHERE ") + ident(key) + QStringLiteral(" BETWEEN ? AND ? ORDER BY ") + ident(key);
-        params << from << to;
+        params << (from.isNull() ? QStringLiteral("") : from) << (to.isNull() ? QStringLiteral("") : to);
     }
     return sql;
 }

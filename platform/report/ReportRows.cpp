@@ -16,40 +16,6 @@ constexpr int kOffsetBits = 24;
 constexpr int kLengthBits = 24;
 constexpr qint64 kMask24 = (qint64(1) << 24) - 1;
 
-void bindValue(sqlite3_stmt* st, int index, const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) {
-        sqlite3_bind_null(st, index);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        sqlite3_bind_int64(st, index, v.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(st, index, v.toDouble());
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    default: {
-        const QString s = v.toString();
-        sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-        return;
-    }
-    }
-}
-
-
 } // namespace
 
 ReportRows::ReportRows(const Rows& rows) : m_names(rows.names())
@@ -101,16 +67,9 @@ ReportRows& ReportRows::operator=(ReportRows&&) noexcept = default;
 
 void ReportRows::start(ReportRows& out, Connection& connection, const QString& sql, const QVariantList& params)
 {
-    auto* db = static_cast<sqlite3*>(connection.sqliteHandle());
-    if (!db)
-        throw DbError(QStringLiteral("資料庫沒有開啟"));
     auto reader = std::make_unique<Reader>();
     reader->connection = &connection;
-    if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &reader->statement, nullptr) != SQLITE_OK
-        || !reader->statement)
-        throw connection.lastEngineError();
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(reader->statement, i + 1, params[i]);
+    reader->statement = static_cast<sqlite3_stmt*>(connection.prepareBound(sql, params));
     const int fields = sqlite3_column_count(reader->statement);
     for (int f = 0; f < fields; ++f)
         out.m_names << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(reader->statement, f)));

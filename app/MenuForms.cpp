@@ -5,6 +5,7 @@
 
 #include "core/CompanyData.h"
 #include "core/SystemMaintenance.h"
+#include "invoice_registers/InvoiceRegisterForm.h"
 #include "partners/PartnerForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
@@ -18,6 +19,10 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img員工管理系統1"), singleInstance<staff_banks_phrases::StaffForm>());
     registerMenuForm(QStringLiteral("img片語基本資料1"), singleInstance<staff_banks_phrases::PhraseForm>());
     registerMenuForm(QStringLiteral("img銀行基本資料1"), singleInstance<staff_banks_phrases::BankForm>());
+
+    // 發票作業: the invoice registers
+    registerMenuForm(QStringLiteral("img客戶發票登錄1"), singleInstance<invoice_registers::CustomerInvoiceForm>());
+    registerMenuForm(QStringLiteral("img廠商發票登錄1"), singleInstance<invoice_registers::VendorInvoiceForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

@@ -3,6 +3,7 @@
 // the number, deleting, and the search panel.
 #include "RegisterTesting.h"
 
+#include "core/MenuForms.h"
 #include "platform/ListGrid.h"
 
 using namespace platform;
@@ -23,6 +24,21 @@ class TestInvoiceRegisterForm : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { resetProgram(); }
+
+    void theMenuOpensBothRegisters()
+    {
+        testing::TempDatabase db;
+        InstallMenuForms();
+        const QList<QPair<QString, RegisterKind>> items = {{QStringLiteral("img客戶發票登錄1"), RegisterKind::Customer},
+                                                           {QStringLiteral("img廠商發票登錄1"), RegisterKind::Vendor}};
+        for (const auto& [item, kind] : items) {
+            const FormFactory make = menuForm(item);
+            QVERIFY(make);
+            Form* f = make();
+            QCOMPARE(f->objectName(), wordsOf(kind).formName());
+            QCOMPARE(make(), f); // one instance
+        }
+    }
 
     void typedRowSavedWithF8FromTheDateBox_data()
     {

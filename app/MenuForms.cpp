@@ -6,6 +6,7 @@
 #include "core/CompanyData.h"
 #include "core/SystemMaintenance.h"
 #include "materials/MaterialForm.h"
+#include "invoice_registers/InvoiceRegisterForm.h"
 #include "partners/PartnerForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
@@ -22,6 +23,9 @@ void InstallMenuForms()
 
     // 採購作業: materials and stock
     registerMenuForm(QStringLiteral("img物料管理系統1"), singleInstance<materials::MaterialForm>());
+    // 發票作業: the invoice registers
+    registerMenuForm(QStringLiteral("img客戶發票登錄1"), singleInstance<invoice_registers::CustomerInvoiceForm>());
+    registerMenuForm(QStringLiteral("img廠商發票登錄1"), singleInstance<invoice_registers::VendorInvoiceForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

@@ -1,0 +1,28 @@
+-- The invoice registers of customers and vendors (see 12_invoice_registers.sql).
+
+-- version 5
+CREATE TABLE 客戶發票登錄 (
+    發票號碼 TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
+    發票日期 TEXT,
+    客戶代號 TEXT COLLATE NOCASE,
+    客戶簡稱 TEXT,
+    金額     NUMERIC,
+    發票稅額 NUMERIC,
+    發票總額 NUMERIC,
+    說明     TEXT
+);
+CREATE INDEX 客戶發票登錄_發票日期 ON 客戶發票登錄 (發票日期, 發票號碼);
+CREATE INDEX 客戶發票登錄_客戶代號 ON 客戶發票登錄 (客戶代號);
+
+CREATE TABLE 廠商發票登錄 (
+    發票號碼 TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
+    發票日期 TEXT,
+    廠商代號 TEXT COLLATE NOCASE,
+    廠商簡稱 TEXT,
+    金額     NUMERIC,
+    發票稅額 NUMERIC,
+    發票總額 NUMERIC,
+    說明     TEXT
+);
+CREATE INDEX 廠商發票登錄_發票日期 ON 廠商發票登錄 (發票日期, 發票號碼);
+CREATE INDEX 廠商發票登錄_廠商代號 ON 廠商發票登錄 (廠商代號);

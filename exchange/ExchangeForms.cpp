@@ -101,6 +101,16 @@ bool sameText(const QString& a, const QString& b)
     return diff == 0;
 }
 
+// Shows the form modally, built afresh: an instance closed earlier and still waiting for its release
+// is let go first.
+template <class T>
+void showFresh()
+{
+    if (T* closed = FormRegistry::existing<T>(); closed && !closed->isVisible())
+        delete closed;
+    showForm(FormRegistry::instance<T>(), true);
+}
+
 } // namespace
 
 // ---- frm資料匯入 ----
@@ -145,15 +155,15 @@ ExchangeMenuForm::ExchangeMenuForm()
 void ExchangeMenuForm::confirmClicked()
 {
     if (m_options[0]->isChecked())
-        showForm(FormRegistry::instance<CustomerImportForm>(), true);
+        showFresh<CustomerImportForm>();
     if (m_options[1]->isChecked())
-        showForm(FormRegistry::instance<VendorImportForm>(), true);
+        showFresh<VendorImportForm>();
 }
 
 void ExchangeMenuForm::conversionClicked()
 {
     ModalOK = false;
-    showForm(FormRegistry::instance<PassCodeDialog>(), true);
+    showFresh<PassCodeDialog>();
     if (!ModalOK)
         return;
     unload(); // this window may be gone from here on: nothing of it is used below

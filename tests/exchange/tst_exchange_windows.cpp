@@ -139,6 +139,34 @@ private slots:
         QCOMPARE(script.modalsShown.contains(QStringLiteral("frm資料轉檔")), accepted);
     }
 
+    void passCodeDialogStartsEmptyEachTime()
+    {
+        testing::TempDatabase db;
+        DbPassword = QStringLiteral("Ab3$x9Qz");
+        DialogScript script;
+        script.onModal([](QDialog* menu) {
+            testing::click(menu, QStringLiteral("lbl轉檔"));
+            testing::click(menu, QStringLiteral("lbl轉檔"));
+            QVERIFY(menu->isVisible());
+        });
+        QStringList seen;
+        const auto dialog = [&](QDialog* d) {
+            auto* box = child<QLineEdit>(d, QStringLiteral("txt密碼"));
+            seen << box->text();
+            box->setFocus();
+            testing::type(QStringLiteral("Ab3$"));
+            QTest::keyClick(box, Qt::Key_Escape); // does nothing
+            QVERIFY(d->isVisible());
+            testing::click(d, QStringLiteral("cmd取消"));
+        };
+        script.onModal(dialog);
+        script.onModal(dialog);
+        showForm(FormRegistry::instance<ExchangeMenuForm>(), true);
+        QCOMPARE(seen, (QStringList{"", ""}));
+        QVERIFY(!ModalOK);
+        QVERIFY(script.messages.isEmpty());
+    }
+
     void exportExampleByteForByte()
     {
         testing::TempDatabase db;

@@ -249,7 +249,7 @@ MasterImportForm::MasterImportForm(Party party) : m_party(party)
               QStringLiteral("opt資料"), m_formats);
     formats->addStretch();
     grid->addLayout(formats, 0, 1, 1, 2);
-    // The dBase import is not part of this program yet.
+    // The dBase import does not exist yet.
     m_formats[0]->setEnabled(false);
     m_formats[0]->setToolTip(QStringLiteral("此項作業尚未開放"));
     m_formats[1]->setChecked(true);

@@ -7,6 +7,7 @@
 #include "core/SystemMaintenance.h"
 #include "materials/MaterialForm.h"
 #include "invoice_registers/InvoiceRegisterForm.h"
+#include "exchange/ExchangeForms.h"
 #include "partners/PartnerForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
@@ -30,4 +31,8 @@ void InstallMenuForms()
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());
     registerMenuForm(QStringLiteral("img系統維護設定1"), singleInstance<MaintenanceForm>());
+
+    // 資料交換 (system maintenance's buttons)
+    registerMenuForm(QStringLiteral("scmd資料匯入"), singleInstance<exchange::ExchangeMenuForm>());
+    registerMenuForm(QStringLiteral("scmd資料匯出"), singleInstance<exchange::ExportForm>());
 }

@@ -1,0 +1,292 @@
+// Importing customers and vendors from another database file and from text files.
+#include "ExchangeTesting.h"
+#include "core/SharedState.h"
+#include "exchange/ExchangeForms.h"
+#include "exchange/MasterImport.h"
+#include "exchange/TextExport.h"
+#include "platform/Dialogs.h"
+#include "support/FormTesting.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace platform;
+using namespace exchange;
+using namespace exchange_testing;
+using testing::child;
+
+namespace {
+
+struct Words {
+    QString table, code, list;
+};
+
+Words words(Party p)
+{
+    return p == Party::Customer
+               ? Words{QStringLiteral("客戶資料"), QStringLiteral("客戶代號"), QStringLiteral("lst重複客戶名稱")}
+               : Words{QStringLiteral("廠商資料"), QStringLiteral("廠商代號"), QStringLiteral("lst重複廠商名稱")};
+}
+
+MasterImportForm* openImport(Party p)
+{
+    if (p == Party::Customer)
+        return testing::openForm<CustomerImportForm>();
+    return testing::openForm<VendorImportForm>();
+}
+
+// Runs the import window: format 1 (database) or 2 (text), the source, the target (empty: as loaded).
+void runImport(MasterImportForm* f, int format, const QString& source, const QString& target = QString())
+{
+    testing::click(f, QStringLiteral("opt資料%1").arg(format));
+    testing::typeInto(f, QStringLiteral("txt舊資料庫路徑"), QDir::toNativeSeparators(source));
+    if (!target.isEmpty())
+        testing::typeInto(f, QStringLiteral("txt新資料庫路徑"), QDir::toNativeSeparators(target));
+    testing::click(f, QStringLiteral("cmd開始"));
+}
+
+QStringList counters(QWidget* f)
+{
+    QStringList out;
+    for (const char* name : {"lbl資料總筆數", "lbl已轉檔筆數", "lbl重複筆數"})
+        out << child<QLabel>(f, QString::fromUtf8(name))->text();
+    return out;
+}
+
+QStringList listed(QWidget* f, const QString& name)
+{
+    QStringList out;
+    auto* list = child<QListWidget>(f, name);
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+long long rowCount(const QString& path, const QString& table)
+{
+    Connection c(path);
+    return c.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toLongLong();
+}
+
+} // namespace
+
+class TestMasterImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ResetSharedState(); }
+    void cleanup() { FormRegistry::releaseAll(); }
+
+    void windowAsLoaded()
+    {
+        testing::TempDatabase db;
+        auto* f = testing::openForm<VendorImportForm>();
+        QCOMPARE(f->windowTitle(), QStringLiteral("匯入「廠商基本資料」"));
+        QVERIFY(child<QRadioButton>(f, QStringLiteral("opt資料1"))->isChecked());
+        QCOMPARE(QDir::fromNativeSeparators(testing::text(f, QStringLiteral("txt新資料庫路徑"))), db.path());
+        QCOMPARE(counters(f), (QStringList{"0", "0", "0"}));
+        QCOMPARE(listed(f, QStringLiteral("lst重複廠商名稱")), QStringList());
+    }
+
+    void importTwice_data()
+    {
+        QTest::addColumn<Party>("party");
+        QTest::addColumn<int>("format");
+        QTest::newRow("customers from a database file") << Party::Customer << 1;
+        QTest::newRow("vendors from a text file") << Party::Vendor << 2;
+    }
+    void importTwice()
+    {
+        QFETCH(Party, party);
+        QFETCH(int, format);
+        const Words w = words(party);
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        QString source;
+        if (format == 1) {
+            source = makeDatabase(dir.filePath(QStringLiteral("old.db")));
+            insertMasters(source, w.table,
+                          {master("A1", "甲", "甲公司"), master("B2", "乙", "乙公司"), master("C3", "丙", "丙公司")});
+        } else {
+            source = writeBig5(dir.filePath(QStringLiteral("廠商.txt")),
+                               {line({"A1", "甲", "甲公司"}), line({"B2", "乙", "乙公司"}), line({"C3", "丙", "丙公司"})});
+        }
+        const QByteArray sourceBytes = [&] {
+            QFile file(source);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }();
+
+        DialogScript script;
+        MasterImportForm* f = openImport(party);
+        runImport(f, format, source);
+        QCOMPARE(testing::lastMessage(script), QStringLiteral("訊息|轉檔完畢!"));
+        QCOMPARE(counters(f), (QStringList{"3", "3", "0"}));
+        QCOMPARE(rowCount(db.path(), w.table), 3);
+
+        testing::click(f, QStringLiteral("cmd開始"));
+        QCOMPARE(testing::lastMessage(script), QStringLiteral("訊息|轉檔完畢!"));
+        QCOMPARE(counters(f), (QStringList{"3", "0", "3"}));
+        QCOMPARE(listed(f, w.list), (QStringList{"甲公司", "乙公司", "丙公司"}));
+        QCOMPARE(rowCount(db.path(), w.table), 3);
+        QVERIFY(child<QWidget>(f, QStringLiteral("cmd開始"))->isEnabled());
+
+        QFile after(source);
+        after.open(QIODevice::ReadOnly);
+        QCOMPARE(after.readAll(), sourceBytes); // the source is only read
+    }
+
+    void faultAtRowThree_data()
+    {
+        QTest::addColumn<QByteArray>("row3");
+        QTest::addColumn<QString>("said");
+        const auto big5 = [](const QStringList& fields, int width = 20) { return toBig5(line(fields, width)); };
+        QTest::newRow("no date") << big5({"C3", "丙", "丙公司", "1130230"}) << "第 3 筆資料的「建檔日期」不是正確的日期: 1130230";
+        QTest::newRow("rate no number") << big5({"C3", "丙", "丙公司", "", "", "", "", "abc"})
+                                        << "第 3 筆資料的「發票稅率」不是數字: abc";
+        QTest::newRow("too few fields") << big5({"C3", "丙"}, 5) << "第 3 筆資料只有 5 個欄位, 至少要有 20 個欄位!";
+        QTest::newRow("quote never closed") << big5({"C3", "\"丙"}) << "第 3 筆資料的第 2 個欄位的引號沒有結束!";
+        QTest::newRow("no Big5 text") << QByteArray("C3,\x81\x20,") + big5({}, 18)
+                                      << "第 3 筆資料的第 2 個欄位有無法以 Big5 字碼讀取的字元!";
+        QTest::newRow("no code left to make") << big5({"", "丙", "丙公司"})
+                                              << "第 3 筆資料沒有客戶代號, 也無法再編出 10 個字元以內的新客戶代號!";
+    }
+    void faultAtRowThree()
+    {
+        QFETCH(QByteArray, row3);
+        QFETCH(QString, said);
+        testing::TempDatabase db;
+        insertMasters(db.path(), QStringLiteral("客戶資料"), {master("C999999999", "舊", "舊客戶")});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("客戶.txt"));
+        {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            for (int r = 1; r <= 5; ++r)
+                file.write((r == 3 ? row3 : toBig5(line({QStringLiteral("C%1").arg(r), "名", "全名"}))) + "\r\n");
+        }
+        DialogScript script;
+        auto* f = testing::openForm<CustomerImportForm>();
+        runImport(f, 2, path);
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("轉檔錯誤"));
+        QVERIFY2(script.messages[0].text.contains(said), qPrintable(script.messages[0].text));
+        QVERIFY(script.messages[0].text.contains(QStringLiteral("沒有匯入任何資料")));
+        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 1); // rows 1 and 2 rolled back too
+        QCOMPARE(counters(f).mid(1), (QStringList{"0", "0"}));
+    }
+
+    void valuesAsStored()
+    {
+        testing::TempDatabase db;
+        insertMasters(db.path(), QStringLiteral("客戶資料"), {master("9", "九", "九號"), master("10", "十", "十號")});
+        QTemporaryDir dir;
+        const QString fifteen = QString(15, QChar(0x4E2D));               // 中 x 15: 30 bytes
+        const QString odd = u'a' + QString(15, QChar(0x4E2D));            // 31 bytes
+        const QString path = writeBig5(dir.filePath(QStringLiteral("c.txt")),
+                                       {line({"", " 空 ", "沒代號一", "940315", "", fifteen, odd, "\"1,234\""}),
+                                        line({";", "空", "沒代號二", "", "", "", "", ""})});
+        const ImportOutcome outcome = importRows(Party::Customer, db.path(), readTextSource(Party::Customer, path));
+        QCOMPARE(outcome.imported, 2);
+        const QStringList rows = tableRows(db.path(), QStringLiteral("客戶資料"), QStringLiteral("客戶代號"));
+        QCOMPARE(rows.size(), 4); // 10, 11, 12, 9
+        QCOMPARE(rows[1].section(u'|', 0, 7), QStringLiteral("11|空|沒代號一|0940315||") + QString(10, QChar(0x4E2D))
+                                                 + QStringLiteral("|a") + QString(9, QChar(0x4E2D))
+                                                 + QStringLiteral("|1234"));
+        QCOMPARE(rows[2].section(u'|', 0, 7), QStringLiteral("12|空|沒代號二|||||0"));
+    }
+
+    void nextFreeCode_data()
+    {
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("none") << QStringList() << "00001";
+        QTest::newRow("9 and 10") << QStringList{"9", "10"} << "11";
+        QTest::newRow("leading zeros kept") << QStringList{"00010", "00009"} << "00011";
+        QTest::newRow("letters then digits") << QStringList{"C0099", "C0005"} << "C0100";
+        QTest::newRow("width grows") << QStringList{"C9999"} << "C10000";
+        QTest::newRow("no digits") << QStringList{"ABC"} << "00001";
+        QTest::newRow("digits not at the end") << QStringList{"A12B", "7"} << "8";
+    }
+    void nextFreeCode()
+    {
+        QFETCH(QStringList, taken);
+        QFETCH(QString, next);
+        QCOMPARE(exchange::nextFreeCode(taken), next);
+    }
+
+    void exportReadsBack()
+    {
+        testing::TempDatabase db;
+        QVariantList first = master("C1", "北區", "台北\"大\"公司");
+        first[14] = QStringLiteral("台北市,中正區");
+        first[19] = QVariant(); // Null
+        first[7] = 5.5;
+        QVariantList second = master("C2", ";", "二號");
+        second[3] = QVariant();
+        second[16] = QStringLiteral("一樓\r\n二樓");
+        insertMasters(db.path(), QStringLiteral("客戶資料"), {first, second});
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("客戶.TXT"));
+        QCOMPARE(exportMasterTable(Party::Customer, file), 2);
+
+        const QString other = makeDatabase(dir.filePath(QStringLiteral("new.db")));
+        const ImportOutcome outcome = importRows(Party::Customer, other, readTextSource(Party::Customer, file));
+        QCOMPARE(outcome.imported, 2);
+        QCOMPARE(tableRows(other, QStringLiteral("客戶資料"), QStringLiteral("客戶代號")),
+                 tableRows(db.path(), QStringLiteral("客戶資料"), QStringLiteral("客戶代號")));
+    }
+
+    void sourceAndTargetRefused_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("newer source") << "newer source" << "資料庫路徑錯誤!" << "較新";
+        QTest::newRow("source no database") << "not a database" << "資料庫路徑錯誤!" << "";
+        QTest::newRow("source without the table") << "no table" << "客戶檔路徑錯誤!" << "沒有「客戶資料」資料表";
+        QTest::newRow("older target") << "older target" << "資料庫路徑錯誤!" << "舊版";
+    }
+    void sourceAndTargetRefused()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, headline);
+        QFETCH(QString, detail);
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString source = makeDatabase(dir.filePath(QStringLiteral("old.db")));
+        insertMasters(source, QStringLiteral("客戶資料"), {master("A1", "甲", "甲公司")});
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(fault == QLatin1String("older target") ? db.path() : source);
+            raw.open();
+            QSqlQuery q(raw);
+            if (fault == QLatin1String("newer source"))
+                q.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion() + 1));
+            else if (fault == QLatin1String("not a database"))
+                q.exec(QStringLiteral("PRAGMA application_id = 7"));
+            else if (fault == QLatin1String("no table"))
+                q.exec(QStringLiteral("DROP TABLE 客戶資料"));
+            else
+                q.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion() - 1));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        DialogScript script;
+        auto* f = testing::openForm<CustomerImportForm>();
+        runImport(f, 1, source);
+        QCOMPARE(script.messages.size(), 1);
+        const ShownMessage m = script.messages[0];
+        QCOMPARE(m.title, QStringLiteral("轉檔錯誤"));
+        QVERIFY2(m.text.startsWith(headline) && m.text.contains(detail), qPrintable(m.text));
+        QCOMPARE(m.icon, MsgIcon::Exclamation);
+        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
+    }
+};
+
+QTEST_MAIN(TestMasterImport)
+#include "tst_master_import.moc"

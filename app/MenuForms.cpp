@@ -6,6 +6,7 @@
 #include "core/CompanyData.h"
 #include "core/SystemMaintenance.h"
 #include "partners/PartnerForm.h"
+#include "price_lists/PriceListForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
 #include "staff_banks_phrases/StaffForm.h"
@@ -18,6 +19,10 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img員工管理系統1"), singleInstance<staff_banks_phrases::StaffForm>());
     registerMenuForm(QStringLiteral("img片語基本資料1"), singleInstance<staff_banks_phrases::PhraseForm>());
     registerMenuForm(QStringLiteral("img銀行基本資料1"), singleInstance<staff_banks_phrases::BankForm>());
+
+    // 牌價資料 (price lists)
+    registerMenuForm(QStringLiteral("img客戶牌價資料1"), singleInstance<price_lists::CustomerPriceListForm>());
+    registerMenuForm(QStringLiteral("img廠商牌價資料1"), singleInstance<price_lists::VendorPriceListForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

@@ -58,8 +58,9 @@ core::DataEntrySetup priceListSetup(const PriceListWords& w)
     s.table = w.table();
     s.keyColumn = kItemCode;
     s.keyCaption = w.keyCaption;
-    const EntryField party = w.isVendor() ? lookups::vendorField(w.codeColumn(), w.partyLabel(), w.shortColumn())
+    EntryField party = w.isVendor() ? lookups::vendorField(w.codeColumn(), w.partyLabel(), w.shortColumn())
                                           : lookups::customerField(w.codeColumn(), w.partyLabel(), w.shortColumn());
+    party.lookupListsAll = true; // the button lists every party, whatever the box holds
     s.fields = {
         EntryField::text(kItemCode, w.codeLabel, 15).upper(),
         EntryField::text(kName, w.nameLabel, 50),
@@ -93,6 +94,7 @@ core::DataEntrySetup priceListSetup(const PriceListWords& w)
     s.sortOptions = {{w.codeSort, QStringLiteral("[品名代號]")},
                      {w.partySort, bracketed(w.codeColumn()) + QStringLiteral(", [品名代號]")}};
     s.sortCaption = QStringLiteral("排序方式");
+    s.focusGridAfterSearch = true;
 
     // 列印單筆 prints the shown item, 列印全部 every item, 列印範圍 what the boxes give.
     s.rangeAlwaysUsed = true;

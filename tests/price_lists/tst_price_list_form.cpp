@@ -92,6 +92,8 @@ private slots:
         typeInto(f, QStringLiteral("txt單價"), QStringLiteral("12.3456"));
         // A unit longer than its four bytes (typing stops there) is cut on saving.
         testing::child<QComboBox>(f, QStringLiteral("cbo單位"))->setEditText(QStringLiteral("公斤重"));
+        // The button lists every customer, whatever the box holds.
+        typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C01"));
         pickInLookup(script, 2);
         click(f, QStringLiteral("scmd客戶代號"));
         QCOMPARE(text(f, QStringLiteral("txt客戶代號")), QStringLiteral("C02"));

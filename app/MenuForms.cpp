@@ -9,6 +9,7 @@
 #include "invoice_registers/InvoiceRegisterForm.h"
 #include "exchange/ExchangeForms.h"
 #include "partners/PartnerForm.h"
+#include "price_lists/PriceListForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
 #include "staff_banks_phrases/StaffForm.h"
@@ -27,6 +28,9 @@ void InstallMenuForms()
     // 發票作業: the invoice registers
     registerMenuForm(QStringLiteral("img客戶發票登錄1"), singleInstance<invoice_registers::CustomerInvoiceForm>());
     registerMenuForm(QStringLiteral("img廠商發票登錄1"), singleInstance<invoice_registers::VendorInvoiceForm>());
+    // 牌價資料 (price lists)
+    registerMenuForm(QStringLiteral("img客戶牌價資料1"), singleInstance<price_lists::CustomerPriceListForm>());
+    registerMenuForm(QStringLiteral("img廠商牌價資料1"), singleInstance<price_lists::VendorPriceListForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

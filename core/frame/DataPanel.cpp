@@ -202,7 +202,7 @@ void DataEntryForm::pickParty(size_t index)
     const EntryField& f = m_setup.fields[index];
     if (!f.lookup || isLocked(m_fields[index]))
         return;
-    LookupSeed = platform::fieldText(m_fields[index]).trimmed();
+    LookupSeed = f.lookupListsAll ? QString() : platform::fieldText(m_fields[index]).trimmed();
     f.lookup(this);
     if (LookupText(0).isEmpty())
         return;

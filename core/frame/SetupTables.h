@@ -64,6 +64,7 @@ struct EntryField {
     std::function<void(const QString& text)> fetch;
     // Party: shows the lookup window over the form (LookupSeed has been set).
     std::function<void(QWidget* form)> lookup;
+    bool lookupListsAll = false; // Party: the button's lookup starts unseeded (every party), not from the code
     int decimals = 0;         // Fixed: the places kept (rounded half away from zero)
     bool shownOnly = false;   // always read-only; written by an insert only, never by an update
     QString dateMessage;      // Date: the message of an invalid date ("「<column>」日期輸入錯誤!")

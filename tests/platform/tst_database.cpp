@@ -350,6 +350,7 @@ private slots:
 
     void upgradeKeepsTheRowsAndACopy()
     {
+        m_db->exec(QStringLiteral("PRAGMA user_version = 1")); // a database of the first version
         m_db->exec(QStringLiteral("INSERT INTO 測試 VALUES ('U1', '甲', 1.5)"));
         ClockOverride clock(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)));
         UpgradeStepsOverride steps({{3, QStringLiteral("b.upgrade.sql"), QStringLiteral("UPDATE 測試 SET 備註 = 名稱 || '!';")},
@@ -372,6 +373,7 @@ private slots:
 
     void failedUpgradeLeavesTheFileAsItWas()
     {
+        m_db->exec(QStringLiteral("PRAGMA user_version = 1")); // a database of the first version
         m_db->exec(QStringLiteral("INSERT INTO 測試 VALUES ('U1', '甲', 1)"));
         const QByteArray before = contentOf(m_db->path());
         UpgradeStepsOverride steps({{2, QStringLiteral("a.upgrade.sql"), QStringLiteral("ALTER TABLE 測試 ADD COLUMN 備註 TEXT;")},
@@ -391,10 +393,11 @@ private slots:
 
     void newerDatabaseIsRefused()
     {
-        m_db->exec(QStringLiteral("PRAGMA user_version = 7"));
+        const int newer = schemaVersion() + 1;
+        m_db->exec(QStringLiteral("PRAGMA user_version = %1").arg(newer));
         const QByteArray before = contentOf(m_db->path());
-        const QString refusal = newerDatabaseText(m_db->path(), 7);
-        QVERIFY(refusal.contains(QStringLiteral("第 7 版, 本程式為第 1 版")));
+        const QString refusal = newerDatabaseText(m_db->path(), newer);
+        QVERIFY(refusal.contains(QStringLiteral("第 %1 版, 本程式為第 %2 版").arg(newer).arg(schemaVersion())));
         try {
             Connection c;
             QFAIL("a newer database must be refused");

@@ -8,6 +8,8 @@
 #include "materials/MaterialForm.h"
 #include "invoice_registers/InvoiceRegisterForm.h"
 #include "exchange/ExchangeForms.h"
+#include "memos/MemoForm.h"
+#include "other_income/OtherIncomeForm.h"
 #include "partners/PartnerForm.h"
 #include "price_lists/PriceListForm.h"
 #include "staff_banks_phrases/BankForm.h"
@@ -31,6 +33,9 @@ void InstallMenuForms()
     // 牌價資料 (price lists)
     registerMenuForm(QStringLiteral("img客戶牌價資料1"), singleInstance<price_lists::CustomerPriceListForm>());
     registerMenuForm(QStringLiteral("img廠商牌價資料1"), singleInstance<price_lists::VendorPriceListForm>());
+    // 其他收支與備忘錄
+    registerMenuForm(QStringLiteral("img其他收支作業1"), singleInstance<other_income::OtherIncomeForm>());
+    registerMenuForm(QStringLiteral("img備忘錄及公告1"), singleInstance<memos::MemoForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

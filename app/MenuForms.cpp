@@ -6,6 +6,8 @@
 #include "core/CompanyData.h"
 #include "core/SystemMaintenance.h"
 #include "partners/PartnerForm.h"
+#include "quotations/DefaultRemarkForm.h"
+#include "quotations/QuotationForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
 #include "staff_banks_phrases/StaffForm.h"
@@ -18,6 +20,10 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img員工管理系統1"), singleInstance<staff_banks_phrases::StaffForm>());
     registerMenuForm(QStringLiteral("img片語基本資料1"), singleInstance<staff_banks_phrases::PhraseForm>());
     registerMenuForm(QStringLiteral("img銀行基本資料1"), singleInstance<staff_banks_phrases::BankForm>());
+
+    // 報價作業
+    registerMenuForm(QStringLiteral("img報價作業系統1"), singleInstance<quotations::QuotationForm>());
+    registerMenuForm(QStringLiteral("img備註預設值1"), singleInstance<quotations::DefaultRemarkForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

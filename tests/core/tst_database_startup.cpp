@@ -56,6 +56,7 @@ private slots:
     void startUpgradesBeforeTheLogin()
     {
         TempDatabase db;
+        db.exec(QStringLiteral("PRAGMA user_version = 1")); // made before the step below
         UpgradeStepsOverride steps({{2, QStringLiteral("test.upgrade.sql"), QStringLiteral("CREATE TABLE 新表 (代號 TEXT);")}});
         qputenv("KESTA_DB", db.path().toUtf8());
         int versionAtLogin = 0;
@@ -71,6 +72,7 @@ private slots:
 
     void startEndsOnANewerDatabase()
     {
+        UpgradeStepsOverride none({}); // a program of the first version
         TempDatabase db;
         db.exec(QStringLiteral("PRAGMA user_version = 2"));
         qputenv("KESTA_DB", db.path().toUtf8());

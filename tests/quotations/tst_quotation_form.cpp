@@ -236,6 +236,59 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT 報價單號 FROM 訂單作業")).toString(), QString());
     }
 
+    void linesEditedOnAStoredQuotation()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        insertQuotation(db, QStringLiteral("099030001"), QStringLiteral("0990301"));
+        DialogScript script;
+        auto* f = openQuotations();
+        f->button(QStringLiteral("edit"))->trigger();
+        SpreadGrid* grid = f->grid();
+        QCOMPARE(f->lineCount(), 2);
+        QCOMPARE(grid->text(1, 4), QStringLiteral("10")); // shortest form
+        // The unit list: the cell's own unit first, then the other units.
+        grid->setActiveCell(2, 5);
+        GridDropDown* units = grid->dropDown(grid->findDropDown(QStringLiteral("fml明細")));
+        QVERIFY(units && units->isShown());
+        QCOMPARE(units->count(), 2);
+        QCOMPARE(units->itemText(0), QStringLiteral("張"));
+        units->pick(1);
+        QCOMPARE(grid->text(2, 5), QStringLiteral("盒"));
+        // Too long for the column: cut, with the column's message.
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(grid->text(2, 5), QString());
+        typeCell(grid, 2, 5, QStringLiteral("公斤重"));
+        QCOMPARE(grid->text(2, 5), QStringLiteral("公斤"));
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入4個字!"));
+        // F9 in 項目 offers the item phrases and moves on to 數量.
+        grid->setActiveCell(1, 3);
+        pickInLookup(script, 1);
+        QTest::keyClick(grid, Qt::Key_F9);
+        QCOMPARE(grid->text(1, 3), QStringLiteral("銅版紙"));
+        QCOMPARE(grid->col(), 4);
+        // 2.345 is kept to two places; 2.35 x 7.5 = 17.625 comes to 18.
+        typeCell(grid, 2, 4, QStringLiteral("2.345"));
+        QCOMPARE(grid->text(2, 4), QStringLiteral("2.35"));
+        QCOMPARE(grid->text(2, 7), QStringLiteral("18"));
+        // Line 1 deleted: line 2 moves up; 合計 18 at 5% gives the tax 0.9, so 1.
+        grid->setActiveCell(1, 1);
+        click(f, QStringLiteral("cmd刪除"));
+        QCOMPARE(f->lineCount(), 1);
+        QCOMPARE(grid->text(1, 1), QStringLiteral("B02"));
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl稅額"))->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl總計"))->text(), QStringLiteral("19"));
+        grid->setActiveCell(2, 1);
+        QVERIFY(!child<QPushButton>(f, QStringLiteral("cmd刪除"))->isEnabled());
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料更新|資料更新完畢!"));
+        const Rows lines = db.select(QStringLiteral("SELECT 代號, 數量, 單位, 金額, 序 FROM 報價明細"));
+        QCOMPARE(lines.recordCount(), 1);
+        QCOMPARE(lines.record(0), (std::vector<QVariant>{"B02", 2.35, "公斤", 18, 1}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 總計 FROM 報價作業")).toInt(), 19);
+    }
+
     void deleteOfAQuotationGoneMeanwhile()
     {
         ClockOverride clock(kToday);

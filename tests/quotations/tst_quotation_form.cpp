@@ -289,6 +289,27 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT 總計 FROM 報價作業")).toInt(), 19);
     }
 
+    void linesChangedElsewhereAreNotOverwritten()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        insertQuotation(db, QStringLiteral("099030001"), QStringLiteral("0990301"));
+        DialogScript script;
+        auto* f = openQuotations();
+        f->button(QStringLiteral("edit"))->trigger();
+        typeInto(f, QStringLiteral("txt印件名稱"), QStringLiteral("卡片"));
+        // Another workstation changes a line only.
+        db.exec(QStringLiteral("UPDATE 報價明細 SET 內容 = '大海報' WHERE 序 = 2"));
+        script.answer(MsgAnswer::Yes); // 確定更新此筆資料?
+        script.answer(MsgAnswer::No);  // read it again? no
+        press(f, Qt::Key_F8);
+        QVERIFY(lastMessage(script).startsWith(QStringLiteral("詢問|此筆資料已被其他工作站修改, 本次修改未寫入!")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 印件名稱 FROM 報價作業")).toString(), QStringLiteral("名片"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 內容 FROM 報價明細 WHERE 序 = 2")).toString(), QStringLiteral("大海報"));
+        QCOMPARE(text(f, QStringLiteral("txt印件名稱")), QStringLiteral("卡片")); // the entries stay
+    }
+
     void deleteOfAQuotationGoneMeanwhile()
     {
         ClockOverride clock(kToday);

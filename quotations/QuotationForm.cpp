@@ -183,6 +183,8 @@ void QuotationForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     };
     place(kNo, QStringLiteral("報價單號:"), 0, 0);
     auto* customerRow = new QHBoxLayout;
+    field(kCustomer)->setMaximumWidth(field(kCustomer)->fontMetrics().horizontalAdvance(QString(12, u'N')) + 12);
+    lookupButton(kCustomer)->setFixedWidth(32);
     customerRow->addWidget(field(kCustomer));
     customerRow->addWidget(lookupButton(kCustomer));
     customerRow->addWidget(nameLabel(kCustomer), 1);

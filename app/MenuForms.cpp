@@ -12,6 +12,8 @@
 #include "other_income/OtherIncomeForm.h"
 #include "partners/PartnerForm.h"
 #include "price_lists/PriceListForm.h"
+#include "quotations/DefaultRemarkForm.h"
+#include "quotations/QuotationForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
 #include "staff_banks_phrases/StaffForm.h"
@@ -36,6 +38,9 @@ void InstallMenuForms()
     // 其他收支與備忘錄
     registerMenuForm(QStringLiteral("img其他收支作業1"), singleInstance<other_income::OtherIncomeForm>());
     registerMenuForm(QStringLiteral("img備忘錄及公告1"), singleInstance<memos::MemoForm>());
+    // 報價作業
+    registerMenuForm(QStringLiteral("img報價作業系統1"), singleInstance<quotations::QuotationForm>());
+    registerMenuForm(QStringLiteral("img備註預設值1"), singleInstance<quotations::DefaultRemarkForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

@@ -72,6 +72,7 @@ private slots:
 
     void startEndsOnANewerDatabase()
     {
+        UpgradeStepsOverride none({}); // a program of the first version
         TempDatabase db;
         const int newer = schemaVersion() + 1;
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(newer));

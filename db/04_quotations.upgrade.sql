@@ -1,0 +1,68 @@
+-- Quotations: the quotation headers and lines, their print work table and the default remark.
+
+-- version 3
+-- Quotation headers, one row per quotation. 報價單號 is yyyMM (ROC year and month of the day it
+-- was drawn) followed by a four-digit serial; 報價日期 a 7-digit ROC date or empty. 成交 is "Y"
+-- (deal closed) or "N". 訂單單號 names the order made from the quotation and 訂單作業.報價單號
+-- names the quotation back: renaming or deleting either side keeps the other in step. 稅額 =
+-- 合計 x the customer's tax rate / 100, rounded to a whole number; 總計 = 合計 + 稅額. Numbers are
+-- stored exactly as decimal texts or integers (never binary fractions).
+CREATE TABLE 報價作業 (
+    報價單號 TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
+    報價日期 TEXT,
+    成交     TEXT,
+    訂單單號 TEXT COLLATE NOCASE,
+    客戶代號 TEXT COLLATE NOCASE,
+    印件名稱 TEXT,
+    成品規格 TEXT,
+    數量     NUMERIC,
+    成交單價 NUMERIC,
+    成交總價 NUMERIC,
+    聯絡電話 TEXT,
+    傳真電話 TEXT,
+    聯絡人   TEXT,
+    合計     NUMERIC,
+    稅額     NUMERIC,
+    總計     NUMERIC,
+    備註     TEXT
+);
+CREATE INDEX 報價作業_報價日期 ON 報價作業 (報價日期, 報價單號);
+CREATE INDEX 報價作業_客戶代號 ON 報價作業 (客戶代號);
+CREATE INDEX 報價作業_訂單單號 ON 報價作業 (訂單單號);
+
+-- Quotation lines, key 報價單號 + 序 (1, 2, 3 ... in grid order; every save writes them again).
+-- The first seven columns stand in this order: the quotation form loads them into its seven-column
+-- grid by position. 金額 = 數量 x 單價 rounded to a whole number.
+CREATE TABLE 報價明細 (
+    代號     TEXT COLLATE NOCASE,
+    內容     TEXT,
+    規格     TEXT,
+    數量     NUMERIC,
+    單位     TEXT,
+    單價     NUMERIC,
+    金額     NUMERIC,
+    序       INTEGER NOT NULL,
+    報價單號 TEXT NOT NULL COLLATE NOCASE,
+    PRIMARY KEY (報價單號, 序)
+);
+
+-- The print work table of quotations: the lines of the quotations being printed, each quotation
+-- numbered from 1 and padded with blank rows to whole pages of 15. Rows are written only inside a
+-- print's own transaction, never committed.
+CREATE TABLE 報價明細報表 (
+    報價單號 TEXT COLLATE NOCASE,
+    序       INTEGER,
+    代號     TEXT,
+    內容     TEXT,
+    規格     TEXT,
+    數量     TEXT,
+    單位     TEXT,
+    單價     TEXT,
+    金額     TEXT
+);
+CREATE INDEX 報價明細報表_報價單號 ON 報價明細報表 (報價單號, 序);
+
+-- The default remark of new quotations: at most one row; a new quotation starts with its 備註.
+CREATE TABLE 備註預設值 (
+    備註 TEXT
+);

@@ -1,0 +1,908 @@
+#include "quotations/QuotationForm.h"
+
+#include "core/Fml.h"
+#include "core/General.h"
+#include "core/Numbering.h"
+#include "core/SharedState.h"
+#include "lookups/Fetch.h"
+#include "lookups/Lookups.h"
+#include "lookups/PartyFields.h"
+#include "partners/PartnerForm.h"
+#include "platform/Big5.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Formats.h"
+#include "platform/SpreadGrid.h"
+#include "quotations/DefaultRemarkForm.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <tuple>
+
+using namespace platform;
+using core::EntryField;
+
+namespace quotations {
+
+namespace {
+
+const QString kTable = QStringLiteral("報價作業");
+const QString kLines = QStringLiteral("報價明細");
+const QString kNo = QStringLiteral("報價單號");
+const QString kDate = QStringLiteral("報價日期");
+const QString kDeal = QStringLiteral("成交");
+const QString kOrderNo = QStringLiteral("訂單單號");
+const QString kCustomer = QStringLiteral("客戶代號");
+const QString kCustomerName = QStringLiteral("客戶簡稱");
+const QString kQuantity = QStringLiteral("數量");
+const QString kDealPrice = QStringLiteral("成交單價");
+const QString kDealTotal = QStringLiteral("成交總價");
+const QString kContact = QStringLiteral("聯絡人");
+const QString kRemark = QStringLiteral("備註");
+const QString kOrders = QStringLiteral("訂單作業");
+
+// The grid's columns: heading, byte limit, width in characters, display format.
+struct LineColumn {
+    const char* heading;
+    int bytes;
+    double width;
+    const char* format;
+};
+const LineColumn kColumns[] = {
+    {"代號", 15, 12, ""},   {"內容", 50, 28, ""},      {"項目", 20, 12, ""}, {"數量", 10, 9, "0.00"},
+    {"單位", 4, 6, ""},     {"單價", 10, 9, "0.000"},  {"金額", 10, 9, "0"},
+};
+constexpr int kColCode = 1, kColContent = 2, kColQuantity = 4, kColUnit = 5, kColPrice = 6, kColAmount = 7;
+
+// The shortest text of a number: no separators, no trailing zeros.
+QString shortest(const Decimal& d)
+{
+    return d.normalized().toString();
+}
+
+QVariant stored(const Decimal& d)
+{
+    const Decimal n = d.normalized();
+    if (n.scale() == 0)
+        return QVariant::fromValue<qlonglong>(n.toLongLong());
+    return n.toString();
+}
+
+QString nonNull(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+} // namespace
+
+QuotationForm::QuotationForm()
+{
+    core::DataEntrySetup s;
+    s.formName = QStringLiteral("frm報價作業系統");
+    s.caption = QStringLiteral("報價作業系統");
+    s.table = kTable;
+    s.keyColumn = kNo;
+    s.keyCaption = kNo;
+    EntryField customer = lookups::customerField(kCustomer, QStringLiteral("客戶名稱:"), kCustomerName);
+    s.fields = {
+        EntryField::text(kNo, QStringLiteral("報價單號:"), 9).upper(),
+        customer,
+        EntryField::date(kDate, QStringLiteral("報價日期:")).startsAs([] { return RocToday(); }),
+        EntryField::text(kDeal, QStringLiteral("成交:"), 1).upper().shown().startsAs(QStringLiteral("N")),
+        EntryField::text(QStringLiteral("印件名稱"), QStringLiteral("印件名稱:"), 50),
+        EntryField::text(QStringLiteral("成品規格"), QStringLiteral("成品規格:"), 20),
+        EntryField::number(kQuantity, QStringLiteral("訂購數量:"), 8).digits(),
+        EntryField::number(kDealPrice, QStringLiteral("成交單價:"), 11),
+        EntryField::number(kDealTotal, QStringLiteral("成交總價:"), 10),
+        EntryField::text(QStringLiteral("聯絡電話"), QStringLiteral("聯絡電話:"), 20),
+        EntryField::text(QStringLiteral("傳真電話"), QStringLiteral("傳真電話:"), 20),
+        EntryField::text(kContact, QStringLiteral("聯  絡  人:"), 20),
+        EntryField::remark(kRemark, QStringLiteral("備註:"), 0),
+        EntryField::text(kOrderNo, QStringLiteral("轉單單號:"), 9).shown(),
+    };
+    s.requiredMessage = QStringLiteral("「報價單號」、「客戶」欄位不可為空白!");
+    s.browseOrder = {kDate, kNo};
+    s.focusAfterShow = kCustomer;
+    s.drawKeyAtSave = true;
+    s.startsInAdd = true;
+    s.criteria = {
+        {QStringLiteral("報價單號"), QStringLiteral("報價單號:"), 9, QStringLiteral("報價作業.報價單號"), {}},
+        {QStringLiteral("客戶代號"), QStringLiteral("客戶代號:"), 10, QStringLiteral("報價作業.客戶代號"), {}},
+        {QStringLiteral("客戶簡稱"), QStringLiteral("客戶簡稱:"), 20, QStringLiteral("客戶資料.客戶簡稱"), {}},
+        {QStringLiteral("印件名稱"), QStringLiteral("印件名稱:"), 50, QStringLiteral("報價作業.印件名稱"), {}},
+        {QStringLiteral("轉單單號"), QStringLiteral("轉單單號:"), 9, QStringLiteral("報價作業.訂單單號"), {}},
+    };
+    s.criterionBoxes = 3;
+    s.focusGridAfterSearch = true;
+    s.resultColumns = {
+        {QStringLiteral("報價作業.報價單號"), QStringLiteral("報價單號"), 1000},
+        {QStringLiteral("報價作業.報價日期"), QStringLiteral("報價日期"), 900},
+        {QStringLiteral("客戶資料.客戶簡稱"), QStringLiteral("客戶"), 1000},
+        {QStringLiteral("報價作業.印件名稱"), QStringLiteral("印件名稱"), 2900},
+        {QStringLiteral("報價作業.合計"), QStringLiteral("合計"), 900},
+        {QStringLiteral("報價作業.稅額"), QStringLiteral("稅額"), 800},
+        {QStringLiteral("報價作業.總計"), QStringLiteral("總計"), 900},
+        {QStringLiteral("CASE WHEN 報價作業.成交 = 'Y' THEN 'Y' ELSE '' END"), QStringLiteral("成交"), 500},
+        {QStringLiteral("報價作業.訂單單號"), QStringLiteral("轉單單號"), 1000},
+    };
+    build(s);
+
+    // Deal prices take digits and a point.
+    SetDigitFilter(field(kDealPrice), 3);
+    SetDigitFilter(field(kDealTotal), 3);
+    for (const QString& column : {kQuantity, kDealPrice})
+        connect(static_cast<QLineEdit*>(field(column)), &QLineEdit::textEdited, this, [this] { updateDealTotal(); });
+
+    // The shown quotation's preview and the print panel's buttons come with quotation printing.
+    if (QAction* preview = addToolButton(QStringLiteral("preview"), QStringLiteral("預覽"), QStringLiteral("預覽"),
+                                         QStringLiteral("print"), false))
+        preview->setEnabled(false);
+    for (const char* name : {"ssc列印", "ssc預覽列印"})
+        if (auto* b = findChild<QPushButton*>(QString::fromUtf8(name)))
+            b->setEnabled(false);
+    setRecordActions(false);
+}
+
+// ---- the data panel ----
+
+void QuotationForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
+{
+    m_toolbar2 = makeSecondToolbar(panel, {{QStringLiteral("複製"), QStringLiteral("複製")},
+                                           {QStringLiteral("成交"), QStringLiteral("成交")},
+                                           {QStringLiteral("轉訂單"), QStringLiteral("轉訂單")},
+                                           {QStringLiteral("客戶"), QStringLiteral("客戶")},
+                                           {QStringLiteral("報價"), QStringLiteral("報價")},
+                                           {QStringLiteral("計算"), QStringLiteral("計算")}});
+    const QHash<QString, QString> tips = {{QStringLiteral("複製"), QStringLiteral("複製報價單")},
+                                          {QStringLiteral("客戶"), QStringLiteral("客戶管理系統")},
+                                          {QStringLiteral("報價"), QStringLiteral("報價基本資料")},
+                                          {QStringLiteral("計算"), QStringLiteral("計算成交單價")}};
+    for (QAction* a : m_toolbar2->actions()) {
+        if (tips.contains(a->objectName()))
+            a->setToolTip(tips.value(a->objectName()));
+        // The conversion and the item catalogue come with their own forms.
+        if (a->objectName() == u"轉訂單" || a->objectName() == u"報價")
+            a->setEnabled(false);
+    }
+    layout->addWidget(m_toolbar2);
+
+    auto* header = new QGridLayout;
+    auto caption = [panel](const QString& text) { return new QLabel(text, panel); };
+    auto place = [&](const QString& column, const QString& text, int row, int col, int span = 1) {
+        header->addWidget(caption(text), row, col * 2);
+        header->addWidget(field(column), row, col * 2 + 1, 1, span * 2 - 1);
+    };
+    place(kNo, QStringLiteral("報價單號:"), 0, 0);
+    auto* customerRow = new QHBoxLayout;
+    field(kCustomer)->setMaximumWidth(field(kCustomer)->fontMetrics().horizontalAdvance(QString(12, u'N')) + 12);
+    lookupButton(kCustomer)->setFixedWidth(32);
+    customerRow->addWidget(field(kCustomer));
+    customerRow->addWidget(lookupButton(kCustomer));
+    customerRow->addWidget(nameLabel(kCustomer), 1);
+    header->addWidget(caption(QStringLiteral("客戶名稱:")), 0, 2);
+    header->addLayout(customerRow, 0, 3, 1, 3);
+    place(kDate, QStringLiteral("報價日期:"), 1, 0);
+    place(kDeal, QStringLiteral("成交:"), 1, 1);
+    place(kOrderNo, QStringLiteral("轉單單號:"), 1, 2);
+    auto* convertedLine = new QFrame(panel);
+    convertedLine->setObjectName(QStringLiteral("lne轉訂單"));
+    convertedLine->setFrameShape(QFrame::HLine);
+    convertedLine->setStyleSheet(QStringLiteral("color: red;"));
+    convertedLine->hide();
+    header->addWidget(convertedLine, 2, 5);
+    connect(static_cast<QLineEdit*>(field(kOrderNo)), &QLineEdit::textChanged, convertedLine,
+            [convertedLine](const QString& t) { convertedLine->setVisible(!t.trimmed().isEmpty()); });
+    place(QStringLiteral("印件名稱"), QStringLiteral("印件名稱:"), 3, 0, 3);
+    place(QStringLiteral("成品規格"), QStringLiteral("成品規格:"), 4, 0);
+    place(kQuantity, QStringLiteral("訂購數量:"), 4, 1);
+    place(kDealPrice, QStringLiteral("成交單價:"), 5, 0);
+    place(kDealTotal, QStringLiteral("成交總價:"), 5, 1);
+    place(QStringLiteral("聯絡電話"), QStringLiteral("聯絡電話:"), 6, 0);
+    place(QStringLiteral("傳真電話"), QStringLiteral("傳真電話:"), 6, 1);
+    place(kContact, QStringLiteral("聯  絡  人:"), 6, 2);
+    for (int c = 0; c < 3; ++c)
+        header->setColumnStretch(c * 2 + 1, 1);
+    static_cast<QLineEdit*>(field(kDeal))->setAlignment(Qt::AlignCenter);
+    layout->addLayout(header);
+
+    m_tabs = new QTabWidget(panel);
+    m_tabs->setObjectName(QStringLiteral("tab明細"));
+    auto* linesTab = new QWidget(m_tabs);
+    buildGrid(linesTab);
+    m_tabs->addTab(linesTab, QStringLiteral("明細"));
+    auto* remarkTab = new QWidget(m_tabs);
+    auto* remarkLayout = new QVBoxLayout(remarkTab);
+    QWidget* remark = field(kRemark);
+    remark->setParent(remarkTab);
+    remark->setMaximumHeight(QWIDGETSIZE_MAX);
+    remark->setMinimumHeight(0);
+    remarkLayout->addWidget(remark);
+    m_tabs->addTab(remarkTab, QStringLiteral("備註"));
+    layout->addWidget(m_tabs, 1);
+
+    auto* totals = new QHBoxLayout;
+    totals->addStretch(1);
+    for (auto [name, text, label] : {std::tuple{"lbl合計", "合計:", &m_sum}, std::tuple{"lbl稅額", "稅額:", &m_tax},
+                                     std::tuple{"lbl總計", "總計:", &m_total}}) {
+        totals->addWidget(caption(QString::fromUtf8(text)));
+        *label = new QLabel(panel);
+        (*label)->setObjectName(QString::fromUtf8(name));
+        (*label)->setMinimumWidth(90);
+        (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        (*label)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        totals->addWidget(*label);
+    }
+    layout->addLayout(totals);
+}
+
+void QuotationForm::buildGrid(QWidget* parent)
+{
+    auto* h = new QHBoxLayout(parent);
+    m_grid = new SpreadGrid(parent);
+    m_grid->setObjectName(QStringLiteral("fml明細"));
+    m_grid->setMaxCol(7);
+    m_grid->setMaxRow(SpreadGrid::kMaxRows);
+    int col = 1;
+    for (const LineColumn& c : kColumns) {
+        const QString format = QString::fromUtf8(c.format);
+        m_grid->defineCol(col++, QString::fromUtf8(c.heading), c.width, format,
+                          format.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+    }
+    FmlSetRowHeight(400, m_grid);
+    h->addWidget(m_grid, 1);
+    auto* buttons = new QVBoxLayout;
+    m_deleteLine = new QPushButton(QStringLiteral("明細刪除"), parent);
+    m_deleteLine->setObjectName(QStringLiteral("cmd刪除"));
+    m_lookupLine = new QPushButton(QStringLiteral("輔助(F9)"), parent);
+    m_lookupLine->setObjectName(QStringLiteral("cmd輔助"));
+    for (QPushButton* b : {m_deleteLine, m_lookupLine}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    h->addLayout(buttons);
+
+    connect(m_grid, &SpreadGrid::keyPress, this, [this](int& k) { gridKeyPress(k); });
+    connect(m_grid, &SpreadGrid::keyDown, this, [this](int& k, int shift) { gridKeyDown(k, shift); });
+    connect(m_grid, &SpreadGrid::startEdit, this, [this](QString& t, bool& c) { gridStartEdit(t, c); });
+    connect(m_grid, &SpreadGrid::endEdit, this, [this](QString& t, bool& c) { gridEndEdit(t, c); });
+    connect(m_grid, &SpreadGrid::activeCellChanged, this, [this] { enterGridCell(); });
+    connect(m_grid, &SpreadGrid::dropDownPicked, this, [this](int id) { takeDropDownPick(id); });
+    connect(m_grid, &SpreadGrid::recalculated, this, [this] { RecalcQuotationTotals(); });
+    connect(m_deleteLine, &QPushButton::clicked, this, [this] { deleteLine(); });
+    connect(m_lookupLine, &QPushButton::clicked, this, [this] {
+        m_grid->setFocus();
+        QuotationLineLookup();
+    });
+}
+
+void QuotationForm::activated(bool first)
+{
+    if (first) {
+        // The phrases of the unit list, once per opening.
+        readReporting(QStringLiteral("取得所有片語資料錯誤"), [this](Connection& c) {
+            m_phrases = c.select(QStringLiteral("SELECT * FROM 片語資料 ORDER BY 代號"));
+        });
+    }
+    DataEntryForm::activated(first);
+}
+
+void QuotationForm::afterFieldsCleared()
+{
+    if (!m_grid)
+        return; // while the frame is being built
+    m_lineCount = 0;
+    FmlClear(m_grid);
+    m_tabs->setCurrentIndex(0);
+    RecalcQuotationTotals();
+}
+
+void QuotationForm::setRecordActions(bool on)
+{
+    for (QAction* a : m_toolbar2->actions())
+        if (a->objectName() == u"複製" || a->objectName() == u"成交")
+            a->setEnabled(on);
+}
+
+// ---- modes ----
+
+void QuotationForm::addRecord()
+{
+    DataEntryForm::addRecord();
+    setRecordActions(false);
+    lookupButton(kCustomer)->setEnabled(true);
+}
+
+void QuotationForm::editRecord()
+{
+    DataEntryForm::editRecord();
+    // A quotation to act on only when one was found (the record keys say so).
+    const bool found = button(QStringLiteral("del"))->isEnabled();
+    setRecordActions(found);
+    lookupButton(kCustomer)->setEnabled(found);
+}
+
+void QuotationForm::showByCode(const QString& code)
+{
+    DataEntryForm::showByCode(code);
+    setRecordActions(true);
+    lookupButton(kCustomer)->setEnabled(true);
+}
+
+void QuotationForm::prepareNewRecord()
+{
+    CurrentTaxRate = 0;
+    CurrentClosingDay.clear();
+    DataEntryForm::prepareNewRecord();
+    // The default remark, read afresh for every new quotation.
+    readReporting(QStringLiteral("取得預設值資料錯誤"), [](Connection&) { DefaultRemark = ReadDefaultRemark(); });
+    setFieldText(kRemark, DefaultRemark);
+    DefaultRemark.clear();
+}
+
+QString QuotationForm::proposeKey(Connection& c)
+{
+    return core::NextDocumentNumber(c, kTable, kNo, core::NumberPrefix::RocMonth, platform::today(), 4);
+}
+
+bool QuotationForm::enterPressed(QWidget* w)
+{
+    if (w == field(kContact)) {
+        // From the last header field into the first cell of the lines.
+        m_grid->setFocus();
+        m_grid->setActiveCell(1, 1);
+        return true;
+    }
+    return DataEntryForm::enterPressed(w);
+}
+
+void QuotationForm::partyChosen(const EntryField&)
+{
+    setFieldText(QStringLiteral("聯絡電話"), LookupText(2));
+    setFieldText(QStringLiteral("傳真電話"), LookupText(3));
+    setFieldText(kContact, LookupText(4));
+    CurrentTaxRate = Val(LookupText(5)).toDouble();
+    CurrentClosingDay = LookupText(7);
+}
+
+void QuotationForm::updateDealTotal()
+{
+    setFieldText(kDealTotal, shortest((Val(fieldText(kQuantity)) * Val(fieldText(kDealPrice))).rounded(0)));
+}
+
+void QuotationForm::CalcDealPrice()
+{
+    const Decimal sum = Val(m_sum->text());
+    const Decimal quantity = Val(fieldText(kQuantity));
+    if (sum.isZero() || quantity.isZero())
+        return;
+    setFieldText(kDealPrice, shortest(sum.dividedBy(quantity, 3)));
+    updateDealTotal();
+}
+
+// ---- showing ----
+
+void QuotationForm::fillFields(const Rows& rows)
+{
+    // The customer's name comes with its tax rate in readDetails (it is no column of the header).
+    for (const EntryField& f : setup().fields)
+        setFieldText(f.column, rows.text(f.column, 0));
+    m_sum->setText(shortest(Val(rows.text(QStringLiteral("合計"), 0))));
+    m_tax->setText(shortest(Val(rows.text(QStringLiteral("稅額"), 0))));
+    m_total->setText(shortest(Val(rows.text(QStringLiteral("總計"), 0))));
+    for (const QString& column : {kQuantity, kDealPrice, kDealTotal})
+        setFieldText(column, shortest(Val(fieldText(column))));
+}
+
+void QuotationForm::readDetails(Connection& c, const QString& code)
+{
+    CurrentTaxRate = 0;
+    CurrentClosingDay.clear();
+    const Rows customer = c.select(
+        QStringLiteral("SELECT 客戶資料.客戶簡稱, 客戶資料.發票稅率, 客戶資料.結帳日 FROM 客戶資料 INNER JOIN 報價作業 "
+                       "ON 客戶資料.客戶代號 = 報價作業.客戶代號 WHERE 報價作業.報價單號 = ?"),
+        {code});
+    if (customer.isEmpty()) {
+        setFieldText(kCustomer, QString());
+        throw DbError(QStringLiteral("找不到此筆報價單的客戶資料!"));
+    }
+    nameLabel(kCustomer)->setText(customer.text(0, 0));
+    CurrentTaxRate = Val(customer.text(1, 0)).toDouble();
+    CurrentClosingDay = customer.text(2, 0);
+
+    const Rows lines = c.select(QStringLiteral("SELECT 代號, 內容, 規格, 數量, 單位, 單價, 金額 FROM 報價明細 "
+                                               "WHERE 報價單號 = ? ORDER BY 序"),
+                                {code});
+    m_lineCount = lines.recordCount(); // before the grid recalculates its totals
+    if (m_lineCount > 0)
+        FmlPutData(m_grid, lines);
+    // Numbers in their shortest form (12.5, not 12.50).
+    for (int r = 1; r <= m_lineCount; ++r)
+        for (int col : {kColQuantity, kColPrice, kColAmount})
+            if (!m_grid->text(r, col).isEmpty())
+                m_grid->setText(r, col, shortest(m_grid->number(r, col)));
+    FmlCountRow(m_lineCount, m_grid);
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+}
+
+QVariantList QuotationForm::readSnapshot(Connection& c, const QString& code)
+{
+    QVariantList state = DataEntryForm::readSnapshot(c, code);
+    if (state.isEmpty())
+        return state;
+    // The lines belong to the quotation as the user saw it.
+    const Rows lines = c.select(QStringLiteral("SELECT * FROM 報價明細 WHERE 報價單號 = ? ORDER BY 序"), {code});
+    for (int r = 0; r < lines.recordCount(); ++r)
+        for (const QVariant& v : lines.record(r))
+            state << v;
+    return state;
+}
+
+// ---- saving ----
+
+void QuotationForm::saveRecord()
+{
+    if (busy())
+        return;
+    m_grid->commitEdit();
+    RecalcQuotationTotals();
+    DataEntryForm::saveRecord();
+}
+
+bool QuotationForm::validateRecord()
+{
+    // A new quotation's empty number is drawn at saving; a stored one keeps a number.
+    if ((formMode() == kEdit && fieldText(kNo).trimmed().isEmpty()) || fieldText(kCustomer).trimmed().isEmpty()) {
+        msgBox(setup().requiredMessage, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("錯誤"));
+        field(kNo)->setFocus();
+        return false;
+    }
+    return DataEntryForm::validateRecord(); // the date
+}
+
+void QuotationForm::extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool) const
+{
+    columns.emplace_back(QStringLiteral("合計"), stored(Val(m_sum->text())));
+    columns.emplace_back(QStringLiteral("稅額"), stored(Val(m_tax->text())));
+    columns.emplace_back(QStringLiteral("總計"), stored(Val(m_total->text())));
+}
+
+std::vector<std::pair<QString, QVariant>> QuotationForm::headerColumns(bool update) const
+{
+    std::vector<std::pair<QString, QVariant>> columns;
+    fieldColumns(columns, update);
+    extraColumns(columns, update);
+    std::erase_if(columns, [](const auto& c) { return c.first == kCustomerName; });
+    return columns;
+}
+
+void QuotationForm::writeRecord(Connection& c, bool update)
+{
+    const QString number = keyBeingSaved();
+    const auto columns = headerColumns(update);
+    QStringList names;
+    QVariantList values;
+    for (const auto& [column, value] : columns) {
+        names << u'[' + column + u']';
+        values << value;
+    }
+    if (!update) {
+        c.execute(QStringLiteral("INSERT INTO 報價作業 (%1) VALUES (%2)")
+                      .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(u',')),
+                  values);
+    } else {
+        const QString old = currentCode().trimmed();
+        // The order made from the quotation follows its number (once the order tables exist).
+        if (tableExists(c, kOrders))
+            c.execute(QStringLiteral("UPDATE 訂單作業 SET 報價單號 = ? WHERE 報價單號 = ? COLLATE NOCASE"), {number, old});
+        c.execute(QStringLiteral("DELETE FROM 報價明細 WHERE 報價單號 = ?"), {old});
+        values << old;
+        const int changed = c.execute(QStringLiteral("UPDATE 報價作業 SET %1 = ? WHERE 報價單號 = ?")
+                                          .arg(names.join(QStringLiteral(" = ?, "))),
+                                      values);
+        if (changed == 0)
+            throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
+    }
+    writeLines(c, number);
+}
+
+void QuotationForm::writeLines(Connection& c, const QString& number)
+{
+    for (int r = 1; r <= m_lineCount; ++r) {
+        c.execute(QStringLiteral("INSERT INTO 報價明細 (代號, 內容, 規格, 數量, 單位, 單價, 金額, 序, 報價單號) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {nonNull(m_grid->text(r, 1).trimmed()), nonNull(m_grid->text(r, 2).trimmed()),
+                   nonNull(m_grid->text(r, 3).trimmed()), stored(m_grid->number(r, kColQuantity)),
+                   nonNull(m_grid->text(r, kColUnit).trimmed()), stored(m_grid->number(r, kColPrice)),
+                   stored(m_grid->number(r, kColAmount)), r, number});
+    }
+}
+
+void QuotationForm::CopyQuotation()
+{
+    CopyKind = QStringLiteral("報價");
+    DialogConfirmed = false;
+    QString proposal;
+    readReporting(setup().nextKeyErrorTitle, [&](Connection& c) { proposal = proposeKey(c); });
+    DialogKey = proposal;
+    lookups::showModal<lookups::CopyDialog>(this);
+    if (!DialogConfirmed)
+        return;
+
+    // The same preparation and checks as a save, on the new number and date.
+    m_grid->commitEdit();
+    RecalcQuotationTotals();
+    PadFieldZeros(field(kDate), 7);
+    if (nameLabel(kCustomer)->text().trimmed().isEmpty())
+        setFieldText(kCustomer, QString());
+    QString number = DialogKey.trimmed();
+    QString date = DialogNewDate.trimmed();
+    PadZeros(date, 7);
+    if (number.isEmpty() || fieldText(kCustomer).trimmed().isEmpty()) {
+        msgBox(setup().requiredMessage, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("錯誤"));
+        return;
+    }
+    if (CheckRocDate(date) == 9) {
+        msgBox(dateMessage(kDate), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("錯誤"));
+        return;
+    }
+    const QString typed = number;
+    const bool written = writeInTransaction(
+        formMode() == kAdd ? QStringLiteral("儲存錯誤") : QStringLiteral("更新錯誤"), [&](Connection& c) {
+            // The proposal is drawn again here when another workstation has taken it meanwhile.
+            if (number == proposal
+                && c.count(QStringLiteral("SELECT 1 FROM 報價作業 WHERE 報價單號 = ?"), {number}) > 0)
+                number = proposeKey(c);
+            auto columns = headerColumns(false);
+            QStringList names;
+            QVariantList values;
+            for (auto& [column, value] : columns) {
+                if (column == kNo)
+                    value = number;
+                else if (column == kDate)
+                    value = nonNull(date);
+                else if (column == kDeal)
+                    value = QStringLiteral("N");
+                else if (column == kOrderNo)
+                    value = QStringLiteral("");
+                names << u'[' + column + u']';
+                values << value;
+            }
+            c.execute(QStringLiteral("INSERT INTO 報價作業 (%1) VALUES (%2)")
+                          .arg(names.join(QStringLiteral(", ")),
+                               QStringList(names.size(), QStringLiteral("?")).join(u',')),
+                      values);
+            writeLines(c, number);
+        });
+    if (!written)
+        return;
+    if (number != typed)
+        msgBox(kNo + QStringLiteral("「") + typed + QStringLiteral("」已被使用, 本筆資料存為「") + number
+                   + QStringLiteral("」!"),
+               MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
+    msgBox(QStringLiteral("資料複製完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
+    loadKeyList();
+    showByCode(number);
+}
+
+// ---- deleting ----
+
+void QuotationForm::deleteRecord(const QString& code)
+{
+    if (busy() || code.trimmed().isEmpty())
+        return;
+    const QString question = !fieldText(kOrderNo).trimmed().isEmpty() ? QStringLiteral("此筆報價單已轉單, 確定要刪除?")
+                             : fieldText(kDeal).trimmed() == u"Y"    ? QStringLiteral("此筆報價單已成交, 確定要刪除?")
+                                                                      : QStringLiteral("確定要刪除此筆資料?");
+    if (msgBox(question, MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("刪除詢問")) != MsgAnswer::Yes)
+        return;
+    if (!writeInTransaction(QStringLiteral("刪除錯誤"), [&](Connection& c) { removeRecord(c, code.trimmed()); }, false))
+        return;
+    msgBox(QStringLiteral("資料刪除完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料刪除"));
+    loadKeyList();
+    editRecord();
+}
+
+void QuotationForm::removeRecord(Connection& c, const QString& code)
+{
+    DataEntryForm::removeRecord(c, code); // fails when another workstation deleted it first
+    c.execute(QStringLiteral("DELETE FROM 報價明細 WHERE 報價單號 = ?"), {code});
+    c.execute(QStringLiteral("DELETE FROM 報價明細報表 WHERE 報價單號 = ?"), {code});
+    // An order made from the quotation stays and loses its link.
+    if (tableExists(c, kOrders))
+        c.execute(QStringLiteral("UPDATE 訂單作業 SET 報價單號 = '' WHERE 報價單號 = ? COLLATE NOCASE"), {code});
+}
+
+// ---- the second toolbar ----
+
+void QuotationForm::secondToolbarClicked(const QString& key)
+{
+    if (key == u"複製") {
+        CopyQuotation();
+    } else if (key == u"成交") {
+        if (fieldText(kDeal).trimmed() != u"Y") {
+            if (msgBox(QStringLiteral("確定此筆報價單已成交?"), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("詢問"))
+                == MsgAnswer::Yes)
+                SetDealFlag(true);
+        } else if (!fieldText(kOrderNo).trimmed().isEmpty()) {
+            msgBox(QStringLiteral("此筆報價單已轉單! 故無法取消成交!"), MsgButtons::Ok, MsgIcon::Exclamation,
+                   QStringLiteral("警告"));
+        } else if (msgBox(QStringLiteral("確定此筆報價單取消成交?"), MsgButtons::YesNo, MsgIcon::Question,
+                          QStringLiteral("詢問"))
+                   == MsgAnswer::Yes) {
+            SetDealFlag(false);
+        }
+    } else if (key == u"客戶") {
+        FetchCustomer(fieldText(kCustomer).trimmed());
+        OpenAtCode = LookupText(0);
+        showForm(FormRegistry::instance<partners::CustomerForm>(), false);
+    } else if (key == u"計算") {
+        CalcDealPrice();
+    }
+}
+
+void QuotationForm::SetDealFlag(bool flag)
+{
+    const QString number = currentCode().trimmed();
+    const QString value = flag ? QStringLiteral("Y") : QStringLiteral("N");
+    bool converted = false;
+    const bool written = writeInTransaction(
+        QStringLiteral("成交錯誤"),
+        [&](Connection& c) {
+            const Rows row = c.select(QStringLiteral("SELECT 訂單單號 FROM 報價作業 WHERE 報價單號 = ?"), {number});
+            if (row.isEmpty())
+                throw DbError(QStringLiteral("此筆報價單已被其他工作站刪除!"));
+            if (!flag && !row.text(0, 0).isEmpty()) {
+                converted = true; // converted meanwhile elsewhere: the flag stays
+                return;
+            }
+            if (c.execute(QStringLiteral("UPDATE 報價作業 SET 成交 = ? WHERE 報價單號 = ?"), {value, number}) != 1)
+                throw DbError(QStringLiteral("此筆報價單已被其他工作站刪除!"));
+        },
+        false);
+    if (!written)
+        return;
+    if (converted) {
+        msgBox(QStringLiteral("此筆報價單已轉單! 故無法取消成交!"), MsgButtons::Ok, MsgIcon::Exclamation,
+               QStringLiteral("警告"));
+        return;
+    }
+    setFieldText(kDeal, value);
+}
+
+// ---- the search panel ----
+
+void QuotationForm::criterionChosen(int index)
+{
+    QLineEdit* from = criterionBox(1);
+    QLineEdit* to = criterionBox(2);
+    if (!m_searchCustomer) {
+        // Set up once: the date boxes take digits and get their leading zero when left.
+        for (QLineEdit* box : {from, to}) {
+            limitBox(box, 7);
+            SetDigitFilter(box, 1);
+            connect(box, &QLineEdit::editingFinished, box, [box] { PadFieldZeros(box, 7); });
+        }
+        m_searchCustomer = new QPushButton(QStringLiteral("客戶查詢"), criteriaFrame());
+        m_searchCustomer->setObjectName(QStringLiteral("scmd客戶查詢"));
+        m_searchCustomer->setAutoDefault(false);
+        criteriaFrame()->layout()->addWidget(m_searchCustomer);
+        connect(m_searchCustomer, &QPushButton::clicked, this, [this] { pickSearchCustomer(); });
+    }
+    criterionLabel(1)->setText(QStringLiteral("起始日期:"));
+    criterionLabel(2)->setText(QStringLiteral("結束日期:"));
+    from->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
+    to->setText(RocMonthEnd());
+    const bool dated = index != 4;
+    for (int i = 1; i <= 2; ++i) {
+        criterionLabel(i)->setVisible(dated);
+        criterionBox(i)->setVisible(dated);
+    }
+    m_searchCustomer->setVisible(index == 1 || index == 2);
+}
+
+void QuotationForm::pickSearchCustomer()
+{
+    LookupSeed = criterionBox(0)->text();
+    lookups::showModal<lookups::CustomerLookup>(this);
+    if (LookupText(1).isEmpty())
+        return;
+    criterionBox(0)->setText(chosenCriterion() == 1 ? LookupText(0) : LookupText(1));
+    criterionBox(0)->setFocus();
+}
+
+QString QuotationForm::searchSql(QVariantList& params) const
+{
+    QStringList columns;
+    for (const core::ResultColumn& r : setup().resultColumns)
+        columns << r.expression + QStringLiteral(" AS [") + r.name + u']';
+    columns << QStringLiteral("報價作業.報價單號 AS [H報價單號]");
+    const int index = std::clamp(chosenCriterion(), 0, static_cast<int>(setup().criteria.size()) - 1);
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                  + QStringLiteral(" FROM 客戶資料 INNER JOIN 報價作業 ON 客戶資料.客戶代號 = 報價作業.客戶代號 WHERE ")
+                  + setup().criteria[index].column + QStringLiteral(" LIKE ?");
+    params << containing(criterionBox(0)->text().trimmed());
+    if (index != 4) {
+        sql += QStringLiteral(" AND 報價作業.報價日期 BETWEEN ? AND ?");
+        params << criterionBox(1)->text().trimmed() << criterionBox(2)->text().trimmed();
+    }
+    return sql + QStringLiteral(" ORDER BY 報價作業.報價單號 DESC");
+}
+
+// ---- the detail grid ----
+
+void QuotationForm::gridKeyPress(int& keyCode)
+{
+    if (keyCode == 13)
+        return; // Enter moves on
+    if (!FmlPrevRowFilled(m_grid)) {
+        keyCode = 0;
+        msgBox(QStringLiteral("前一列資料尚未輸入!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告"));
+        return;
+    }
+    const QString heading = m_grid->colHeading(m_grid->col());
+    if (heading == u"代號")
+        keyCode = UpperKey(keyCode);
+    else if (heading == u"數量" || heading == u"單價")
+        keyCode = FilterKey(keyCode, 3);
+    else if (heading == u"金額")
+        keyCode = FilterKey(keyCode, 1);
+}
+
+void QuotationForm::gridKeyDown(int& keyCode, int)
+{
+    if (keyCode != 120)
+        return;
+    keyCode = 0;
+    QuotationLineLookup();
+}
+
+void QuotationForm::gridStartEdit(QString& text, bool&)
+{
+    const QString heading = m_grid->colHeading(m_grid->col());
+    if (heading == u"內容" || heading == u"項目" || heading == u"單位")
+        text = m_grid->text(m_grid->row(), m_grid->col());
+}
+
+void QuotationForm::gridEndEdit(QString& text, bool& cancel)
+{
+    m_grid->discardEditCommit(); // the cell is written here, by the column's rule
+    const int row = m_grid->row();
+    const int col = m_grid->col();
+    const QString heading = m_grid->colHeading(col);
+    const int limit = col >= 1 && col <= 7 ? kColumns[col - 1].bytes : 0;
+    auto lineAmount = [&] {
+        m_grid->setNumber(row, kColAmount, (m_grid->number(row, kColQuantity) * m_grid->number(row, kColPrice)).rounded(0));
+    };
+    if (limit > 0 && big5Length(text) > limit) {
+        m_grid->setText(row, col, LeftBytes(text, limit));
+        msgBox(QStringLiteral("最多只可輸入%1個字!").arg(limit), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("訊息"));
+    } else if (heading == u"內容" || heading == u"項目" || heading == u"單位") {
+        m_grid->setText(row, col, text);
+    } else if (heading == u"數量" || heading == u"單價") {
+        m_grid->setText(row, col, shortest(Val(text).rounded(heading == u"數量" ? 2 : 3)));
+        lineAmount();
+    } else if (heading == u"金額") {
+        m_grid->setText(row, col, text.trimmed().isEmpty() ? QString() : shortest(Val(text).rounded(0)));
+    } else if (heading == u"代號") {
+        FetchPriceItem(text);
+        if (LookupText(0).isEmpty()) {
+            LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
+            LookupSeed = text;
+            FilterKind.clear();
+            lookups::showModal<lookups::PricedItemLookup>(this);
+        }
+        if (LookupText(0).isEmpty())
+            cancel = true; // the cell keeps what it held
+        else
+            fillLineFromLookup();
+    }
+    m_grid->setFocus();
+    if (!cancel)
+        countLine();
+}
+
+void QuotationForm::fillLineFromLookup()
+{
+    const int row = m_grid->row();
+    m_grid->setText(row, kColCode, LookupText(0));
+    m_grid->setText(row, kColContent, LookupText(1));
+    m_grid->setText(row, kColUnit, LookupText(3));
+    m_grid->setText(row, kColPrice, LookupText(2));
+}
+
+void QuotationForm::countLine()
+{
+    FmlCountRow(m_lineCount, m_grid);
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+}
+
+void QuotationForm::QuotationLineLookup()
+{
+    if (!FmlPrevRowFilled(m_grid))
+        return;
+    const QString heading = m_grid->colHeading(m_grid->col());
+    if (heading == u"代號") {
+        LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
+        LookupSeed = m_grid->activeText();
+        FilterKind.clear();
+        lookups::showModal<lookups::PricedItemLookup>(this);
+        if (LookupText(0).isEmpty())
+            return;
+        fillLineFromLookup();
+        countLine();
+        m_grid->setCol(3);
+    } else if (heading == u"項目" || heading == u"單位") {
+        const bool item = heading == u"項目";
+        LookupSeed = item ? QStringLiteral("B-項目") : QStringLiteral("C-單位");
+        lookups::showModal<lookups::PhraseLookup>(this);
+        if (LookupText(1).isEmpty())
+            return;
+        m_grid->setActiveText(LookupText(1));
+        countLine();
+        m_grid->setCol(item ? kColQuantity : kColPrice);
+    }
+}
+
+void QuotationForm::enterGridCell()
+{
+    m_dropDownId = m_grid->findDropDown(m_grid->objectName());
+    if (GridDropDown* list = m_grid->dropDown(m_dropDownId))
+        list->setShown(false);
+    m_lookupLine->setEnabled(false);
+    if (FmlPrevRowFilled(m_grid)) {
+        const QString heading = m_grid->colHeading(m_grid->col());
+        if (heading == u"代號" || heading == u"項目") {
+            FmlEnableIfPrevRowFilled(m_lookupLine, m_grid);
+        } else if (heading == u"單位") {
+            m_dropDownId = FmlFillDropDown(QString(), QStringLiteral("C-單位"), m_grid, m_dropDownId, m_phrases);
+            FmlShowDropDown(m_dropDownId, m_grid);
+        }
+    }
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+}
+
+void QuotationForm::takeDropDownPick(int id)
+{
+    GridDropDown* list = m_grid->dropDown(id);
+    if (!list || list->selectedIndex() == -1)
+        return;
+    m_grid->setActiveText(list->itemText(list->selectedIndex()));
+    countLine();
+}
+
+void QuotationForm::deleteLine()
+{
+    if (m_grid->row() > m_lineCount)
+        return;
+    FmlDeleteRow(m_grid, 0);
+    --m_lineCount;
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    m_grid->setFocus();
+}
+
+void QuotationForm::RecalcQuotationTotals()
+{
+    if (!m_grid || !m_sum)
+        return;
+    Decimal sum;
+    for (int r = 1; r <= m_lineCount; ++r)
+        sum += m_grid->number(r, kColAmount);
+    const Decimal tax = (sum * Decimal::fromDouble(CurrentTaxRate)).dividedBy(Decimal(100)).rounded(0);
+    m_sum->setText(shortest(sum));
+    m_tax->setText(shortest(tax));
+    m_total->setText(shortest(sum + tax));
+}
+
+} // namespace quotations

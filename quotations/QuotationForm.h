@@ -1,0 +1,100 @@
+// frm報價作業系統: the quotation form. A document form on the data-entry frame: the header of
+// 報價作業, the lines of 報價明細 in the detail grid fml明細, the totals with the customer's tax rate,
+// the second toolbar (copy, deal flag, customer, deal price) and the search over quotations.
+//
+// Numbers are yyyMM of the day they are drawn followed by a four-digit serial, drawn inside the
+// save's transaction (a number typed by hand is saved as typed, or refused as a duplicate). An edit
+// save renames the order that names the quotation with it; a delete clears that order's link.
+#pragma once
+#include "core/frame/DataEntryForm.h"
+#include "platform/Database.h"
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+
+namespace platform {
+class SpreadGrid;
+}
+
+namespace quotations {
+
+class QuotationForm : public core::DataEntryForm {
+    Q_OBJECT
+public:
+    QuotationForm();
+
+    platform::SpreadGrid* grid() const { return m_grid; }
+    int lineCount() const { return m_lineCount; }
+    QToolBar* secondToolbar() const { return m_toolbar2; }
+
+    // 合計, 稅額 (合計 x CurrentTaxRate / 100, whole) and 總計 from column 7 of the lines in use.
+    void RecalcQuotationTotals();
+    // 成交單價 = 合計 / 數量 to three places, 成交總價 = 數量 x 成交單價 whole; nothing when either is 0.
+    void CalcDealPrice();
+    // Writes the deal flag of the shown quotation (stored row first) and then shows it.
+    void SetDealFlag(bool flag);
+    // The "複製" key: the copy dialog, then the shown quotation stored under the new number and date.
+    void CopyQuotation();
+    // F9 or 輔助(F9) in the grid: the lookup of the active column.
+    void QuotationLineLookup();
+
+    void saveRecord() override;
+    void deleteRecord(const QString& code) override;
+    void addRecord() override;
+    void editRecord() override;
+    void showByCode(const QString& code) override;
+    QString searchSql(QVariantList& params) const override;
+
+protected:
+    void buildDataPanel(QWidget* panel, QVBoxLayout* layout) override;
+    void afterFieldsCleared() override;
+    void prepareNewRecord() override;
+    QString proposeKey(platform::Connection& c) override;
+    QVariantList readSnapshot(platform::Connection& c, const QString& code) override;
+    bool validateRecord() override;
+    void writeRecord(platform::Connection& c, bool update) override;
+    void extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool update) const override;
+    void fillFields(const platform::Rows& rows) override;
+    void readDetails(platform::Connection& c, const QString& code) override;
+    void removeRecord(platform::Connection& c, const QString& code) override;
+    bool enterPressed(QWidget* field) override;
+    void partyChosen(const core::EntryField& f) override;
+    void secondToolbarClicked(const QString& key) override;
+    void criterionChosen(int index) override;
+    void activated(bool first) override;
+
+private:
+    void buildGrid(QWidget* parent);
+    void setRecordActions(bool on); // 複製 and 成交 (轉訂單 waits for the conversion)
+    // The header as written: the entry fields (the customer's name is no column) and the totals.
+    std::vector<std::pair<QString, QVariant>> headerColumns(bool update) const;
+    void writeLines(platform::Connection& c, const QString& number);
+    void gridKeyPress(int& keyCode);
+    void gridKeyDown(int& keyCode, int shift);
+    void gridStartEdit(QString& text, bool& cancel);
+    void gridEndEdit(QString& text, bool& cancel);
+    void enterGridCell();
+    void takeDropDownPick(int id);
+    void deleteLine();
+    void fillLineFromLookup();
+    void countLine();
+    void updateDealTotal();
+    void pickSearchCustomer();
+
+    platform::SpreadGrid* m_grid = nullptr; // fml明細
+    QTabWidget* m_tabs = nullptr;           // tab明細
+    QPushButton* m_deleteLine = nullptr;    // cmd刪除
+    QPushButton* m_lookupLine = nullptr;    // cmd輔助
+    QLabel* m_sum = nullptr;                // lbl合計
+    QLabel* m_tax = nullptr;                // lbl稅額
+    QLabel* m_total = nullptr;              // lbl總計
+    QToolBar* m_toolbar2 = nullptr;
+    QPushButton* m_searchCustomer = nullptr; // scmd客戶查詢
+    int m_lineCount = 0;
+    int m_dropDownId = 0;
+    platform::Rows m_phrases; // 片語資料, read at the first activation
+};
+
+} // namespace quotations

@@ -5,6 +5,7 @@
 
 #include "core/CompanyData.h"
 #include "core/SystemMaintenance.h"
+#include "orders/OrderForm.h"
 #include "partners/PartnerForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
@@ -18,6 +19,9 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img員工管理系統1"), singleInstance<staff_banks_phrases::StaffForm>());
     registerMenuForm(QStringLiteral("img片語基本資料1"), singleInstance<staff_banks_phrases::PhraseForm>());
     registerMenuForm(QStringLiteral("img銀行基本資料1"), singleInstance<staff_banks_phrases::BankForm>());
+
+    // 訂單作業
+    registerMenuForm(QStringLiteral("img訂單作業系統1"), singleInstance<orders::OrderForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

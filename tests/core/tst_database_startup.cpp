@@ -56,6 +56,7 @@ private slots:
     void startUpgradesBeforeTheLogin()
     {
         TempDatabase db;
+        db.exec(QStringLiteral("PRAGMA user_version = 1")); // a database of the first version
         UpgradeStepsOverride steps({{2, QStringLiteral("test.upgrade.sql"), QStringLiteral("CREATE TABLE 新表 (代號 TEXT);")}});
         qputenv("KESTA_DB", db.path().toUtf8());
         int versionAtLogin = 0;
@@ -72,14 +73,15 @@ private slots:
     void startEndsOnANewerDatabase()
     {
         TempDatabase db;
-        db.exec(QStringLiteral("PRAGMA user_version = 2"));
+        const int newer = schemaVersion() + 1;
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(newer));
         qputenv("KESTA_DB", db.path().toUtf8());
         bool loginShown = false;
         startupWindows().showLoginModal = [&] { loginShown = true; };
         DialogScript script;
         QVERIFY(!Main());
         QVERIFY(!loginShown);
-        QCOMPARE(messageTexts(script), QStringList(QStringLiteral("資料庫升級錯誤|") + newerDatabaseText(db.path(), 2)));
+        QCOMPARE(messageTexts(script), QStringList(QStringLiteral("資料庫升級錯誤|") + newerDatabaseText(db.path(), newer)));
     }
 
     void failedSaveKeepsWhatWasTyped()

@@ -351,6 +351,7 @@ private slots:
     void upgradeKeepsTheRowsAndACopy()
     {
         m_db->exec(QStringLiteral("INSERT INTO 測試 VALUES ('U1', '甲', 1.5)"));
+        m_db->exec(QStringLiteral("PRAGMA user_version = 1")); // a database of the first version
         ClockOverride clock(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)));
         UpgradeStepsOverride steps({{3, QStringLiteral("b.upgrade.sql"), QStringLiteral("UPDATE 測試 SET 備註 = 名稱 || '!';")},
                                     {2, QStringLiteral("a.upgrade.sql"),
@@ -373,6 +374,7 @@ private slots:
     void failedUpgradeLeavesTheFileAsItWas()
     {
         m_db->exec(QStringLiteral("INSERT INTO 測試 VALUES ('U1', '甲', 1)"));
+        m_db->exec(QStringLiteral("PRAGMA user_version = 1")); // a database of the first version
         const QByteArray before = contentOf(m_db->path());
         UpgradeStepsOverride steps({{2, QStringLiteral("a.upgrade.sql"), QStringLiteral("ALTER TABLE 測試 ADD COLUMN 備註 TEXT;")},
                                     {3, QStringLiteral("b.upgrade.sql"), QStringLiteral("INSERT INTO 沒有這個表 VALUES (1);")}});
@@ -394,7 +396,7 @@ private slots:
         m_db->exec(QStringLiteral("PRAGMA user_version = 7"));
         const QByteArray before = contentOf(m_db->path());
         const QString refusal = newerDatabaseText(m_db->path(), 7);
-        QVERIFY(refusal.contains(QStringLiteral("第 7 版, 本程式為第 1 版")));
+        QVERIFY(refusal.contains(QStringLiteral("第 7 版, 本程式為第 %1 版").arg(schemaVersion())));
         try {
             Connection c;
             QFAIL("a newer database must be refused");

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +118,7 @@ OrderForm::OrderForm()
     // The first change of the invoice number, typed or read, ends the refresh.
     connect(static_cast<QLineEdit*>(field(kInvoice)), &QLineEdit::textChanged, this, [this] { m_timer->stop(); });
     m_copy->setEnabled(false);
+    lookupButton(kCustomer)->setToolTip(QStringLiteral("客戶視窗"));
 }
 
 // ---- the data panel ----
@@ -589,6 +591,14 @@ bool OrderForm::enterPressed(QWidget* w)
         return true;
     }
     return DataEntryForm::enterPressed(w);
+}
+
+bool OrderForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A billing month one digit short gets its leading zero when it is left.
+    if (event->type() == QEvent::FocusOut && watched == field(kMonth))
+        PadFieldZeros(field(kMonth), 5);
+    return DataEntryForm::eventFilter(watched, event);
 }
 
 void OrderForm::partyChosen(const EntryField&)

@@ -70,6 +70,7 @@ protected:
     bool mayDelete(const QString& code) override;
     void secondToolbarClicked(const QString& key) override;
     void activated(bool first) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     void editRecord() override;

@@ -6,6 +6,7 @@
 #include "OrderTesting.h"
 
 #include "core/SharedState.h"
+#include "partners/PartnerForm.h"
 #include "lookups/LookupDialog.h"
 #include "platform/Clock.h"
 #include "platform/ListGrid.h"
@@ -194,6 +195,10 @@ private slots:
         QCOMPARE(focused()->objectName(), QStringLiteral("txt訂單日期"));
         press(f, Qt::Key_F8);
         QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「訂單日期」輸入錯誤!"));
+        // A billing month one digit short gets its zero when left.
+        typeInto(f, QStringLiteral("txt請款年月"), QStringLiteral("9403"));
+        press(f, Qt::Key_Tab);
+        QCOMPARE(text(f, QStringLiteral("txt請款年月")), QStringLiteral("09403"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單作業")).toInt(), 0);
     }
 
@@ -273,6 +278,8 @@ private slots:
         QCOMPARE(f->currentCode(), QStringLiteral("099030002")); // the newest
         QCOMPARE(f->lineCount(), 0);
         QVERIFY(!child<QPushButton>(f, QStringLiteral("cmd刪除"))->isEnabled());
+        // Deleted at another workstation meanwhile: the previous order by date still follows.
+        db.exec(QStringLiteral("DELETE FROM 訂單作業 WHERE 訂單單號 = '099030002'"));
         press(f, Qt::Key_PageUp);
         QCOMPARE(f->currentCode(), QStringLiteral("099030001"));
         QCOMPARE(text(f, QStringLiteral("txt合計")), QStringLiteral("10"));
@@ -296,8 +303,23 @@ private slots:
         showAsMenuDoes(f);
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|找不到訂單單號「0990399」!"));
         QCOMPARE(f->currentCode(), QStringLiteral("ORPHAN"));
-        f->quickFindOrder(QStringLiteral("099030002"));
-        QCOMPARE(f->currentCode(), QStringLiteral("099030002"));
+        f->quickFindOrder(QStringLiteral("099030001"));
+        QCOMPARE(f->currentCode(), QStringLiteral("099030001"));
+
+        // 客戶 opens the customer master at the order's customer.
+        click(f, QStringLiteral("客戶"));
+        auto* customers = FormRegistry::existing<partners::CustomerForm>();
+        QVERIFY(customers);
+        showAsMenuDoes(customers);
+        QTRY_COMPARE(customers->currentCode(), QStringLiteral("C1"));
+
+        // The search panel lists the orders.
+        showAsMenuDoes(f);
+        const qsizetype before = script.messages.size();
+        press(f, Qt::Key_F2);
+        QCOMPARE(f->formMode(), QStringLiteral("查詢"));
+        QCOMPARE(script.messages.size(), before);
+        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("2"));
     }
 
     void invoiceRefresh()

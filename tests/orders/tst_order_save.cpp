@@ -4,7 +4,12 @@
 // receipts, costs and invoicing.
 #include "OrderTesting.h"
 
+#include "core/Numbering.h"
 #include "platform/Clock.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include <QAction>
 #include <QLineEdit>
@@ -115,6 +120,37 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單作業")).toInt(), 2);
         QCOMPARE(f->formMode(), QStringLiteral("新增"));
         QCOMPARE(text(f, QStringLiteral("txt客戶代號")), QStringLiteral("C1"));
+    }
+
+    void twoWorkstationsSavingAtOnce()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2010, 3, 5));
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
+        DialogScript script;
+        OrderForm* f = openOrders();
+        press(f, Qt::Key_F1);
+        type(QStringLiteral("C1"));
+        press(f, Qt::Key_Return);
+        // The other workstation is in the middle of its save, its number drawn, when F8 is pressed.
+        std::promise<void> drawing;
+        QString other;
+        std::thread workstation([&] {
+            Connection b;
+            b.begin();
+            other = core::NextDocumentNumber(b, QStringLiteral("訂單作業"), QStringLiteral("訂單單號"),
+                                             core::NumberPrefix::RocMonth, QDate(2010, 3, 5), 4);
+            b.execute(QStringLiteral("INSERT INTO 訂單作業 (訂單單號, 客戶代號) VALUES (?, 'C1')"), {other});
+            drawing.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            b.commit();
+        });
+        drawing.get_future().wait();
+        press(f, Qt::Key_F8);
+        workstation.join();
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(other, QStringLiteral("099030001"));
+        QCOMPARE(f->currentCode(), QStringLiteral("099030002"));
     }
 
     void renumberingMovesEveryLink()

@@ -278,16 +278,19 @@ int OrderForm::showRecord(const QString& code)
     m_received->hide();
     setTaxRate(0);
     CurrentClosingDay.clear();
+    // The stored lines and totals show as stored: no totals are summed while they load (the
+    // grid tells its change once, when the load ends).
     int status = 9;
+    m_loading = true;
     {
-        // The stored lines and totals show as stored: no totals are summed while they load.
-        m_loading = true;
         SpreadGrid::LoadGuard load(m_grid);
         status = DataEntryForm::showRecord(code);
-        m_loading = false;
     }
-    if (status != 0)
+    m_loading = false;
+    if (status != 0) {
+        m_copy->setEnabled(false);
         return status;
+    }
     m_copy->setEnabled(true);
     FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
     const bool received = hasReceivedMoney();

@@ -54,6 +54,10 @@ public:
     // 合計, 稅額 and 總計 from the used lines and the customer's tax rate.
     void recalcTotals();
 
+    void editRecord() override;
+    int showRecord(const QString& code) override;
+    void deleteRecord(const QString& code) override;
+
 protected:
     void buildDataPanel(QWidget* panel, QVBoxLayout* layout) override;
     void afterFieldsCleared() override;
@@ -71,11 +75,6 @@ protected:
     void secondToolbarClicked(const QString& key) override;
     void activated(bool first) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-public:
-    void editRecord() override;
-    int showRecord(const QString& code) override;
-    void deleteRecord(const QString& code) override;
 
 private:
     // header

@@ -269,7 +269,7 @@ private slots:
         TempDatabase db;
         addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QStringLiteral("25"));
         addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"), {QStringLiteral("A|1|10|10")},
-                 {{QStringLiteral("合計"), QStringLiteral("10.0")}, {QStringLiteral("已收金額"), 10},
+                 {{QStringLiteral("合計"), QStringLiteral("12.0")}, {QStringLiteral("已收金額"), 10},
                   {QStringLiteral("已收款"), QStringLiteral("1")}});
         addOrder(db, QStringLiteral("099030002"), QStringLiteral("0990302"));
         addOrder(db, QStringLiteral("ORPHAN"), QStringLiteral("0990228"), {}, {{QStringLiteral("客戶代號"), QStringLiteral("GONE")}});
@@ -282,7 +282,7 @@ private slots:
         db.exec(QStringLiteral("DELETE FROM 訂單作業 WHERE 訂單單號 = '099030002'"));
         press(f, Qt::Key_PageUp);
         QCOMPARE(f->currentCode(), QStringLiteral("099030001"));
-        QCOMPARE(text(f, QStringLiteral("txt合計")), QStringLiteral("10"));
+        QCOMPARE(text(f, QStringLiteral("txt合計")), QStringLiteral("12")); // as stored
         QCOMPARE(child<QLabel>(f, QStringLiteral("lbl收款金額"))->text(), QStringLiteral("收款金額: 10"));
         QVERIFY(child<QCheckBox>(f, QStringLiteral("chk已收款"))->isChecked());
         // Money received: the customer and billing month stay.

@@ -6,6 +6,7 @@
 
 #include "core/Numbering.h"
 #include "platform/Clock.h"
+#include "platform/Schema.h"
 
 #include <chrono>
 #include <future>
@@ -120,6 +121,20 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單作業")).toInt(), 2);
         QCOMPARE(f->formMode(), QStringLiteral("新增"));
         QCOMPARE(text(f, QStringLiteral("txt客戶代號")), QStringLiteral("C1"));
+    }
+
+    void upgradeBringsTheOrderTables()
+    {
+        TempDatabase db;
+        for (const char* table : {"訂單作業", "明細作業", "訂單成本"})
+            db.exec(QStringLiteral("DROP TABLE %1").arg(QString::fromUtf8(table)));
+        db.exec(QStringLiteral("PRAGMA user_version = 1"));
+        QVERIFY(!upgradeDatabase(db.path()).isEmpty());
+        for (const char* table : {"訂單作業", "明細作業", "訂單成本"})
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {QString::fromUtf8(table)}).toInt(), 1);
+        // The lines' seven grid columns lead.
+        QCOMPARE(db.select(QStringLiteral("SELECT * FROM 明細作業")).names().mid(0, 9),
+                 (QStringList{"規格", "品名", "數量", "單位", "單價", "金額", "備註", "訂單單號", "序"}));
     }
 
     void twoWorkstationsSavingAtOnce()

@@ -10,6 +10,7 @@
 #include "exchange/ExchangeForms.h"
 #include "memos/MemoForm.h"
 #include "other_income/OtherIncomeForm.h"
+#include "orders/OrderForm.h"
 #include "partners/PartnerForm.h"
 #include "price_lists/PriceListForm.h"
 #include "quotations/DefaultRemarkForm.h"
@@ -41,6 +42,8 @@ void InstallMenuForms()
     // 報價作業
     registerMenuForm(QStringLiteral("img報價作業系統1"), singleInstance<quotations::QuotationForm>());
     registerMenuForm(QStringLiteral("img備註預設值1"), singleInstance<quotations::DefaultRemarkForm>());
+    // 訂單作業
+    registerMenuForm(QStringLiteral("img訂單作業系統1"), singleInstance<orders::OrderForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

@@ -37,8 +37,6 @@ void seed(TempDatabase& db)
     db.exec(QStringLiteral("INSERT INTO 客戶牌價資料 VALUES ('A01', '名片', 1.5, '盒', 'C001', '大同印刷', ''), "
                            "('B02', '海報', 8.5, '張', 'C001', '大同印刷', '')"));
     db.exec(QStringLiteral("INSERT INTO 片語資料 VALUES ('B1', 'B-項目', '銅版紙', ''), ('C1', 'C-單位', '盒', '')"));
-    // The order tables come with the orders; what the quotations touch of them.
-    db.exec(QStringLiteral("CREATE TABLE 訂單作業 (訂單單號 TEXT PRIMARY KEY, 報價單號 TEXT)"));
 }
 
 void insertQuotation(TempDatabase& db, const QString& no, const QString& date, const QString& item = QStringLiteral("名片"),
@@ -210,7 +208,7 @@ private slots:
         QCOMPARE(text(f, QStringLiteral("txt報價單號")), QStringLiteral("099030002")); // the next one begun
 
         // Renamed: the order made from it follows the new number.
-        db.exec(QStringLiteral("INSERT INTO 訂單作業 VALUES ('099030077', '099030001')"));
+        db.exec(QStringLiteral("INSERT INTO 訂單作業 (訂單單號, 報價單號) VALUES ('099030077', '099030001')"));
         db.exec(QStringLiteral("INSERT INTO 報價明細報表 (報價單號, 序) VALUES ('099030001', 1)"));
         f->button(QStringLiteral("edit"))->trigger();
         QCOMPARE(text(f, QStringLiteral("txt報價單號")), QStringLiteral("099030001"));

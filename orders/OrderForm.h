@@ -1,0 +1,121 @@
+// frm訂單作業系統: the order form. A document form on the data-entry frame: the order header of
+// 訂單作業 above the detail grid fml明細 of its lines (明細作業), both written in one transaction.
+//
+// What the frame gives it (modes, hot keys, browsing by date, the edit-conflict check) is
+// configured in OrderForm.cpp; the order's own rules are its hooks there:
+//  - numbers: a new order whose number box is left empty draws the month's next number
+//    (core/Numbering.h, ROC year and month + four digits) inside the save's transaction;
+//  - the edit save writes the header and all lines again; 發票號碼 and 已收款 only when the user
+//    changed them since the order was shown (invoicing and receipts write them too), 已收金額, the
+//    cost columns, 付款日期 and 報價單號 never; a number unlocked for a change moves every link to
+//    the new number in the same transaction;
+//  - the delete refuses an order with money received (also received meanwhile elsewhere) or named
+//    by a payment, and takes its lines, cost lines and receipt lines with it;
+//  - Toolbar2: 複製 (frm複製資料, a copy under a new number and date), 速查 (frm速查), 客戶 (the
+//    customer master at the order's customer), 牌價 (the customer price list);
+//  - Timer1 re-reads the shown order's invoice number every second once invoicing has been
+//    handed the order, until the invoice-number box changes or another order is shown.
+// The grid's rules (cell limits and formats, amounts, F9 lookups, the unit list, copying the line
+// above, deleting a line, the totals) are in OrderLines.cpp.
+#pragma once
+#include "core/frame/DataEntryForm.h"
+#include "platform/Decimal.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace platform {
+class SpreadGrid;
+}
+
+namespace orders {
+
+class OrderForm : public core::DataEntryForm {
+    Q_OBJECT
+public:
+    OrderForm();
+
+    platform::SpreadGrid* grid() const { return m_grid; }
+    int lineCount() const { return m_lineCount; }
+    QTimer* invoiceTimer() const { return m_timer; }
+
+    // Edit mode on the order of that number (a failure is reported and locks the fields).
+    void showOrderByNumber(const QString& number) { showByCode(number); }
+    // The quick find: shows the order, or says that no order has that number.
+    void quickFindOrder(const QString& number);
+    // Stores the order on screen as a new order under the number and date given (the copy
+    // dialog's answer): unpaid, uncosted, without invoice, customer reference or quotation.
+    void copyOrder(const QString& number, const QString& date);
+    // Starts the invoice-number refresh (the hand-over to invoicing does this).
+    void startInvoiceRefresh();
+    // 合計, 稅額 and 總計 from the used lines and the customer's tax rate.
+    void recalcTotals();
+
+    void editRecord() override;
+    int showRecord(const QString& code) override;
+    void deleteRecord(const QString& code) override;
+
+protected:
+    void buildDataPanel(QWidget* panel, QVBoxLayout* layout) override;
+    void afterFieldsCleared() override;
+    void prepareNewRecord() override;
+    QString proposeKey(platform::Connection& c) override;
+    QVariantList readSnapshot(platform::Connection& c, const QString& code) override;
+    bool validateRecord() override;
+    void writeRecord(platform::Connection& c, bool update) override;
+    void afterSaved(bool update) override;
+    void fillFields(const platform::Rows& rows) override;
+    void readDetails(platform::Connection& c, const QString& code) override;
+    bool enterPressed(QWidget* field) override;
+    void partyChosen(const core::EntryField& f) override;
+    bool mayDelete(const QString& code) override;
+    void secondToolbarClicked(const QString& key) override;
+    void activated(bool first) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // header
+    void setTaxRate(const platform::Decimal& rate);
+    void setAddresses(const QStringList& addresses, const QString& text);
+    void writeLines(platform::Connection& c, const QString& number);
+    void renameLinks(platform::Connection& c, const QString& from, const QString& to);
+    void refreshInvoiceNumber();
+    bool hasReceivedMoney() const;
+    void loadPhrases();
+
+    // grid (OrderLines.cpp)
+    void buildGrid();
+    void gridKeyPress(int& keyCode);
+    void gridKeyDown(int& keyCode, int shift);
+    void lineLookup(int& keyCode);
+    void startCellEdit(QString& text, bool& cancel);
+    void endCellEdit(QString& text, bool& cancel);
+    void enterCell();
+    void takePick(int id);
+    void copyPreviousLine(int row, int col);
+    void deleteLine();
+    void lineAmount(int row);
+    void afterLineChange();
+
+    platform::SpreadGrid* m_grid = nullptr;
+    QPushButton* m_deleteLine = nullptr;   // cmd刪除
+    QPushButton* m_lineLookup = nullptr;   // cmd輔助
+    QPushButton* m_invoiceButton = nullptr; // scmd發票
+    QCheckBox* m_paid = nullptr;           // chk已收款
+    QLabel* m_received = nullptr;          // lbl收款金額
+    QAction* m_copy = nullptr;             // Toolbar2 複製
+    QTimer* m_timer = nullptr;             // Timer1
+    int m_lineCount = 0;
+    int m_dropDownId = 0;
+    bool m_loading = false;
+    bool m_phrasesLoaded = false;
+    platform::Rows m_phrases;              // PhraseData
+    platform::Decimal m_taxRate;           // the customer's 發票稅率, exact
+    QString m_shownInvoice;                // 發票號碼 and 已收款 as the order was shown
+    bool m_shownPaid = false;
+};
+
+} // namespace orders

@@ -15,9 +15,12 @@ namespace {
 // LookupResult; a failure is shown under errorTitle and leaves LookupResult erased.
 void fetchFirstRow(const QString& sql, const QString& text, const QString& errorTitle)
 {
+    ClearLookupResult();
+    // An empty text names nothing (it would match any row whose name was left empty).
+    if (text.trimmed().isEmpty())
+        return;
     std::optional<WaitCursor> wait(std::in_place);
     doEvents();
-    ClearLookupResult();
     try {
         Connection c;
         const Rows rows = c.select(sql, {text, text});

@@ -131,6 +131,9 @@ public:
     // (a null text is Null), for readers that keep the rows in storage of their own. The caller
     // finalizes it (sqlite3_finalize). Throws DbError.
     void* prepareBound(const QString& sql, const QVariantList& params);
+    // Ends the hourglass of a lock wait; readers stepping a prepareBound() statement call it when
+    // their reading pauses or ends.
+    void endLockWait() { m_lockWait.end(); }
 
     // What the lock wait of a statement keeps (the engine's busy handler).
     struct LockWait {

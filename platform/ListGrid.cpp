@@ -190,6 +190,7 @@ ListRows ListRows::select(Connection& connection, const QString& sql, const QVar
         }
         ++data->records;
     }
+    connection.endLockWait();
     if (rc != SQLITE_DONE)
         throw failure();
     ListRows rows;

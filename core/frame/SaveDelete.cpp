@@ -122,6 +122,21 @@ void DataEntryForm::writeRecord(Connection& c, bool update)
         c.execute(sql, params);
     }
     if (m_setup.replaceOnUpdate) {
+        // A shown-only column (a running stock) is the stored row's, never the form's copy.
+        QStringList kept;
+        for (const EntryField& f : m_setup.fields)
+            if (f.shownOnly)
+                kept << ident(f.column);
+        if (!kept.isEmpty()) {
+            const Rows stored = c.select(QStringLiteral("SELECT ") + kept.join(QStringLiteral(", "))
+                                             + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + key
+                                             + QStringLiteral(" = ?"),
+                                         {oldCode});
+            for (int i = 0; i < kept.size(); ++i) {
+                columns << kept[i];
+                values << (stored.isEmpty() ? QVariant() : stored.record(0)[size_t(i)]);
+            }
+        }
         c.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"),
                   {oldCode});
         insert();

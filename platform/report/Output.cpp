@@ -33,8 +33,21 @@ QPageLayout pageLayoutOf(const PageModel& m, bool forPrinter)
 
 } // namespace
 
+namespace {
+
+// Lays out what remains; a report whose layout failed is refused rather than printed in part.
+void requireWhole(const PageModel& m)
+{
+    m.finishLayout();
+    if (m.hasFailed())
+        throw ReportError(QStringLiteral("報表產生時發生錯誤, 內容不完整, 無法列印。"));
+}
+
+} // namespace
+
 bool printPages(const std::shared_ptr<const PageModel>& pages, bool withDialog, QWidget* parent)
 {
+    requireWhole(*pages);
     if (DialogScript* script = DialogScript::current()) {
         if (withDialog && !script->takePrintAnswer())
             return false;
@@ -86,6 +99,7 @@ bool printPages(const std::shared_ptr<const PageModel>& pages, bool withDialog, 
 
 void exportPdf(const PageModel& m, const QString& path)
 {
+    requireWhole(m);
     {
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))
@@ -188,6 +202,7 @@ PrintResult printReport(
             layout->setData(ReportRows::open(layout->query(), layout->queryParameters()));
         if (layout->isArrayFed() && layout->rows().isEmpty()) {
             wait.reset();
+            layout.reset(); // nothing of the query stays open behind the message
             msgBox(options.emptyText, MsgButtons::Ok, options.emptyIcon, options.emptyTitle);
             return PrintResult::Empty;
         }
@@ -202,6 +217,9 @@ PrintResult printReport(
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
+    // The layout's open statement would hold a read lock on the shared file while the message
+    // waits, and no other workstation could finish a save.
+    layout.reset();
     msgBox(failure, MsgButtons::Ok, options.errorIcon, options.errorTitle);
     return PrintResult::Failed;
 }

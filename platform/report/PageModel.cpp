@@ -365,7 +365,17 @@ bool PageModel::step() const
 {
     if (!m_source)
         return false;
-    if (!m_source->layOutStep()) {
+    bool more;
+    try {
+        more = m_source->layOutStep();
+    } catch (...) {
+        // A half-run layout is never run again: it would go on after the failed row and end the
+        // report as if whole. Dropping it also closes its statement on the shared file.
+        m_source.reset();
+        m_failed = true;
+        throw;
+    }
+    if (!more) {
         m_source.reset();
         m_store->cache.clear(); // the number of pages is known now
         return false;

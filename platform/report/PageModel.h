@@ -145,6 +145,9 @@ public:
 
     // ---- laying out as pages are asked for ----
     bool isComplete() const { return m_ended; }
+    // Whether the layout stopped on a failure (a reading error, a layout's handler): the pages
+    // laid out before it stay readable, but the report is not whole and must not be printed.
+    bool hasFailed() const { return m_failed; }
     // Whether pages remain to be laid out.
     bool isLayingOut() const { return bool(m_source); }
     // The pages finished so far.
@@ -196,6 +199,7 @@ private:
     std::vector<PageRange> m_pages;
     bool m_pageOpen = false;
     bool m_ended = false;
+    mutable bool m_failed = false;
 };
 
 } // namespace platform

@@ -152,11 +152,11 @@ ReportPreview::ReportPreview(std::shared_ptr<const PageModel> pages, QWidget* pa
     updateView();
 }
 
-void ReportPreview::layOutMore()
+bool ReportPreview::layOut(const std::function<void()>& step)
 {
-    m_layoutTimer->setInterval(0);
     try {
-        m_pages->layOutFor(kLayoutTurn);
+        step();
+        return true;
     } catch (const DbError& e) {
         m_layoutTimer->stop();
         msgError(e.description(), QStringLiteral("印表錯誤"), MsgIcon::Critical);
@@ -164,6 +164,13 @@ void ReportPreview::layOutMore()
         m_layoutTimer->stop();
         msgError(e.description(), QStringLiteral("印表錯誤"), MsgIcon::Critical);
     }
+    return false;
+}
+
+void ReportPreview::layOutMore()
+{
+    m_layoutTimer->setInterval(0);
+    layOut([this] { m_pages->layOutFor(kLayoutTurn); });
     updatePageCount();
     if (!m_pages->isLayingOut()) {
         m_layoutTimer->stop();
@@ -185,10 +192,11 @@ void ReportPreview::updatePageCount()
     m_last->setEnabled(more);
 }
 
-int ReportPreview::lastPage() const
+int ReportPreview::lastPage()
 {
     WaitCursor wait;
-    return m_pages->pageCount() - 1;
+    layOut([this] { m_pages->finishLayout(); });
+    return std::max(0, m_pages->pagesLaidOut() - 1);
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -211,7 +219,9 @@ double ReportPreview::scale() const
 void ReportPreview::showPage(int page)
 {
     page = std::max(0, page);
-    if (!m_pages->ensurePage(page))
+    bool there = false;
+    layOut([&] { there = m_pages->ensurePage(page); });
+    if (!there)
         page = std::max(0, m_pages->pagesLaidOut() - 1);
     m_page = page;
     updatePageCount();
@@ -317,6 +327,8 @@ void ReportPreview::printFromPreview()
     try {
         if (printPages(m_pages, true, this))
             m_printed = true;
+    } catch (const DbError& e) {
+        msgError(e.description(), QStringLiteral("印表錯誤"), MsgIcon::Critical);
     } catch (const ReportError& e) {
         msgError(e.description(), QStringLiteral("印表錯誤"), MsgIcon::Critical);
     }
@@ -338,6 +350,8 @@ void ReportPreview::printToPdf()
     try {
         WaitCursor wait;
         exportPdf(*m_pages, path);
+    } catch (const DbError& e) {
+        msgError(e.description(), QStringLiteral("印表錯誤"), MsgIcon::Critical);
     } catch (const ReportError& e) {
         msgError(e.description(), QStringLiteral("印表錯誤"), MsgIcon::Critical);
     }

@@ -3,6 +3,7 @@
 // Esc closes. It shows the first page at once and lays out the rest while it waits for the user;
 // the number of pages is shown once it is known.
 #pragma once
+#include <functional>
 #include "platform/Forms.h"
 #include "platform/report/PageModel.h"
 
@@ -40,8 +41,10 @@ public:
 
 private:
     void layOutMore();
+    // Runs a layout step; a failure stops the layout and is shown (false).
+    bool layOut(const std::function<void()>& step);
     void updatePageCount();
-    int lastPage() const;
+    int lastPage();
     void printFromPreview();
     void printToPdf();
     void updateView();

@@ -154,6 +154,7 @@ bool ReportRows::readMore(int upTo) const
         }
         ++self.m_records;
     }
+    m_reader->connection->endLockWait(); // the reading pauses here, or has ended
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE) {

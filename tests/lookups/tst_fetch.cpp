@@ -65,6 +65,8 @@ private slots:
         QTest::newRow("material by code, Null vendor as empty")
             << "FetchMaterial" << "M004" << QStringList{"M004", "膠帶", "20", "10", "捲", "", "", ""};
         QTest::newRow("material: empty text") << "FetchMaterial" << "" << QStringList();
+        QTest::newRow("customer: empty text, though a short name was left empty")
+            << "FetchCustomer" << "" << QStringList();
     }
     void byCodeOrName()
     {
@@ -73,6 +75,7 @@ private slots:
         QFETCH(QStringList, expected);
         testing::TempDatabase db;
         seed(db);
+        db.exec(QStringLiteral("INSERT INTO 客戶資料 (客戶代號, 客戶簡稱) VALUES ('C099', '')"));
         DialogScript script;
         LookupResult.fill(QStringLiteral("left over"));
 

@@ -747,6 +747,48 @@ private slots:
         QCOMPARE(BillingSetting, QString());
     }
 
+    // A failed print lets go of its statement before its message: another workstation can save
+    // while the message waits for the user.
+    void failedPrintHoldsNoLockBehindItsMessage()
+    {
+        DialogScript script;
+        bool wrote = false;
+        script.onMessage([&](const ShownMessage&) {
+            try {
+                Connection other;
+                other.execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+                other.execute(QStringLiteral("INSERT INTO 樣本品項 VALUES ('B001', 1, '別的工作站')"));
+                wrote = true;
+            } catch (const DbError&) {
+            }
+        });
+        PrintOptions options;
+        options.beforeRun = [] { throw DbError(QStringLiteral("讀取公司資料失敗")); };
+        QCOMPARE(printReport(std::make_unique<SampleReport>(), ReportOutput::Preview, options), PrintResult::Failed);
+        QCOMPARE(testing::messageTexts(script).size(), 1);
+        QVERIFY(wrote);
+    }
+
+    // A layout that fails half-way is never run again nor printed as if whole.
+    void failedLayoutIsNeverPrintedInPart()
+    {
+        SampleReport rpt;
+        const auto format = rpt.detail().onFormat;
+        rpt.detail().onFormat = [&rpt, format] {
+            format();
+            if (rpt.detailFormats == 8)
+                throw ReportError(QStringLiteral("版面錯誤"));
+        };
+        const std::shared_ptr<PageModel> m = rpt.start();
+        QVERIFY_THROWS_EXCEPTION(ReportError, m->finishLayout());
+        QVERIFY(m->hasFailed());
+        QVERIFY(!m->isLayingOut());
+        m->finishLayout(); // nothing runs again
+        QVERIFY(!m->isComplete());
+        QCOMPARE(rpt.detailFormats, 8);
+        QVERIFY_THROWS_EXCEPTION(ReportError, printPages(m, false));
+    }
+
 private:
     std::unique_ptr<testing::TempDatabase> m_db;
 };

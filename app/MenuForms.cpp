@@ -6,6 +6,7 @@
 #include "core/CompanyData.h"
 #include "core/SystemMaintenance.h"
 #include "materials/MaterialForm.h"
+#include "materials/StockDocumentForm.h"
 #include "partners/PartnerForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
@@ -22,6 +23,8 @@ void InstallMenuForms()
 
     // 採購作業: materials and stock
     registerMenuForm(QStringLiteral("img物料管理系統1"), singleInstance<materials::MaterialForm>());
+    registerMenuForm(QStringLiteral("img物料入庫作業1"), singleInstance<materials::StockInForm>());
+    registerMenuForm(QStringLiteral("img物料出庫作業1"), singleInstance<materials::StockOutForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

@@ -393,10 +393,12 @@ private slots:
 
     void newerDatabaseIsRefused()
     {
-        m_db->exec(QStringLiteral("PRAGMA user_version = 7"));
+        // A version above the program's own, whatever that is.
+        const int newer = schemaVersion() + 1;
+        m_db->exec(QStringLiteral("PRAGMA user_version = %1").arg(newer));
         const QByteArray before = contentOf(m_db->path());
-        const QString refusal = newerDatabaseText(m_db->path(), 7);
-        QVERIFY(refusal.contains(QStringLiteral("第 7 版, 本程式為第 %1 版").arg(schemaVersion())));
+        const QString refusal = newerDatabaseText(m_db->path(), newer);
+        QVERIFY(refusal.contains(QStringLiteral("第 %1 版, 本程式為第 %2 版").arg(newer).arg(schemaVersion())));
         try {
             Connection c;
             QFAIL("a newer database must be refused");

@@ -51,7 +51,7 @@ protected:
     void activated(bool first) override;
 
 private:
-    // The lines grid (Part of the data panel).
+    // The lines grid on the data panel.
     void loadPhrases();
     void gridKeyDown(int& keyCode, int shift);
     void gridKeyPress(int& keyCode);

@@ -11,6 +11,7 @@
 #include "platform/SpreadGrid.h"
 #include "platform/report/PageModel.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
@@ -258,6 +259,66 @@ private slots:
         press(f, Qt::Key_F8);
         QCOMPARE(stockOf(db, QStringLiteral("A001")), QStringLiteral("12"));
         QCOMPARE(stockOf(db, QStringLiteral("B001")), QStringLiteral("0"));
+    }
+
+    // The unit column offers the unit phrases, the cell's own unit first; the 物料 key opens the
+    // material master beside the form.
+    void unitsAndMaterialKey()
+    {
+        ClockOverride clock(kToday);
+        testing::TempDatabase db;
+        materialsFixture(db);
+        db.exec(QStringLiteral("INSERT INTO 片語資料 (代號, 類別, 內容) VALUES ('U1', 'C-單位', '個'), ('U2', 'C-單位', '張'), "
+                               "('X1', 'F-物料規格', 'A4')"));
+        DialogScript script;
+        StockDocumentForm* f = openStock(false);
+        typeCell(f, 1, 1, QStringLiteral("A001"));
+        SpreadGrid* g = f->lines();
+        g->setActiveCell(1, 4);
+        GridDropDown* list = g->dropDown(g->findDropDown(QStringLiteral("fml明細")));
+        QVERIFY(list && list->isShown());
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(0), QStringLiteral("張"));
+        QCOMPARE(list->itemText(1), QStringLiteral("個"));
+        list->pick(1);
+        QCOMPARE(g->text(1, 4), QStringLiteral("個"));
+        g->setActiveCell(1, 3);
+        QVERIFY(!list->isShown());
+
+        QVERIFY(!FormRegistry::isOpen<materials::MaterialForm>());
+        f->findChild<QAction*>(QStringLiteral("物料"))->trigger();
+        QVERIFY(FormRegistry::isOpen<materials::MaterialForm>());
+        QVERIFY(f->isVisible());
+    }
+
+    // A number changed after the unlock question renames the document and its lines; the stock is
+    // undone and applied again, so it ends where the quantities put it.
+    void renumbered()
+    {
+        ClockOverride clock(kToday);
+        testing::TempDatabase db;
+        materialsFixture(db);
+        insertDocument(db, QStringLiteral("入庫"), QStringLiteral("115030001"), QStringLiteral("1150301"),
+                       {{QStringLiteral("A001"), QStringLiteral("5")}});
+        insertDocument(db, QStringLiteral("入庫"), QStringLiteral("115030002"), QStringLiteral("1150301"), {});
+        db.exec(QStringLiteral("UPDATE 物料資料 SET 庫存 = '15' WHERE 物料代號 = 'A001'"));
+        DialogScript script;
+        StockDocumentForm* f = openStock(false);
+        f->button(QStringLiteral("edit"))->trigger();
+        press(f, Qt::Key_Home, Qt::ControlModifier);
+        QTest::mouseClick(f->field(QStringLiteral("入庫單號")), Qt::LeftButton);
+        QCOMPARE(lastMessage(script), QStringLiteral("詢問|確定修改入庫單號?"));
+        typeInto(f, QStringLiteral("txt入庫單號"), QStringLiteral("115030002"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("更新錯誤|入庫單號重複!"));
+        QCOMPARE(stockOf(db, QStringLiteral("A001")), QStringLiteral("15"));
+        typeInto(f, QStringLiteral("txt入庫單號"), QStringLiteral("a9"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料更新|資料更新完畢!"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 入庫單號 || '/' || 數量 FROM 物料入庫明細")).toString(), QStringLiteral("A9/5"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 物料入庫資料 WHERE 入庫單號 = '115030001'")).toInt(), 0);
+        QCOMPARE(stockOf(db, QStringLiteral("A001")), QStringLiteral("15"));
+        QCOMPARE(f->currentCode(), QStringLiteral("115030002")); // the first document in number order
     }
 
     // The search lists one row per line, newest number first, within the dates; a quote is a

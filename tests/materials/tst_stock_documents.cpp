@@ -4,6 +4,7 @@
 // the search, and the detail and summary lists over the views the upgrade brings.
 #include "MaterialTesting.h"
 
+#include "lookups/LookupDialog.h"
 #include "materials/StockDocumentForm.h"
 #include "platform/Clock.h"
 #include "platform/ListGrid.h"
@@ -284,6 +285,19 @@ private slots:
         QCOMPARE(g->text(1, 4), QStringLiteral("個"));
         g->setActiveCell(1, 3);
         QVERIFY(!list->isShown());
+
+        // F9 in the code column picks from the material lookup and moves on to the name.
+        script.onModal([](QDialog* d) {
+            auto* lookup = qobject_cast<lookups::LookupDialog*>(d);
+            QVERIFY(lookup);
+            lookup->list()->setRow(2);
+            QTest::keyClick(lookup->list(), Qt::Key_Return);
+        });
+        g->setActiveCell(2, 1);
+        press(f, Qt::Key_F9);
+        QCOMPARE(gridRow(f, 2), (QStringList{"B001", "墨", "", "罐"}));
+        QCOMPARE(g->col(), 2);
+        QCOMPARE(f->lineCount(), 2);
 
         QVERIFY(!FormRegistry::isOpen<materials::MaterialForm>());
         f->findChild<QAction*>(QStringLiteral("物料"))->trigger();

@@ -11,6 +11,7 @@
 #include "memos/MemoForm.h"
 #include "other_income/OtherIncomeForm.h"
 #include "orders/OrderForm.h"
+#include "materials/StockDocumentForm.h"
 #include "partners/PartnerForm.h"
 #include "price_lists/PriceListForm.h"
 #include "quotations/DefaultRemarkForm.h"
@@ -44,6 +45,8 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img備註預設值1"), singleInstance<quotations::DefaultRemarkForm>());
     // 訂單作業
     registerMenuForm(QStringLiteral("img訂單作業系統1"), singleInstance<orders::OrderForm>());
+    registerMenuForm(QStringLiteral("img物料入庫作業1"), singleInstance<materials::StockInForm>());
+    registerMenuForm(QStringLiteral("img物料出庫作業1"), singleInstance<materials::StockOutForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

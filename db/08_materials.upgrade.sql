@@ -36,3 +36,15 @@ CREATE TABLE 物料出庫明細 (
     PRIMARY KEY (出庫單號, 序)
 );
 CREATE INDEX 物料出庫明細_物料代號 ON 物料出庫明細 (物料代號);
+
+-- version 8
+-- The stock lists: one row per document line with its document's number and date (the lists of
+-- the stock-in and stock-out forms read these).
+CREATE VIEW 物料入庫明細表 AS
+    SELECT d.入庫單號 AS 入庫單號, h.入庫日期 AS 入庫日期, d.序 AS 序, d.物料代號 AS 物料代號,
+           d.物料名稱 AS 物料名稱, d.數量 AS 數量, d.單位 AS 單位
+    FROM 物料入庫明細 d JOIN 物料入庫資料 h ON h.入庫單號 = d.入庫單號;
+CREATE VIEW 物料出庫明細表 AS
+    SELECT d.出庫單號 AS 出庫單號, h.出庫日期 AS 出庫日期, d.序 AS 序, d.物料代號 AS 物料代號,
+           d.物料名稱 AS 物料名稱, d.數量 AS 數量, d.單位 AS 單位
+    FROM 物料出庫明細 d JOIN 物料出庫資料 h ON h.出庫單號 = d.出庫單號;

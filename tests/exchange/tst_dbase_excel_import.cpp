@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+#include <quazip.h>
+#include <quazipfile.h>
 #include <shapefil.h>
 
 using namespace platform;
@@ -123,6 +125,50 @@ book.save(sys.argv[1])
 )";
     return writeWorkbook(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script)}, path,
                          sheet);
+}
+
+// A workbook put together part by part: the 1904 date system, its first sheet (listed first in the
+// workbook, though not the first part) with sparse rows and cells, inline strings, cells without a
+// reference, a Taiwanese-era date format and a percentage; moreRows are added to that sheet.
+QString handMadeXlsx(const QString& path, const QString& moreRows = QString())
+{
+    const QString main = QStringLiteral("xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
+    const QString relations = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+    const int serial = static_cast<int>(QDate(1904, 1, 1).daysTo(QDate(2005, 3, 15)));
+    const QList<QPair<QString, QString>> parts{
+        {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" + relations + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                        "</Relationships>"},
+        {"xl/workbook.xml", "<workbook " + main + " xmlns:r=\"" + relations + "\"><workbookPr date1904=\"1\"/><sheets>"
+                            "<sheet name=\"甲\" sheetId=\"2\" r:id=\"rId9\"/><sheet name=\"乙\" sheetId=\"1\" r:id=\"rId1\"/>"
+                            "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" + relations + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId9\" Type=\"" + relations + "/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
+         "<Relationship Id=\"rId3\" Type=\"" + relations + "/styles\" Target=\"styles.xml\"/></Relationships>"},
+        {"xl/styles.xml", "<styleSheet " + main + "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"e/m/d\"/>"
+                          "</numFmts><cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"9\"/>"
+                          "</cellXfs></styleSheet>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet " + main + "><sheetData><row r=\"2\"><c r=\"C2\" t=\"inlineStr\">"
+                                     "<is><t>不讀的工作表</t></is></c></row></sheetData></worksheet>"},
+        {"xl/worksheets/sheet2.xml",
+         "<worksheet " + main + "><sheetData>"
+         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>代號</t></is></c></row>"
+         "<row r=\"3\"><c r=\"C3\" t=\"inlineStr\"><is><r><t>一號</t></r><r><t>公司</t></r></is></c>"
+         "<c r=\"K3\" s=\"2\"><v>0.05</v></c><c r=\"R3\" s=\"1\"><v>" + QString::number(serial) + "</v></c></row>"
+         "<row><c t=\"inlineStr\"><is><t>ABC</t></is></c><c/><c t=\"inlineStr\"><is><t>二號公司</t></is></c></row>"
+         + moreRows + "</sheetData></worksheet>"}};
+    QuaZip zip(path);
+    zip.open(QuaZip::mdCreate);
+    for (const auto& [name, text] : parts) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
+        file.write(text.toUtf8());
+        file.close();
+    }
+    zip.close();
+    return path;
 }
 
 // A sheet row of twenty cells from the leading ones given.
@@ -345,6 +391,27 @@ private slots:
         QVERIFY2(script.messages[0].text.contains(said), qPrintable(script.messages[0].text));
         QVERIFY(script.messages[0].text.contains(QStringLiteral("沒有匯入任何資料")));
         QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
+    }
+
+    void handMadeWorkbook()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString path = handMadeXlsx(dir.filePath(QStringLiteral("hand.xlsx")));
+        QCOMPARE(importWorkbook(Party::Customer, path, db.path()).imported, 2);
+        QCOMPARE(stored(db.path(), Party::Customer),
+                 (QStringList{"A001|一號公司|一號公司|0940315|5|31|", "ABC|二號公司|二號公司||5|31|"}));
+
+        const QString faulty = handMadeXlsx(dir.filePath(QStringLiteral("error.xlsx")),
+                                            QStringLiteral("<row r=\"5\"><c r=\"C5\" t=\"inlineStr\"><is><t>三號</t></is></c>"
+                                                           "<c r=\"D5\" t=\"e\"><v>#N/A</v></c></row>"));
+        try {
+            importWorkbook(Party::Customer, faulty, db.path());
+            QFAIL("an error cell was imported");
+        } catch (const ExchangeError& e) {
+            QCOMPARE(e.text(), QStringLiteral("工作表第 5 列 D 欄「負責人」是錯誤值: #N/A"));
+        }
+        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 2);
     }
 
     void excelWindow()

@@ -7,6 +7,7 @@
 #include "core/SystemMaintenance.h"
 #include "materials/MaterialForm.h"
 #include "invoice_registers/InvoiceRegisterForm.h"
+#include "exchange/ExcelForms.h"
 #include "exchange/ExchangeForms.h"
 #include "memos/MemoForm.h"
 #include "other_income/OtherIncomeForm.h"
@@ -55,4 +56,7 @@ void InstallMenuForms()
     // 資料交換 (system maintenance's buttons)
     registerMenuForm(QStringLiteral("scmd資料匯入"), singleInstance<exchange::ExchangeMenuForm>());
     registerMenuForm(QStringLiteral("scmd資料匯出"), singleInstance<exchange::ExportForm>());
+    // 資料交換: the Excel import of the customer and vendor forms' "匯入excel" button
+    registerMenuForm(QStringLiteral("frm客戶資料匯入Excel"), exchange::freshInstance<exchange::CustomerExcelImportForm>());
+    registerMenuForm(QStringLiteral("frm廠商資料匯入Excel"), exchange::freshInstance<exchange::VendorExcelImportForm>());
 }

@@ -5,6 +5,7 @@
 #include "core/SharedState.h"
 #include "core/ShellArt.h"
 #include "core/ShellWidgets.h"
+#include "exchange/DbaseSource.h"
 #include "exchange/MasterImport.h"
 #include "exchange/TextExport.h"
 #include "platform/Database.h"
@@ -249,10 +250,6 @@ MasterImportForm::MasterImportForm(Party party) : m_party(party)
               QStringLiteral("opt資料"), m_formats);
     formats->addStretch();
     grid->addLayout(formats, 0, 1, 1, 2);
-    // The dBase import does not exist yet.
-    m_formats[0]->setEnabled(false);
-    m_formats[0]->setToolTip(QStringLiteral("此項作業尚未開放"));
-    m_formats[1]->setChecked(true);
 
     m_source = new QLineEdit(this);
     m_source->setObjectName(QStringLiteral("txt舊資料庫路徑"));
@@ -311,9 +308,11 @@ MasterImportForm::MasterImportForm(Party party) : m_party(party)
 
 void MasterImportForm::chooseSource()
 {
-    const QString filter = m_formats[2]->isChecked()
-                               ? QStringLiteral("%1資料(%1.txt) (*.txt)").arg(wordsOf(m_party).party)
-                               : QStringLiteral("資料庫檔案 (*.db)");
+    const QString dbase = m_party == Party::Customer ? QStringLiteral("客戶資料(cust.dbf) (*.dbf *.DBF)")
+                                                     : QStringLiteral("廠商資料(vender.dbf) (*.dbf *.DBF)");
+    const QString filter = m_formats[0]->isChecked()   ? dbase
+                           : m_formats[2]->isChecked() ? QStringLiteral("%1資料(%1.txt) (*.txt)").arg(wordsOf(m_party).party)
+                                                       : QStringLiteral("資料庫檔案 (*.db)");
     const QString chosen = getOpenFileName(this, QStringLiteral("來源檔"), m_source->text().trimmed(), filter);
     if (!chosen.isEmpty())
         m_source->setText(QDir::toNativeSeparators(chosen));
@@ -347,12 +346,21 @@ void MasterImportForm::run()
     std::optional<WaitCursor> wait;
     wait.emplace();
     doEvents();
+    QStringList warnings;
     try {
-        const std::vector<SourceRow> rows =
-            m_formats[2]->isChecked() ? readTextSource(m_party, source) : readDatabaseSource(m_party, source);
+        ImportOptions options;
+        std::vector<SourceRow> rows;
+        if (m_formats[0]->isChecked()) {
+            rows = readDbaseSource(m_party, source, &warnings);
+            options.refuseRepeatedPhones = true;
+        } else if (m_formats[2]->isChecked()) {
+            rows = readTextSource(m_party, source);
+        } else {
+            rows = readDatabaseSource(m_party, source);
+        }
         m_total->setText(QString::number(rows.size()));
         doEvents();
-        const ImportOutcome outcome = importRows(m_party, target, rows);
+        const ImportOutcome outcome = importRows(m_party, target, rows, options);
         m_imported->setText(QString::number(outcome.imported));
         m_refused->setText(QString::number(outcome.refused.size()));
         m_refusedNames->addItems(outcome.refused);
@@ -363,7 +371,10 @@ void MasterImportForm::run()
         return;
     }
     wait.reset();
-    msgBox(QStringLiteral("轉檔完畢!"), MsgButtons::Ok, MsgIcon::Information, kMessageTitle);
+    QString done = QStringLiteral("轉檔完畢!");
+    if (!warnings.isEmpty())
+        done += QStringLiteral("\n\n") + warnings.join(u'\n');
+    msgBox(done, MsgButtons::Ok, MsgIcon::Information, kMessageTitle);
 }
 
 // ---- frm資料匯出 ----

@@ -44,8 +44,9 @@ private:
     QLineEdit* m_code;
 };
 
-// frm客戶基本資料_轉檔 / frm廠商基本資料_轉檔: imports the party's masters from another database
-// file of this program or from a text file (MasterImport.h) into the database file named in the
+// frm客戶基本資料_轉檔 / frm廠商基本資料_轉檔: imports the party's masters from a dBase table of the
+// older system (DbaseSource.h; a code-less row whose phone or fax is on file is refused), another
+// database file of this program or a text file (MasterImport.h) into the database file named in the
 // window, and shows the counts and the full names of the rows skipped for their code.
 class MasterImportForm : public platform::Form {
     Q_OBJECT

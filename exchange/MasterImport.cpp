@@ -200,7 +200,7 @@ std::array<QVariant, kMasterColumns> checkedRow(Party party, const SourceRow& ro
     return out;
 }
 
-QString nextFreeCode(const QStringList& taken)
+QString nextFreeCode(const QStringList& taken, const QString& firstCode)
 {
     QSet<QString> used;
     std::optional<NumberedCode> highest;
@@ -209,16 +209,15 @@ QString nextFreeCode(const QStringList& taken)
         if (const auto n = NumberedCode::of(code); n && (!highest || *highest < *n))
             highest = n;
     }
-    NumberedCode next = highest ? *highest : *NumberedCode::of(QStringLiteral("00000"));
-    QString code = next.next();
+    QString code = highest ? highest->next() : firstCode;
     while (used.contains(code.toUpper())) {
-        next = *NumberedCode::of(code);
-        code = next.next();
+        code = NumberedCode::of(code)->next();
     }
     return code;
 }
 
-ImportOutcome importRows(Party party, const QString& targetPath, const std::vector<SourceRow>& rows)
+ImportOutcome importRows(Party party, const QString& targetPath, const std::vector<SourceRow>& rows,
+                         const ImportOptions& options)
 {
     const PartyWords& w = wordsOf(party);
     // Every row is checked before the first write.
@@ -256,11 +255,22 @@ ImportOutcome importRows(Party party, const QString& targetPath, const std::vect
             marks << QStringLiteral("?");
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(quoted(w.table), columnList(party), marks.join(QStringLiteral(", ")));
+        const QString phoneOnFile = QStringLiteral("SELECT 1 FROM %1 WHERE (? <> '' AND \"電話1\" = ?) "
+                                                   "OR (? <> '' AND \"傳真號碼\" = ?) LIMIT 1")
+                                        .arg(quoted(w.table));
         const int codeLimit = masterColumnLimits()[kCode];
         for (size_t r = 0; r < checked.size(); ++r) {
             auto& values = checked[r];
             if (values[kCode].isNull()) {
-                const QString code = nextFreeCode(taken);
+                if (options.refuseRepeatedPhones) {
+                    const QString phone = valueText(values[kPhone1]);
+                    const QString fax = valueText(values[kFax]);
+                    if (!c->select(phoneOnFile, {phone, phone, fax, fax}).isEmpty()) {
+                        outcome.refused << values[kFullName].toString();
+                        continue;
+                    }
+                }
+                const QString code = nextFreeCode(taken, options.firstCode);
                 if (big5Length(code) > codeLimit)
                     throw ExchangeError(QString(), QStringLiteral("第 %1 筆資料沒有%2, 也無法再編出 %3 個字元以內的新%2!")
                                                        .arg(rows[r].number)

@@ -42,18 +42,28 @@ std::array<QVariant, kMasterColumns> checkedRow(Party party, const SourceRow& ro
 
 // The code after the highest of the codes by number (a code of letters followed by digits only; the
 // letters compared first, then the number by value), zero-padded to the width of its digits;
-// "00001" when none is numbered; never one of the taken codes (compared without regard to case).
-QString nextFreeCode(const QStringList& taken);
+// firstCode when none is numbered; never one of the taken codes (compared without regard to case).
+QString nextFreeCode(const QStringList& taken, const QString& firstCode = QStringLiteral("00001"));
+
+// What a source asks of the import beyond the common checks.
+struct ImportOptions {
+    // The code of a code-less row when no stored or imported code is numbered.
+    QString firstCode = QStringLiteral("00001");
+    // A code-less row whose telephone 1 or fax number (when not empty) is on file already, stored
+    // or imported earlier in the run, is refused as repeated instead of getting a code.
+    bool refuseRepeatedPhones = false;
+};
 
 struct ImportOutcome {
     int imported = 0;
-    QStringList refused; // the full names of the rows skipped because their code was taken
+    QStringList refused; // the full names of the rows skipped because their code (or phone) was taken
 };
 
 // Checks every row, then writes them to the party's table of the target file in one transaction.
 // Throws ExchangeError: the target cannot be opened, is not at the program's schema version
 // ("資料庫路徑錯誤!"), a row fails its check, a code cannot be made, or the database refuses a row
 // for another reason than its code; nothing is written then.
-ImportOutcome importRows(Party party, const QString& targetPath, const std::vector<SourceRow>& rows);
+ImportOutcome importRows(Party party, const QString& targetPath, const std::vector<SourceRow>& rows,
+                         const ImportOptions& options = {});
 
 } // namespace exchange

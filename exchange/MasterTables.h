@@ -19,7 +19,11 @@ enum MasterColumn : int {
     kShortName = 1,
     kFullName = 2,
     kCreated = 3, // 建檔日期, a ROC date
+    kTerms = 4,   // 收款方式 / 付款方式
     kTaxRate = 7, // 發票稅率, a number
+    kPhone1 = 8,
+    kClosingDay = 10,
+    kFax = 12,
 };
 
 struct PartyWords {

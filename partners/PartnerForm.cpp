@@ -1,6 +1,7 @@
 #include "partners/PartnerForm.h"
 
 #include "core/General.h"
+#include "core/MenuForms.h"
 #include "partners/Rosters.h"
 #include "platform/report/Output.h"
 #include "core/SharedState.h"
@@ -179,10 +180,10 @@ void PartnerForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(strip, 1);
     QToolBar* bar = makeSecondToolbar(panel, {{QStringLiteral("excel"), QStringLiteral("匯入excel")}});
-    // The Excel import belongs to data exchange, which is not in the program yet.
+    // The Excel import window belongs to data exchange, registered under its form name.
     for (QAction* a : bar->actions())
         if (a->objectName() == u"excel")
-            a->setEnabled(false);
+            a->setEnabled(static_cast<bool>(menuForm(m_words.importForm)));
     bottom->addWidget(bar);
     layout->insertLayout(layout->count() - 1, bottom);
 }
@@ -257,8 +258,10 @@ void PartnerForm::quickFind(const QString& shortName, const QString& phone)
 
 void PartnerForm::secondToolbarClicked(const QString& key)
 {
-    // "excel" opens the import of data exchange once that part of the program is there.
-    Q_UNUSED(key);
+    if (key != u"excel")
+        return;
+    if (const FormFactory importForm = menuForm(m_words.importForm))
+        showForm(importForm(), true);
 }
 
 QString PartnerForm::rosterQuery(QVariantList& params) const

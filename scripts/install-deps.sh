@@ -4,10 +4,13 @@ set -euo pipefail
 # Qt's CMake package for Gui needs the OpenGL headers (libgl-dev, also a dependency of
 # qt6-base-dev); the SQLite driver of Qt SQL is a package of its own (libqt6sql6-sqlite); Qt's own
 # dialogs and buttons speak Traditional Chinese through qt6-translations-l10n (qtbase_zh_TW). The
-# report faces: TW-Kai (fonts-cns11643-kai) for 標楷體, Noto Serif CJK TC for 新細明體.
+# report faces: TW-Kai (fonts-cns11643-kai) for 標楷體, Noto Serif CJK TC for 新細明體. The data
+# exchange reads dBase tables (libshp-dev), .xls (libfreexl-dev) and .xlsx workbooks
+# (libquazip1-qt6-dev); its tests write sample workbooks (libxlsxwriter-dev, python3-xlwt).
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6sql6-sqlite
           libsqlite3-dev libsodium-dev fonts-noto-cjk fonts-arphic-ukai fonts-cns11643-kai
-          qt6-translations-l10n)
+          qt6-translations-l10n libshp-dev libfreexl-dev libquazip1-qt6-dev libxlsxwriter-dev
+          python3-xlwt)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

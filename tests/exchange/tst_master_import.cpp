@@ -86,7 +86,7 @@ private slots:
         testing::TempDatabase db;
         auto* f = testing::openForm<VendorImportForm>();
         QCOMPARE(f->windowTitle(), QStringLiteral("匯入「廠商基本資料」"));
-        QVERIFY(child<QRadioButton>(f, QStringLiteral("opt資料1"))->isChecked());
+        QVERIFY(child<QRadioButton>(f, QStringLiteral("opt資料0"))->isChecked());
         QCOMPARE(QDir::fromNativeSeparators(testing::text(f, QStringLiteral("txt新資料庫路徑"))), db.path());
         QCOMPARE(counters(f), (QStringList{"0", "0", "0"}));
         QCOMPARE(listed(f, QStringLiteral("lst重複廠商名稱")), QStringList());

@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(text(f, QStringLiteral("txt建檔日期")), QStringLiteral("0940315"));
         QVERIFY(!isLocked(testing::child<QLineEdit>(f, QStringLiteral("txt客戶代號"))));
         QCOMPARE(focused()->objectName(), QStringLiteral("txt客戶代號"));
-        // The import of Excel workbooks is shown but not offered yet.
+        // The import of Excel workbooks is shown, not offered while no import window is registered.
         auto* excel = testing::child<QToolBar>(f, QStringLiteral("Toolbar2"))->actions().last();
         QCOMPARE(excel->text(), QStringLiteral("匯入excel"));
         QVERIFY(!excel->isEnabled());

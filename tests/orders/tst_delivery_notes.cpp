@@ -10,6 +10,7 @@
 #include "platform/Schema.h"
 #include "platform/report/PageModel.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <thread>
@@ -215,6 +216,38 @@ private slots:
         OrderForm* f = openForm<OrderForm>();
         QVERIFY(!preview(f, script));
         QCOMPARE(script.messages.last().title, QStringLiteral("印表錯誤"));
+    }
+
+    void printPanelPresetsAndOptions()
+    {
+        TempDatabase db;
+        seed(db);
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990310"), linesOf(1));
+        DialogScript script;
+        OrderForm* f = openForm<OrderForm>();
+        press(f, Qt::Key_F4);
+        QCOMPARE(f->formMode(), QStringLiteral("列印"));
+        // 列印全部 is never offered; 列印單筆 is chosen, yet both range boxes take input on entry.
+        QVERIFY(child<QRadioButton>(f, QStringLiteral("sopt條件設定1"))->isHidden());
+        QVERIFY(child<QRadioButton>(f, QStringLiteral("sopt條件設定0"))->isChecked());
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl列印單筆"))->text(), QStringLiteral("099030001"));
+        QCOMPARE(text(f, QStringLiteral("txt列印範圍0")), QStringLiteral("099030001"));
+        QCOMPARE(text(f, QStringLiteral("txt列印範圍1")), QStringLiteral("zzzzzzzzz"));
+        QVERIFY(!isLocked(child<QLineEdit>(f, QStringLiteral("txt列印範圍0"))));
+        click(f, QStringLiteral("sopt條件設定0"));
+        QVERIFY(isLocked(child<QLineEdit>(f, QStringLiteral("txt列印範圍0"))));
+        // 列印: the printer dialog first, then the printer; the form stays on the panel.
+        click(f, QStringLiteral("ssc列印"));
+        QCOMPARE(script.reports.size(), 1);
+        QCOMPARE(script.reports[0].output, ReportOutput::PrintWithDialog);
+        QCOMPARE(f->formMode(), QStringLiteral("列印"));
+        // From a new order the single number is empty: nothing to print.
+        press(f, Qt::Key_F1);
+        press(f, Qt::Key_F4);
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl列印單筆"))->text(), QString());
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 1);
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|資料庫中沒有符合條件的資料!"));
     }
 
     void twoProgramsPrintingAtOnceEachGetTheirOwn()

@@ -5,6 +5,7 @@
 
 #include "orders/DailyOrders.h"
 #include "platform/Clock.h"
+#include "platform/Formats.h"
 #include "platform/report/PageModel.h"
 
 using namespace platform;
@@ -30,6 +31,9 @@ private slots:
                  {QStringLiteral("D|1|100|100"), QStringLiteral("E|2|100|200"), QStringLiteral("F|3|100|300")});
         addOrder(db, QStringLiteral("099020001"), QStringLiteral("0990215"), {QStringLiteral("G|1|5|5")});
         db.exec(QStringLiteral("UPDATE 明細作業 SET 品名 = 規格 || '品'"));
+        // 請款明細 keeps quantities exact for whoever sums them: 0.1 + 0.2 is 0.3.
+        QCOMPARE(textOf(db.scalar(QStringLiteral("SELECT dsum(數量) FROM 請款明細 WHERE 訂單單號 = '099030002' AND 序 < 3"))),
+                 QStringLiteral("0.3"));
         DialogScript script;
         auto* f = openForm<orders::DailyOrdersForm>();
         QCOMPARE(text(f, QStringLiteral("txt日期_起")), QStringLiteral("0990301"));

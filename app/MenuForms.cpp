@@ -11,6 +11,8 @@
 #include "exchange/ExchangeForms.h"
 #include "memos/MemoForm.h"
 #include "other_income/OtherIncomeForm.h"
+#include "orders/DailyOrders.h"
+#include "orders/DeliveryRemarks.h"
 #include "orders/OrderForm.h"
 #include "materials/StockDocumentForm.h"
 #include "partners/PartnerForm.h"
@@ -48,6 +50,9 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img訂單作業系統1"), singleInstance<orders::OrderForm>());
     registerMenuForm(QStringLiteral("img物料入庫作業1"), singleInstance<materials::StockInForm>());
     registerMenuForm(QStringLiteral("img物料出庫作業1"), singleInstance<materials::StockOutForm>());
+    // 訂單作業: the delivery-note remark line and the daily order list
+    registerMenuForm(QStringLiteral("img送貨附註說明1"), singleInstance<orders::DeliveryRemarksForm>());
+    registerMenuForm(QStringLiteral("img每日訂單明細1"), singleInstance<orders::DailyOrdersForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

@@ -52,3 +52,43 @@ CREATE TABLE 訂單成本 (
     PRIMARY KEY (訂單單號, 序)
 );
 CREATE INDEX 訂單成本_廠商代號 ON 訂單成本 (廠商代號);
+
+-- version 10
+-- The remark line every delivery note prints under its totals: one row, no key. A new database
+-- starts with the three copies' line.
+CREATE TABLE 送貨附註說明 (
+    說明 TEXT
+);
+INSERT INTO 送貨附註說明 (說明) VALUES ('第一聯：公司（白）　　　第二聯：客戶留存（紅）　　　第三聯：會計（黃）');
+
+-- The work rows of a delivery-note print: an order's lines in 序 order, then empty rows up to the
+-- next multiple of seven (one note holds seven). A print writes and reads them inside its own
+-- transaction and rolls it back, so the table holds no rows between prints.
+CREATE TABLE 明細作業報表 (
+    訂單單號 TEXT COLLATE NOCASE,
+    序       INTEGER,
+    規格     TEXT,
+    品名     TEXT,
+    數量     TEXT,
+    單位     TEXT,
+    單價     TEXT,
+    金額     TEXT,
+    備註     TEXT
+);
+CREATE INDEX 明細作業報表_訂單單號 ON 明細作業報表 (訂單單號, 序);
+
+-- The delivery note's rows: each work row with its order, its customer (a customer no longer on
+-- file leaves the customer columns empty) and the remark line. The layout reads the columns by
+-- position, so their order is fixed: 0 訂單單號, 1 訂單日期, 2 客戶全銜, 3 聯絡人, 4 統一編號,
+-- 5 聯絡電話, 6 送貨地址, 7 客戶單號, 8 發票號碼, 9 規格, 10 品名, 11 數量, 12 單位, 13 單價, 14 金額,
+-- 15 序, 16 備註 (the order's), 17 合計, 18 稅額, 19 總計, 20 說明.
+CREATE VIEW 送貨單 AS
+SELECT 明細作業報表.訂單單號 AS 訂單單號, 訂單作業.訂單日期 AS 訂單日期, 客戶資料.客戶全銜 AS 客戶全銜,
+       客戶資料.聯絡人 AS 聯絡人, 客戶資料.統一編號 AS 統一編號, 訂單作業.聯絡電話 AS 聯絡電話,
+       訂單作業.送貨地址 AS 送貨地址, 訂單作業.客戶單號 AS 客戶單號, 訂單作業.發票號碼 AS 發票號碼,
+       明細作業報表.規格 AS 規格, 明細作業報表.品名 AS 品名, 明細作業報表.數量 AS 數量, 明細作業報表.單位 AS 單位,
+       明細作業報表.單價 AS 單價, 明細作業報表.金額 AS 金額, 明細作業報表.序 AS 序, 訂單作業.備註 AS 備註,
+       訂單作業.合計 AS 合計, 訂單作業.稅額 AS 稅額, 訂單作業.總計 AS 總計,
+       (SELECT 說明 FROM 送貨附註說明 LIMIT 1) AS 說明
+FROM (明細作業報表 INNER JOIN 訂單作業 ON 訂單作業.訂單單號 = 明細作業報表.訂單單號)
+     LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號;

@@ -100,9 +100,9 @@ OrderForm::OrderForm()
     s.browseOrder = {kDate, kNo};
     s.drawKeyAtSave = true;
     s.focusAfterShow = kCustomer;
-    s.criteria = {{kNo, QStringLiteral("訂單單號:"), 9, kNo, {}}};
-    s.resultColumns = {{kNo, kNo, 1000}, {kDate, kDate, 900}, {kCustomer, kCustomer, 1000}};
+    setUpSearchAndPrint(s);
     build(s);
+    finishSearchAndPrint();
 
     // The print button opens the delivery notes' panel; the costs wait for the order-cost form.
     QAction* print = button(QStringLiteral("print"));

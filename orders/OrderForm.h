@@ -25,6 +25,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QTimer;
 
 namespace platform {
@@ -57,6 +58,8 @@ public:
     void editRecord() override;
     int showRecord(const QString& code) override;
     void deleteRecord(const QString& code) override;
+    // PrintOrders: the delivery notes the print panel chooses (OrderSearch.cpp).
+    void printRoster(bool preview) override;
 
 protected:
     void buildDataPanel(QWidget* panel, QVBoxLayout* layout) override;
@@ -75,8 +78,16 @@ protected:
     void secondToolbarClicked(const QString& key) override;
     void activated(bool first) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // search and print panels (OrderSearch.cpp)
+    void criterionChosen(int index) override;
+    QString searchSql(QVariantList& params) const override;
+    void buildPrintOptions(QWidget* frame, QVBoxLayout* layout) override;
 
 private:
+    static void setUpSearchAndPrint(core::DataEntrySetup& s);
+    void finishSearchAndPrint();
+    void pickSearchCustomer();
+
     // header
     void setTaxRate(const platform::Decimal& rate);
     void setAddresses(const QStringList& addresses, const QString& text);
@@ -101,6 +112,8 @@ private:
     void afterLineChange();
 
     platform::SpreadGrid* m_grid = nullptr;
+    QPushButton* m_searchCustomer = nullptr; // scmd客戶查詢
+    QRadioButton* m_dotMatrix = nullptr;     // sopt印表機0
     QPushButton* m_deleteLine = nullptr;   // cmd刪除
     QPushButton* m_lineLookup = nullptr;   // cmd輔助
     QPushButton* m_invoiceButton = nullptr; // scmd發票

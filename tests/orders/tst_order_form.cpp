@@ -313,13 +313,15 @@ private slots:
         showAsMenuDoes(customers);
         QTRY_COMPARE(customers->currentCode(), QStringLiteral("C1"));
 
-        // The search panel lists the orders.
+        // The search panel lists the orders' lines (by default of the last two months or so).
+        ClockOverride searchDay(QDate(2010, 3, 20));
         showAsMenuDoes(f);
         const qsizetype before = script.messages.size();
         press(f, Qt::Key_F2);
         QCOMPARE(f->formMode(), QStringLiteral("查詢"));
         QCOMPARE(script.messages.size(), before);
-        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("2"));
+        // 099030001's one line; an order whose customer is gone (ORPHAN) is never listed.
+        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("1"));
     }
 
     void invoiceRefresh()

@@ -129,10 +129,10 @@ private slots:
         for (const char* table : {"訂單作業", "明細作業", "訂單成本"})
             db.exec(QStringLiteral("DROP TABLE %1").arg(QString::fromUtf8(table)));
         db.exec(QStringLiteral("PRAGMA user_version = 1"));
-        // The orders' own step, whatever other steps the program has.
+        // The orders' own first step, whatever other steps the program has.
         std::vector<UpgradeStep> steps;
         for (const UpgradeStep& s : upgradeSteps())
-            if (s.source.contains(QStringLiteral("03_orders")))
+            if (s.source.contains(QStringLiteral("03_orders")) && s.version == 2)
                 steps.push_back(s);
         QCOMPARE(steps.size(), size_t(1));
         UpgradeStepsOverride only(steps);

@@ -795,6 +795,8 @@ void PurchaseForm::PrintPurchaseOrders(bool preview)
         // blank lines to whole pages of five; no other workstation sees or removes them.
         ReportRows rows = core::PrivateWorkRows(
             [&](Connection& c) {
+                // Rows left in the table by earlier prints are out of this one (and stay: rolled back).
+                c.execute(QStringLiteral("DELETE FROM 採購明細報表"));
                 const Rows orders = c.select(QStringLiteral("SELECT 採購單號 FROM 採購資料") + where
                                                  + QStringLiteral(" ORDER BY 採購單號"),
                                              params);

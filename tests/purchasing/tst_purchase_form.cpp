@@ -139,6 +139,46 @@ private slots:
         QCOMPARE(stock(db, QStringLiteral("M02")), QStringLiteral("0"));
     }
 
+    void numbering_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("after the highest of the month, a hand-typed one aside")
+            << QStringList{QStringLiteral("099030001"), QStringLiteral("09903A001"), QStringLiteral("099020007")}
+            << QStringLiteral("099030002");
+        QTest::newRow("serial used up") << QStringList{QStringLiteral("099039999")} << QString();
+    }
+    void numbering()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, saved);
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        for (const QString& no : stored)
+            insertOrder(db, no, QStringLiteral("0990301"), QString(""), {});
+        DialogScript script;
+        auto* f = openForm<PurchaseForm>();
+        typeInto(f, QStringLiteral("txt採購單號"), QString()); // drawn at saving
+        typeInto(f, QStringLiteral("txt廠商代號"), QStringLiteral("V002"));
+        press(f, Qt::Key_Return);
+        press(f, Qt::Key_F8);
+        if (saved.isEmpty()) {
+            QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|09903 的流水號已用到 9999, 無法再取得新的單號!"));
+            QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM 採購資料")), stored.size());
+            QCOMPARE(text(f, QStringLiteral("txt廠商代號")), QStringLiteral("V002")); // the entries stay
+            return;
+        }
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(f->currentCode(), saved);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM 採購資料 WHERE 採購單號 = ?"), {saved}), 1);
+        // The quick find: a number not stored is named as typed.
+        f->QuickFindPurchase(QStringLiteral("099039998"));
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|找不到採購單號「099039998」!"));
+        f->QuickFindPurchase(QStringLiteral("099030001"));
+        QCOMPARE(f->currentCode(), QStringLiteral("099030001"));
+    }
+
     void stockFollowsThePaymentDate()
     {
         ClockOverride clock(kToday);

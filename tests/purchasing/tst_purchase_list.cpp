@@ -2,6 +2,7 @@
 // by vendor, an order's heading fields on its first line only, the count, and the date checks.
 #include "core/SharedState.h"
 #include "platform/Clock.h"
+#include "platform/Schema.h"
 #include "platform/report/PageModel.h"
 #include "purchasing/PurchaseList.h"
 #include "support/FormTesting.h"
@@ -119,6 +120,28 @@ private slots:
         QCOMPARE(script.reports.size(), 1);
         QCOMPARE(printedAll(*script.reports[0].pages, QStringLiteral("txt筆數")), QStringList{"7"});
         QCOMPARE(script.reports[0].pages->textOf(0, QStringLiteral("txt日期_末")), QStringLiteral("999/99/99"));
+    }
+
+    // A database of the version before brings the views of the printout and the list.
+    void upgradeBringsTheViews()
+    {
+        TempDatabase db;
+        std::vector<UpgradeStep> ours;
+        for (const UpgradeStep& s : upgradeSteps())
+            if (s.source.contains(QStringLiteral("09_purchasing")))
+                ours.push_back(s);
+        QCOMPARE(ours.size(), size_t(1));
+        QCOMPARE(ours[0].version, 9);
+        db.exec(QStringLiteral("DROP VIEW 採購單"));
+        db.exec(QStringLiteral("DROP VIEW 採購明細表"));
+        db.exec(QStringLiteral("PRAGMA user_version = 8"));
+        UpgradeStepsOverride steps(ours);
+        QVERIFY(!upgradeDatabase(db.path()).isEmpty());
+        seed(db);
+        orders(db);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(筆數) FROM 採購明細表")).toInt(), 7);
+        QCOMPARE(db.select(QStringLiteral("SELECT * FROM 採購單")).fieldCount(), 23);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 9);
     }
 };
 

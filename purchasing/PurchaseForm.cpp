@@ -775,56 +775,13 @@ void PurchaseForm::PrintPurchaseOrders(bool preview)
 {
     if (!readPrintCriteria())
         return;
-    // The orders of the chosen option: the one shown, all, or a range of numbers (values bound).
-    QString where;
-    QVariantList params;
-    if (PrintRangeFrom == u"-8") {
-        where = QStringLiteral(" WHERE 採購單號 = ?");
-        params << PrintRangeTo;
-    } else if (PrintRangeFrom != u"-9") {
-        where = QStringLiteral(" WHERE 採購單號 BETWEEN ? AND ?");
-        params << nonNull(PrintRangeFrom) << nonNull(PrintRangeTo);
-    }
     ContinuousPaper = m_dotMatrix->isChecked();
     SecondReportLayout = chosenReport() == 1;
-
     platform::PrintOptions options = core::DocumentPrintOptions();
     options.errorIcon = MsgIcon::Information;
     try {
-        // The work rows of this print only: every order's lines renumbered from 1 and padded with
-        // blank lines to whole pages of five; no other workstation sees or removes them.
-        ReportRows rows = core::PrivateWorkRows(
-            [&](Connection& c) {
-                // Rows left in the table by earlier prints are out of this one (and stay: rolled back).
-                c.execute(QStringLiteral("DELETE FROM 採購明細報表"));
-                const Rows orders = c.select(QStringLiteral("SELECT 採購單號 FROM 採購資料") + where
-                                                 + QStringLiteral(" ORDER BY 採購單號"),
-                                             params);
-                for (int o = 0; o < orders.recordCount(); ++o) {
-                    const QString number = orders.text(0, o);
-                    const Rows lines = c.select(QStringLiteral("SELECT 物料代號, 物料名稱, 數量, 單位, 單價, 小計, 備註 "
-                                                               "FROM 採購明細 WHERE 採購單號 = ? ORDER BY 序"),
-                                                {number});
-                    const int n = lines.recordCount();
-                    for (int r = 0; r < n; ++r) {
-                        QVariantList values;
-                        for (int col = 0; col < 7; ++col) {
-                            const QVariant v = lines.value(col, r);
-                            values << (v.isNull() ? QVariant(QStringLiteral("")) : v);
-                        }
-                        values << r + 1 << number;
-                        c.execute(QStringLiteral("INSERT INTO 採購明細報表 (物料代號, 物料名稱, 數量, 單位, 單價, 小計, "
-                                                 "備註, 序, 採購單號) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                  values);
-                    }
-                    const int padded = n == 0 ? 5 : (n + 4) / 5 * 5;
-                    for (int r = n; r < padded; ++r)
-                        c.execute(QStringLiteral("INSERT INTO 採購明細報表 (序, 採購單號) VALUES (?, ?)"), {r + 1, number});
-                }
-            },
-            QStringLiteral("SELECT * FROM 採購單") + where + QStringLiteral(" ORDER BY 採購單號, 序"), params);
         auto layout = std::make_unique<PurchaseOrderReport>();
-        layout->setData(std::move(rows));
+        layout->setData(PurchasePrintRows(PrintRangeFrom, PrintRangeTo));
         core::printReport(std::move(layout), preview ? ReportOutput::Preview : ReportOutput::PrintWithDialog, options,
                           this);
     } catch (const DbError& e) {

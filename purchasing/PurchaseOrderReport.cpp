@@ -1,6 +1,7 @@
 #include "purchasing/PurchaseOrderReport.h"
 
 #include "core/General.h"
+#include "core/Printing.h"
 #include "core/SharedState.h"
 #include "platform/Formats.h"
 
@@ -37,6 +38,48 @@ QString lineAmount(const QString& text)
 }
 
 } // namespace
+
+ReportRows PurchasePrintRows(const QString& from, const QString& to)
+{
+    QString where;
+    QVariantList params;
+    if (from == u"-8") {
+        where = QStringLiteral(" WHERE 採購單號 = ?");
+        params << (to.isNull() ? QStringLiteral("") : to);
+    } else if (from != u"-9") {
+        where = QStringLiteral(" WHERE 採購單號 BETWEEN ? AND ?");
+        params << (from.isNull() ? QStringLiteral("") : from) << (to.isNull() ? QStringLiteral("") : to);
+    }
+    auto fill = [&](Connection& c) {
+        // Rows left in the table by earlier prints are out of this one (and stay: rolled back).
+        c.execute(QStringLiteral("DELETE FROM 採購明細報表"));
+        const Rows orders
+            = c.select(QStringLiteral("SELECT 採購單號 FROM 採購資料") + where + QStringLiteral(" ORDER BY 採購單號"), params);
+        for (int o = 0; o < orders.recordCount(); ++o) {
+            const QString number = orders.text(0, o);
+            const Rows lines = c.select(QStringLiteral("SELECT 物料代號, 物料名稱, 數量, 單位, 單價, 小計, 備註 FROM 採購明細 "
+                                                       "WHERE 採購單號 = ? ORDER BY 序"),
+                                        {number});
+            const int n = lines.recordCount();
+            for (int r = 0; r < n; ++r) {
+                QVariantList values;
+                for (int col = 0; col < 7; ++col) {
+                    const QVariant v = lines.value(col, r);
+                    values << (v.isNull() ? QVariant(QStringLiteral("")) : v);
+                }
+                values << r + 1 << number;
+                c.execute(QStringLiteral("INSERT INTO 採購明細報表 (物料代號, 物料名稱, 數量, 單位, 單價, 小計, 備註, 序, "
+                                         "採購單號) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          values);
+            }
+            const int padded = n == 0 ? 5 : (n + 4) / 5 * 5;
+            for (int r = n; r < padded; ++r)
+                c.execute(QStringLiteral("INSERT INTO 採購明細報表 (序, 採購單號) VALUES (?, ?)"), {r + 1, number});
+        }
+    };
+    return core::PrivateWorkRows(fill, QStringLiteral("SELECT * FROM 採購單") + where + QStringLiteral(" ORDER BY 採購單號, 序"),
+                                 params);
+}
 
 PurchaseOrderReport::PurchaseOrderReport() : Report(QStringLiteral("rpt採購單_xp"))
 {

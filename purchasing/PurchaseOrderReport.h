@@ -8,8 +8,19 @@
 // the unit prices, amounts and totals.
 #pragma once
 #include "platform/report/Report.h"
+#include "platform/report/ReportRows.h"
+
+#include <QString>
 
 namespace purchasing {
+
+// The rows of one purchase-order print, read from the view 採購單: the orders of number `to` when
+// `from` is "-8", every order when it is "-9", else the numbers from `from` to `to`. Each order's
+// lines are copied into the work table 採購明細報表 renumbered from 1 and padded with blank lines to a
+// multiple of five (five for an order without lines). The work rows are this print's own
+// (core::PrivateWorkRows): a print at another workstation neither sees nor removes them, and the
+// table is left as it was. Throws DbError.
+platform::ReportRows PurchasePrintRows(const QString& from, const QString& to);
 
 class PurchaseOrderReport : public platform::Report {
 public:

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/report/PageModel.h"
 #include "purchasing/PurchaseForm.h"
+#include "purchasing/PurchaseOrderReport.h"
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
 #include "PurchaseTesting.h"
@@ -12,6 +13,9 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QtTest>
+
+#include <latch>
+#include <thread>
 
 using namespace platform;
 using namespace testing;
@@ -144,6 +148,44 @@ private slots:
         QCOMPARE(names.size(), 6);
         QVERIFY(!names.contains(QStringLiteral("別台的")));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 採購明細報表")).toInt(), 2);
+    }
+
+    // Two programs printing different orders at the same moment each get exactly their own rows.
+    void twoProgramsPrintingAtOnce()
+    {
+        TempDatabase db;
+        seed(db);
+        orders(db);
+        std::latch ready(2);
+        QString failure;
+        auto run = [&](const QString& number, ReportRows& out) {
+            ready.arrive_and_wait();
+            try {
+                for (int i = 0; i < 20; ++i)
+                    out = purchasing::PurchasePrintRows(QStringLiteral("-8"), number);
+            } catch (const DbError& e) {
+                failure = e.description();
+            }
+        };
+        ReportRows first, second;
+        std::thread a(run, QStringLiteral("099030001"), std::ref(first));
+        std::thread b(run, QStringLiteral("099030002"), std::ref(second));
+        a.join();
+        b.join();
+        QCOMPARE(failure, QString());
+        const struct {
+            const ReportRows& rows;
+            QString number;
+            int count;
+        } cases[] = {{first, QStringLiteral("099030001"), 5}, {second, QStringLiteral("099030002"), 10}};
+        for (const auto& c : cases) {
+            QCOMPARE(c.rows.recordCount(), c.count);
+            for (int r = 0; r < c.count; ++r) {
+                QCOMPARE(c.rows.text(0, r), c.number);
+                QCOMPARE(c.rows.value(8, r).toInt(), r + 1);
+            }
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 採購明細報表")).toInt(), 0);
     }
 };
 

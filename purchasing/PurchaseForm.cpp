@@ -350,6 +350,10 @@ bool PurchaseForm::enterPressed(QWidget* w)
         m_grid->setActiveCell(1, 1);
         return true;
     }
+    // An empty staff box fetches nobody and opens no lookup: Enter just moves on.
+    for (const QString& staff : {kRequester, kBuyer})
+        if (w == field(staff) && fieldText(staff).trimmed().isEmpty())
+            return false;
     return DataEntryForm::enterPressed(w);
 }
 

@@ -83,6 +83,10 @@ private slots:
         press(f, Qt::Key_Return);
         QCOMPARE(label(f, QStringLiteral("lbl廠商簡稱")), QStringLiteral("大華紙業"));
         QCOMPARE(text(f, QStringLiteral("txt聯絡電話")), QStringLiteral("02-1111"));
+        // An empty staff box opens no lookup.
+        QCOMPARE(focused(), child<QWidget>(f, QStringLiteral("txt申購人員代號")));
+        press(f, Qt::Key_Return);
+        QCOMPARE(focused(), child<QWidget>(f, QStringLiteral("txt聯絡電話")));
         typeInto(f, QStringLiteral("txt採購人員代號"), QStringLiteral("王採購"));
         press(f, Qt::Key_Return);
         QCOMPARE(text(f, QStringLiteral("txt採購人員代號")), QStringLiteral("S01"));

@@ -17,6 +17,8 @@
 #include "materials/StockDocumentForm.h"
 #include "partners/PartnerForm.h"
 #include "price_lists/PriceListForm.h"
+#include "purchasing/PurchaseForm.h"
+#include "purchasing/PurchaseList.h"
 #include "quotations/DefaultRemarkForm.h"
 #include "quotations/QuotationForm.h"
 #include "staff_banks_phrases/BankForm.h"
@@ -34,6 +36,9 @@ void InstallMenuForms()
 
     // 採購作業: materials and stock
     registerMenuForm(QStringLiteral("img物料管理系統1"), singleInstance<materials::MaterialForm>());
+    // 採購作業: purchase orders and the purchase list
+    registerMenuForm(QStringLiteral("img採購作業系統1"), singleInstance<purchasing::PurchaseForm>());
+    registerMenuForm(QStringLiteral("img採購明細表1"), singleInstance<purchasing::PurchaseListForm>());
     // 發票作業: the invoice registers
     registerMenuForm(QStringLiteral("img客戶發票登錄1"), singleInstance<invoice_registers::CustomerInvoiceForm>());
     registerMenuForm(QStringLiteral("img廠商發票登錄1"), singleInstance<invoice_registers::VendorInvoiceForm>());

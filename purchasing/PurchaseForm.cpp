@@ -1,0 +1,951 @@
+#include "purchasing/PurchaseForm.h"
+
+#include "core/Fml.h"
+#include "core/General.h"
+#include "core/Numbering.h"
+#include "core/Printing.h"
+#include "core/SharedState.h"
+#include "lookups/Fetch.h"
+#include "lookups/Lookups.h"
+#include "lookups/PartyFields.h"
+#include "materials/Stock.h"
+#include "partners/PartnerForm.h"
+#include "platform/Big5.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Formats.h"
+#include "platform/SpreadGrid.h"
+#include "purchasing/PurchaseOrderReport.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <tuple>
+
+using namespace platform;
+using core::EntryField;
+
+namespace purchasing {
+
+namespace {
+
+const QString kTable = QStringLiteral("採購資料");
+const QString kLines = QStringLiteral("採購明細");
+const QString kNo = QStringLiteral("採購單號");
+const QString kDate = QStringLiteral("採購日期");
+const QString kVendor = QStringLiteral("廠商代號");
+const QString kVendorName = QStringLiteral("廠商簡稱");
+const QString kRequester = QStringLiteral("申購人員代號");
+const QString kBuyer = QStringLiteral("採購人員代號");
+const QString kPhone = QStringLiteral("聯絡電話");
+const QString kFax = QStringLiteral("傳真號碼");
+const QString kRemark = QStringLiteral("備註");
+const QString kInvoice = QStringLiteral("發票號碼");
+const QString kPaid = QStringLiteral("帳款確認");
+const QString kPayments = QStringLiteral("付款銷帳明細");
+
+// The grid's columns: heading, byte limit, width in characters, display format.
+struct LineColumn {
+    const char* heading;
+    int bytes;
+    double width;
+    const char* format;
+};
+const LineColumn kColumns[] = {
+    {"物料代號", 15, 15, ""},  {"物料名稱", 100, 40, ""}, {"數量", 10, 10, "0.00"}, {"單位", 4, 7, ""},
+    {"單價", 10, 10, "0.000"}, {"小計", 10, 10, "0"},     {"備註", 50, 26, ""},
+};
+constexpr int kColCode = 1, kColName = 2, kColQuantity = 3, kColUnit = 4, kColPrice = 5, kColAmount = 6,
+              kColRemark = 7;
+
+QString shortest(const Decimal& d)
+{
+    return d.normalized().toString();
+}
+
+QVariant stored(const Decimal& d)
+{
+    const Decimal n = d.normalized();
+    if (n.scale() == 0)
+        return QVariant::fromValue<qlonglong>(n.toLongLong());
+    return n.toString();
+}
+
+QString nonNull(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+EntryField staffField(const QString& column, const QString& caption, const QString& nameColumn, const QString& button)
+{
+    EntryField f = EntryField::party(column, caption, nameColumn, &FetchStaff,
+                                     [](QWidget* form) { lookups::showModal<lookups::StaffLookup>(form); });
+    f.button = button;
+    f.lookupListsAll = true;
+    return f;
+}
+
+} // namespace
+
+PurchaseForm::PurchaseForm()
+{
+    core::DataEntrySetup s;
+    s.formName = QStringLiteral("frm採購作業系統");
+    s.caption = QStringLiteral("採購作業系統");
+    s.exitQuestion = QStringLiteral("確定離開採購作業系統嗎？");
+    s.table = kTable;
+    s.keyColumn = kNo;
+    s.keyCaption = kNo;
+    s.fields = {
+        EntryField::text(kNo, QStringLiteral("採購單號:"), 9).upper(),
+        EntryField::date(kDate, QStringLiteral("採購日期:"))
+            .startsAs([] { return RocToday(); })
+            .dateError(QStringLiteral("「採購日期」輸入錯誤!")),
+        lookups::vendorField(kVendor, QStringLiteral("廠商名稱:"), kVendorName),
+        staffField(kRequester, QStringLiteral("申購人員:"), QStringLiteral("申購人員"), QStringLiteral("scmd申購人員")),
+        EntryField::text(kPhone, QStringLiteral("聯絡電話:"), 20),
+        EntryField::text(kFax, QStringLiteral("傳真號碼:"), 20),
+        staffField(kBuyer, QStringLiteral("採購人員:"), QStringLiteral("採購人員"), QStringLiteral("scmd採購人員")),
+        EntryField::remark(kRemark, QStringLiteral("備　　註:"), 40),
+        EntryField::text(kInvoice, QStringLiteral("發票號碼:"), 10).upper(),
+        EntryField::date(kPaid, QStringLiteral("付款日期:")).dateError(QStringLiteral("「付款日期」輸入錯誤!")),
+    };
+    s.requiredMessage = QStringLiteral("「廠商」、「採購日期」欄位不可為空白!");
+    s.dateCheckOrder = {kDate, kPaid};
+    s.browseOrder = {kDate, kNo};
+    s.focusAfterShow = kDate;
+    s.drawKeyAtSave = true;
+    s.startsInAdd = true;
+    s.criteria = {
+        {QStringLiteral("採購單號"), QStringLiteral("採購單號:"), 10, QStringLiteral("採購資料.採購單號"), {}},
+        {QStringLiteral("廠商名稱"), QStringLiteral("廠商名稱:"), 20, QString(), {}},
+        {QStringLiteral("物料代號"), QStringLiteral("物料代號:"), 15, QStringLiteral("採購明細.物料代號"), {}},
+        {QStringLiteral("物料名稱"), QStringLiteral("物料名稱:"), 50, QStringLiteral("採購明細.物料名稱"), {}},
+        {QStringLiteral("採購人員"), QStringLiteral("採購人員:"), 20, QString(), {}},
+        {QStringLiteral("發票號碼"), QStringLiteral("發票號碼:"), 10, QStringLiteral("採購資料.發票號碼"), {}},
+        {QStringLiteral("付款日期"), QStringLiteral("廠商名稱:"), 20, QString(), {}},
+    };
+    s.criterionBoxes = 3;
+    s.focusGridAfterSearch = true;
+    s.resultColumns = {
+        {QStringLiteral("採購資料.採購單號"), QStringLiteral("採購單號"), 1000},
+        {QStringLiteral("採購資料.採購日期"), QStringLiteral("採購日期"), 900},
+        {QStringLiteral("廠商資料.廠商簡稱"), QStringLiteral("廠商"), 1000},
+        {QStringLiteral("採購明細.物料代號"), QStringLiteral("物料代號"), 1200},
+        {QStringLiteral("採購明細.物料名稱"), QStringLiteral("物料名稱"), 2800},
+        {QStringLiteral("採購明細.數量"), QStringLiteral("數量"), 700},
+        {QStringLiteral("採購明細.單價"), QStringLiteral("單價"), 700},
+        {QStringLiteral("採購明細.小計"), QStringLiteral("小計"), 700},
+        {QStringLiteral("採購資料.帳款確認"), QStringLiteral("付款日期"), 900},
+        {QStringLiteral("採購資料.發票號碼"), QStringLiteral("發票號碼"), 0},
+    };
+    s.reports = {QStringLiteral("採購單"), QStringLiteral("不列印單價")};
+    build(s);
+
+    // The print panel starts on the order shown.
+    if (auto* single = findChild<QRadioButton*>(QStringLiteral("sopt條件設定0")))
+        single->click();
+    setCopyEnabled(false);
+}
+
+// ---- the data panel ----
+
+void PurchaseForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
+{
+    m_toolbar2 = makeSecondToolbar(panel, {{QStringLiteral("複製"), QStringLiteral("複製")},
+                                           {QStringLiteral("速查"), QStringLiteral("速查")},
+                                           {QStringLiteral("廠商"), QStringLiteral("廠商")}});
+    const QHash<QString, QString> tips = {{QStringLiteral("複製"), QStringLiteral("複製採購單")},
+                                          {QStringLiteral("速查"), QStringLiteral("速查")},
+                                          {QStringLiteral("廠商"), QStringLiteral("廠商管理系統")}};
+    for (QAction* a : m_toolbar2->actions())
+        if (tips.contains(a->objectName()))
+            a->setToolTip(tips.value(a->objectName()));
+    layout->addWidget(m_toolbar2);
+
+    auto* header = new QGridLayout;
+    auto caption = [panel](const QString& text) { return new QLabel(text, panel); };
+    auto place = [&](const QString& column, const QString& text, int row, int col) {
+        header->addWidget(caption(text), row, col * 2);
+        header->addWidget(field(column), row, col * 2 + 1);
+    };
+    auto party = [&](const QString& column, const QString& text, int row, int col, int span) {
+        auto* box = new QHBoxLayout;
+        field(column)->setMaximumWidth(field(column)->fontMetrics().horizontalAdvance(QString(12, u'N')) + 12);
+        lookupButton(column)->setFixedWidth(32);
+        box->addWidget(field(column));
+        box->addWidget(lookupButton(column));
+        box->addWidget(nameLabel(column), 1);
+        header->addWidget(caption(text), row, col * 2);
+        header->addLayout(box, row, col * 2 + 1, 1, span * 2 - 1);
+    };
+    place(kNo, QStringLiteral("採購單號:"), 0, 0);
+    place(kDate, QStringLiteral("採購日期:"), 0, 1);
+    party(kVendor, QStringLiteral("廠商名稱:"), 1, 0, 2);
+    party(kRequester, QStringLiteral("申購人員:"), 2, 0, 1);
+    party(kBuyer, QStringLiteral("採購人員:"), 2, 1, 1);
+    place(kPhone, QStringLiteral("聯絡電話:"), 3, 0);
+    place(kFax, QStringLiteral("傳真號碼:"), 3, 1);
+    place(kInvoice, QStringLiteral("發票號碼:"), 4, 0);
+    auto* paidRow = new QHBoxLayout;
+    auto* today = new QPushButton(QStringLiteral("今日"), panel);
+    today->setObjectName(QStringLiteral("cmd日期"));
+    today->setAutoDefault(false);
+    today->setFocusPolicy(Qt::NoFocus);
+    connect(today, &QPushButton::clicked, this, [this] { setFieldText(kPaid, RocToday()); });
+    paidRow->addWidget(field(kPaid));
+    paidRow->addWidget(today);
+    header->addWidget(caption(QStringLiteral("付款日期:")), 4, 2);
+    header->addLayout(paidRow, 4, 3);
+    header->addWidget(caption(QStringLiteral("備　　註:")), 5, 0);
+    field(kRemark)->setMaximumHeight(60);
+    header->addWidget(field(kRemark), 5, 1, 1, 3);
+    for (int c = 0; c < 2; ++c)
+        header->setColumnStretch(c * 2 + 1, 1);
+    layout->addLayout(header);
+
+    auto* lines = new QWidget(panel);
+    buildGrid(lines);
+    layout->addWidget(lines, 1);
+
+    auto* totals = new QHBoxLayout;
+    totals->addStretch(1);
+    for (auto [name, text, label] : {std::tuple{"lbl合計", "合計:", &m_sum}, std::tuple{"lbl稅額", "稅額:", &m_tax},
+                                     std::tuple{"lbl總計", "總計:", &m_total}}) {
+        totals->addWidget(caption(QString::fromUtf8(text)));
+        *label = new QLabel(panel);
+        (*label)->setObjectName(QString::fromUtf8(name));
+        (*label)->setMinimumWidth(90);
+        (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        (*label)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        totals->addWidget(*label);
+    }
+    layout->addLayout(totals);
+}
+
+void PurchaseForm::buildGrid(QWidget* parent)
+{
+    auto* h = new QHBoxLayout(parent);
+    h->setContentsMargins(0, 0, 0, 0);
+    m_grid = new SpreadGrid(parent);
+    m_grid->setObjectName(QStringLiteral("fml明細"));
+    m_grid->setMaxCol(7);
+    m_grid->setMaxRow(SpreadGrid::kMaxRows);
+    int col = 1;
+    for (const LineColumn& c : kColumns) {
+        const QString format = QString::fromUtf8(c.format);
+        m_grid->defineCol(col++, QString::fromUtf8(c.heading), c.width, format,
+                          format.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+    }
+    FmlSetRowHeight(400, m_grid);
+    h->addWidget(m_grid, 1);
+    auto* buttons = new QVBoxLayout;
+    m_deleteLine = new QPushButton(QStringLiteral("明細刪除"), parent);
+    m_deleteLine->setObjectName(QStringLiteral("cmd刪除"));
+    m_lookupLine = new QPushButton(QStringLiteral("輔助(F9)"), parent);
+    m_lookupLine->setObjectName(QStringLiteral("cmd輔助"));
+    for (QPushButton* b : {m_deleteLine, m_lookupLine}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    h->addLayout(buttons);
+
+    connect(m_grid, &SpreadGrid::keyPress, this, [this](int& k) { gridKeyPress(k); });
+    connect(m_grid, &SpreadGrid::keyDown, this, [this](int& k, int shift) { gridKeyDown(k, shift); });
+    connect(m_grid, &SpreadGrid::startEdit, this, [this](QString& t, bool& c) { gridStartEdit(t, c); });
+    connect(m_grid, &SpreadGrid::endEdit, this, [this](QString& t, bool& c) { gridEndEdit(t, c); });
+    connect(m_grid, &SpreadGrid::activeCellChanged, this, [this] { enterGridCell(); });
+    connect(m_grid, &SpreadGrid::dropDownPicked, this, [this](int id) { takeDropDownPick(id); });
+    connect(m_grid, &SpreadGrid::recalculated, this, [this] { RecalcTotals(); });
+    connect(m_deleteLine, &QPushButton::clicked, this, [this] { deleteLine(); });
+    connect(m_lookupLine, &QPushButton::clicked, this, [this] {
+        m_grid->setFocus();
+        MaterialLineLookup();
+    });
+}
+
+void PurchaseForm::activated(bool first)
+{
+    if (first) {
+        // The phrases of the unit list, once per opening.
+        readReporting(QStringLiteral("取得所有片語資料錯誤"), [this](Connection& c) {
+            m_phrases = c.select(QStringLiteral("SELECT * FROM 片語資料 ORDER BY 代號"));
+        });
+    }
+    DataEntryForm::activated(first);
+}
+
+void PurchaseForm::afterFieldsCleared()
+{
+    if (!m_grid)
+        return; // while the frame is being built
+    m_lineCount = 0;
+    FmlClear(m_grid);
+    RecalcTotals();
+}
+
+void PurchaseForm::setCopyEnabled(bool on)
+{
+    for (QAction* a : m_toolbar2->actions())
+        if (a->objectName() == u"複製")
+            a->setEnabled(on);
+}
+
+// ---- modes ----
+
+void PurchaseForm::addRecord()
+{
+    DataEntryForm::addRecord();
+    setCopyEnabled(false);
+    for (const QString& column : {kVendor, kRequester, kBuyer})
+        lookupButton(column)->setEnabled(true);
+}
+
+void PurchaseForm::editRecord()
+{
+    DataEntryForm::editRecord();
+    // An order to act on only when one was found (the record keys say so).
+    const bool found = button(QStringLiteral("del"))->isEnabled();
+    setCopyEnabled(found);
+    for (const QString& column : {kVendor, kRequester, kBuyer})
+        lookupButton(column)->setEnabled(found);
+}
+
+void PurchaseForm::showByCode(const QString& code)
+{
+    DataEntryForm::showByCode(code);
+    setCopyEnabled(true);
+    for (const QString& column : {kVendor, kRequester, kBuyer})
+        lookupButton(column)->setEnabled(true);
+}
+
+void PurchaseForm::prepareNewRecord()
+{
+    CurrentTaxRate = 0;
+    CurrentClosingDay.clear();
+    DataEntryForm::prepareNewRecord();
+}
+
+QString PurchaseForm::proposeKey(Connection& c)
+{
+    return core::NextDocumentNumber(c, kTable, kNo, core::NumberPrefix::RocMonth, platform::today(), 4);
+}
+
+bool PurchaseForm::enterPressed(QWidget* w)
+{
+    if (w == field(kPaid)) {
+        // From the payment date into the first cell of the lines.
+        PadFieldZeros(w, 7);
+        m_grid->setFocus();
+        m_grid->setActiveCell(1, 1);
+        return true;
+    }
+    // An empty staff box fetches nobody and opens no lookup: Enter just moves on.
+    for (const QString& staff : {kRequester, kBuyer})
+        if (w == field(staff) && fieldText(staff).trimmed().isEmpty())
+            return false;
+    return DataEntryForm::enterPressed(w);
+}
+
+void PurchaseForm::partyChosen(const EntryField& f)
+{
+    if (f.column != kVendor)
+        return;
+    setFieldText(kPhone, LookupText(2));
+    setFieldText(kFax, LookupText(3));
+    CurrentTaxRate = Val(LookupText(5)).toDouble();
+    CurrentClosingDay = LookupText(7);
+    RecalcTotals();
+}
+
+// ---- showing ----
+
+void PurchaseForm::fillFields(const Rows& rows)
+{
+    // The vendor's name comes with its tax rate in readDetails (it is no column of the header).
+    for (const EntryField& f : setup().fields) {
+        setFieldText(f.column, rows.text(f.column, 0));
+        if (f.kind == EntryField::Kind::Party && f.column != kVendor)
+            nameLabel(f.column)->setText(rows.text(f.nameColumn, 0).trimmed()); // after its code
+    }
+    m_sum->setText(shortest(Val(rows.text(QStringLiteral("合計"), 0))));
+    m_tax->setText(shortest(Val(rows.text(QStringLiteral("稅額"), 0))));
+    m_total->setText(shortest(Val(rows.text(QStringLiteral("總計"), 0))));
+}
+
+void PurchaseForm::readDetails(Connection& c, const QString& code)
+{
+    CurrentTaxRate = 0;
+    CurrentClosingDay.clear();
+    const Rows vendor = c.select(
+        QStringLiteral("SELECT 廠商資料.廠商簡稱, 廠商資料.發票稅率, 廠商資料.結帳日 FROM 廠商資料 INNER JOIN 採購資料 "
+                       "ON 廠商資料.廠商代號 = 採購資料.廠商代號 WHERE 採購資料.採購單號 = ?"),
+        {code});
+    if (vendor.isEmpty()) {
+        setFieldText(kVendor, QString());
+        throw DbError(QStringLiteral("找不到此筆採購單的廠商資料!"));
+    }
+    nameLabel(kVendor)->setText(vendor.text(0, 0));
+    CurrentTaxRate = Val(vendor.text(1, 0)).toDouble();
+    CurrentClosingDay = vendor.text(2, 0);
+
+    const Rows lines = c.select(QStringLiteral("SELECT 物料代號, 物料名稱, 數量, 單位, 單價, 小計, 備註 FROM 採購明細 "
+                                               "WHERE 採購單號 = ? ORDER BY 序"),
+                                {code});
+    m_lineCount = lines.recordCount(); // before the grid recalculates its totals
+    if (m_lineCount > 0)
+        FmlPutData(m_grid, lines);
+    // Numbers in their shortest form (12.5, not 12.50).
+    for (int r = 1; r <= m_lineCount; ++r)
+        for (int col : {kColQuantity, kColPrice, kColAmount})
+            if (!m_grid->text(r, col).isEmpty())
+                m_grid->setText(r, col, shortest(m_grid->number(r, col)));
+    FmlCountRow(m_lineCount, m_grid);
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    // The stored totals stay on show until a line changes.
+    const Rows totals = c.select(QStringLiteral("SELECT 合計, 稅額, 總計 FROM 採購資料 WHERE 採購單號 = ?"), {code});
+    if (!totals.isEmpty()) {
+        m_sum->setText(shortest(Val(totals.text(0, 0))));
+        m_tax->setText(shortest(Val(totals.text(1, 0))));
+        m_total->setText(shortest(Val(totals.text(2, 0))));
+    }
+}
+
+QVariantList PurchaseForm::readSnapshot(Connection& c, const QString& code)
+{
+    QVariantList state = DataEntryForm::readSnapshot(c, code);
+    if (state.isEmpty())
+        return state;
+    // The lines belong to the order as the user saw it.
+    const Rows lines = c.select(QStringLiteral("SELECT * FROM 採購明細 WHERE 採購單號 = ? ORDER BY 序"), {code});
+    for (int r = 0; r < lines.recordCount(); ++r)
+        for (const QVariant& v : lines.record(r))
+            state << v;
+    return state;
+}
+
+// ---- saving ----
+
+void PurchaseForm::saveRecord()
+{
+    if (busy())
+        return;
+    m_grid->commitEdit();
+    RecalcTotals();
+    DataEntryForm::saveRecord();
+}
+
+bool PurchaseForm::validateRecord()
+{
+    // A code whose name was never found is dropped.
+    for (const QString& column : {kVendor, kRequester, kBuyer})
+        if (nameLabel(column)->text().trimmed().isEmpty())
+            setFieldText(column, QString());
+    if (formMode() == kEdit && fieldText(kNo).trimmed().isEmpty()) {
+        msgBox(QStringLiteral("「採購單號」欄位不可為空白!"), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("錯誤"));
+        field(kNo)->setFocus();
+        return false;
+    }
+    if (nameLabel(kVendor)->text().trimmed().isEmpty() || fieldText(kDate).trimmed().isEmpty()) {
+        msgBox(setup().requiredMessage, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("錯誤"));
+        field(kNo)->setFocus();
+        return false;
+    }
+    return DataEntryForm::validateRecord(); // the two dates
+}
+
+void PurchaseForm::extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool) const
+{
+    columns.emplace_back(QStringLiteral("合計"), stored(Val(m_sum->text())));
+    columns.emplace_back(QStringLiteral("稅額"), stored(Val(m_tax->text())));
+    columns.emplace_back(QStringLiteral("總計"), stored(Val(m_total->text())));
+}
+
+std::vector<std::pair<QString, QVariant>> PurchaseForm::headerColumns(bool update) const
+{
+    std::vector<std::pair<QString, QVariant>> columns;
+    fieldColumns(columns, update);
+    extraColumns(columns, update);
+    std::erase_if(columns, [](const auto& c) { return c.first == kVendorName; });
+    return columns;
+}
+
+void PurchaseForm::refuseWhenPaidOut(Connection& c, const QString& number, const QString& message)
+{
+    if (!tableExists(c, kPayments))
+        return;
+    if (c.count(QStringLiteral("SELECT 1 FROM 付款銷帳明細 WHERE 幣別 = ? COLLATE NOCASE AND 來源 = '採購'"), {number}) > 0)
+        throw DbError(message);
+}
+
+// Takes back what the stored order moved: its stored lines, when its stored payment date is set.
+void PurchaseForm::undoStoredStock(Connection& c, const QString& number)
+{
+    const Rows header = c.select(QStringLiteral("SELECT 帳款確認 FROM 採購資料 WHERE 採購單號 = ?"), {number});
+    if (header.isEmpty() || header.text(0, 0).isEmpty())
+        return;
+    const Rows lines = c.select(QStringLiteral("SELECT 物料代號, 數量 FROM 採購明細 WHERE 採購單號 = ? ORDER BY 序"), {number});
+    for (int r = 0; r < lines.recordCount(); ++r)
+        materials::MoveStock(c, lines.text(0, r), lines.value(1, r), -1);
+}
+
+// Adds the lines on the form when the order is saved paid.
+void PurchaseForm::moveStockOfForm(Connection& c)
+{
+    if (fieldText(kPaid).trimmed().isEmpty())
+        return;
+    for (int r = 1; r <= m_lineCount; ++r)
+        materials::MoveStock(c, m_grid->text(r, kColCode).trimmed(), m_grid->number(r, kColQuantity), +1);
+}
+
+void PurchaseForm::writeRecord(Connection& c, bool update)
+{
+    const QString number = keyBeingSaved();
+    const auto columns = headerColumns(update);
+    QStringList names;
+    QVariantList values;
+    for (const auto& [column, value] : columns) {
+        names << u'[' + column + u']';
+        values << value;
+    }
+    if (!update) {
+        c.execute(QStringLiteral("INSERT INTO 採購資料 (%1) VALUES (%2)")
+                      .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(u',')),
+                  values);
+    } else {
+        const QString old = currentCode().trimmed();
+        if (number.compare(old, Qt::CaseInsensitive) != 0)
+            refuseWhenPaidOut(c, old, QStringLiteral("因為此筆採購單已有付款銷帳資料紀錄, 故無法修改採購單號!"));
+        undoStoredStock(c, old);
+        c.execute(QStringLiteral("DELETE FROM 採購明細 WHERE 採購單號 = ?"), {old});
+        values << old;
+        const int changed = c.execute(QStringLiteral("UPDATE 採購資料 SET %1 = ? WHERE 採購單號 = ?")
+                                          .arg(names.join(QStringLiteral(" = ?, "))),
+                                      values);
+        if (changed == 0)
+            throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
+    }
+    writeLines(c, number);
+    moveStockOfForm(c);
+}
+
+void PurchaseForm::writeLines(Connection& c, const QString& number)
+{
+    // Every row up to the count, a blank one included.
+    for (int r = 1; r <= m_lineCount; ++r) {
+        c.execute(QStringLiteral("INSERT INTO 採購明細 (物料代號, 物料名稱, 數量, 單位, 單價, 小計, 備註, 序, 採購單號) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {nonNull(m_grid->text(r, kColCode).trimmed()), nonNull(m_grid->text(r, kColName).trimmed()),
+                   stored(m_grid->number(r, kColQuantity)), nonNull(m_grid->text(r, kColUnit).trimmed()),
+                   stored(m_grid->number(r, kColPrice)), stored(m_grid->number(r, kColAmount)),
+                   nonNull(m_grid->text(r, kColRemark).trimmed()), r, number});
+    }
+}
+
+void PurchaseForm::afterSaved(bool update)
+{
+    if (!update) {
+        // The new order is shown for editing.
+        loadKeyList();
+        showByCode(currentCode());
+        return;
+    }
+    DataEntryForm::afterSaved(update);
+}
+
+void PurchaseForm::CopyPurchase()
+{
+    CopyKind = QStringLiteral("採購");
+    DialogConfirmed = false;
+    QString proposal;
+    readReporting(setup().nextKeyErrorTitle, [&](Connection& c) { proposal = proposeKey(c); });
+    DialogKey = proposal;
+    lookups::showModal<lookups::CopyDialog>(this);
+    if (!DialogConfirmed)
+        return;
+
+    // The same preparation and checks as a save, on the new number and date.
+    m_grid->commitEdit();
+    RecalcTotals();
+    for (const QString& column : {kVendor, kRequester, kBuyer})
+        if (nameLabel(column)->text().trimmed().isEmpty())
+            setFieldText(column, QString());
+    QString number = DialogKey.trimmed();
+    QString date = DialogNewDate.trimmed();
+    PadZeros(date, 7);
+    if (number.isEmpty()) {
+        msgBox(QStringLiteral("「採購單號」欄位不可為空白!"), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("錯誤"));
+        return;
+    }
+    if (fieldText(kVendor).trimmed().isEmpty() || date.isEmpty()) {
+        msgBox(setup().requiredMessage, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("錯誤"));
+        return;
+    }
+    if (CheckRocDate(date) == 9) {
+        msgBox(QStringLiteral("「採購日期」輸入錯誤!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("錯誤"));
+        return;
+    }
+    const QString typed = number;
+    const bool written = writeInTransaction(
+        formMode() == kAdd ? QStringLiteral("儲存錯誤") : QStringLiteral("更新錯誤"), [&](Connection& c) {
+            // The proposal is drawn again here when another workstation has taken it meanwhile.
+            if (number == proposal && c.count(QStringLiteral("SELECT 1 FROM 採購資料 WHERE 採購單號 = ?"), {number}) > 0)
+                number = proposeKey(c);
+            auto columns = headerColumns(false);
+            QStringList names;
+            QVariantList values;
+            for (auto& [column, value] : columns) {
+                if (column == kNo)
+                    value = number;
+                else if (column == kDate)
+                    value = date;
+                else if (column == kInvoice || column == kPaid)
+                    value = QVariant(); // the copy is unpaid
+                names << u'[' + column + u']';
+                values << value;
+            }
+            c.execute(QStringLiteral("INSERT INTO 採購資料 (%1) VALUES (%2)")
+                          .arg(names.join(QStringLiteral(", ")),
+                               QStringList(names.size(), QStringLiteral("?")).join(u',')),
+                      values);
+            writeLines(c, number);
+        });
+    if (!written)
+        return; // the order shown stays the current one
+    if (number != typed)
+        msgBox(kNo + QStringLiteral("「") + typed + QStringLiteral("」已被使用, 本筆資料存為「") + number
+                   + QStringLiteral("」!"),
+               MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
+    msgBox(QStringLiteral("資料複製完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
+    loadKeyList();
+    showByCode(number);
+}
+
+// ---- deleting ----
+
+void PurchaseForm::removeRecord(Connection& c, const QString& code)
+{
+    refuseWhenPaidOut(c, code, QStringLiteral("因為此筆採購單已有付款銷帳資料紀錄, 故無法刪除紀錄!"));
+    undoStoredStock(c, code);
+    DataEntryForm::removeRecord(c, code); // fails (all rolled back) when another workstation deleted it first
+    c.execute(QStringLiteral("DELETE FROM 採購明細 WHERE 採購單號 = ?"), {code});
+    c.execute(QStringLiteral("DELETE FROM 採購明細報表 WHERE 採購單號 = ?"), {code});
+}
+
+// ---- the second toolbar ----
+
+void PurchaseForm::secondToolbarClicked(const QString& key)
+{
+    if (key == u"複製") {
+        CopyPurchase();
+    } else if (key == u"速查") {
+        QuickLookupKind = QStringLiteral("採購");
+        lookups::showModal<lookups::QuickFindPrompt>(this);
+        if (!DialogKey.isEmpty())
+            QuickFindPurchase(DialogKey);
+    } else if (key == u"廠商") {
+        FetchVendor(fieldText(kVendor).trimmed());
+        OpenAtCode = LookupText(0);
+        showForm(FormRegistry::instance<partners::VendorForm>(), false);
+    }
+}
+
+void PurchaseForm::QuickFindPurchase(const QString& number)
+{
+    bool found = false;
+    if (!readReporting(QStringLiteral("速查錯誤"), [&](Connection& c) {
+            found = c.count(QStringLiteral("SELECT 1 FROM 採購資料 WHERE 採購單號 = ?"), {number}) > 0;
+        }))
+        return;
+    if (!found) {
+        msgBox(QStringLiteral("找不到採購單號「") + number + QStringLiteral("」!"), MsgButtons::Ok, MsgIcon::Exclamation,
+               QStringLiteral("訊息"));
+        return;
+    }
+    showByCode(number);
+}
+
+// ---- the search panel ----
+
+void PurchaseForm::criterionChosen(int index)
+{
+    QLineEdit* from = criterionBox(1);
+    QLineEdit* to = criterionBox(2);
+    if (!from || !to)
+        return;
+    if (from->property("purchaseDates").isNull()) {
+        // Set up once: the date boxes take digits and get their leading zero when left.
+        for (QLineEdit* box : {from, to}) {
+            box->setProperty("purchaseDates", true);
+            SetDigitFilter(box, 1);
+            connect(box, &QLineEdit::editingFinished, box, [box] { PadFieldZeros(box, 7); });
+        }
+    }
+    for (int i = 1; i <= 2; ++i) {
+        criterionLabel(i)->setVisible(true);
+        criterionBox(i)->setVisible(true);
+        limitBox(criterionBox(i), 7);
+    }
+    criterionLabel(1)->setText(QStringLiteral("起始日期:"));
+    criterionLabel(2)->setText(QStringLiteral("結束日期:"));
+    from->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
+    to->setText(RocMonthEnd());
+    if (index == 5) {
+        for (int i = 1; i <= 2; ++i) {
+            criterionLabel(i)->setVisible(false);
+            criterionBox(i)->setVisible(false);
+        }
+    } else if (index == 6) {
+        criterionLabel(2)->setVisible(false);
+        to->setVisible(false);
+        criterionLabel(1)->setText(QStringLiteral("帳款確認:"));
+        from->clear();
+    }
+}
+
+QString PurchaseForm::searchSql(QVariantList& params) const
+{
+    QStringList columns;
+    for (const core::ResultColumn& r : setup().resultColumns)
+        columns << r.expression + QStringLiteral(" AS [") + r.name + u']';
+    columns << QStringLiteral("採購資料.採購單號 AS [H採購單號]");
+    const int index = std::clamp(chosenCriterion(), 0, static_cast<int>(setup().criteria.size()) - 1);
+    const QString text = containing(criterionBox(0)->text().trimmed());
+    QString where;
+    switch (index) {
+    case 1:
+    case 6:
+        where = QStringLiteral("(廠商資料.廠商代號 LIKE ? OR 廠商資料.廠商簡稱 LIKE ?)");
+        params << text << text;
+        break;
+    case 4:
+        where = QStringLiteral("(採購資料.採購人員代號 LIKE ? OR 採購資料.採購人員 LIKE ?)");
+        params << text << text;
+        break;
+    default:
+        where = setup().criteria[index].column + QStringLiteral(" LIKE ?");
+        params << text;
+        break;
+    }
+    if (index == 6) {
+        where += QStringLiteral(" AND 採購資料.帳款確認 LIKE ?");
+        params << containing(criterionBox(1)->text().trimmed());
+    } else if (index != 5) {
+        // Both ends as typed: an empty end matches nothing.
+        where += QStringLiteral(" AND 採購資料.採購日期 BETWEEN ? AND ?");
+        params << criterionBox(1)->text().trimmed() << criterionBox(2)->text().trimmed();
+    }
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+           + QStringLiteral(" FROM (廠商資料 INNER JOIN 採購資料 ON 廠商資料.廠商代號 = 採購資料.廠商代號) "
+                            "LEFT JOIN 採購明細 ON 採購資料.採購單號 = 採購明細.採購單號 WHERE ")
+           + where + QStringLiteral(" ORDER BY 採購資料.採購日期 DESC, 採購資料.採購單號 DESC, 採購明細.序");
+}
+
+// ---- printing ----
+
+void PurchaseForm::buildPrintOptions(QWidget* frame, QVBoxLayout* layout)
+{
+    auto* row = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("印表機:"), frame);
+    caption->setObjectName(QStringLiteral("Label2"));
+    row->addWidget(caption);
+    auto* box = new QWidget(frame);
+    box->setObjectName(QStringLiteral("pic印表機"));
+    auto* options = new QHBoxLayout(box);
+    options->setContentsMargins(0, 0, 0, 0);
+    m_dotMatrix = new QRadioButton(QStringLiteral("點陣"), box);
+    m_dotMatrix->setObjectName(QStringLiteral("sopt印表機0"));
+    auto* laser = new QRadioButton(QStringLiteral("噴墨、雷射"), box);
+    laser->setObjectName(QStringLiteral("sopt印表機1"));
+    m_dotMatrix->setChecked(true);
+    options->addWidget(m_dotMatrix);
+    options->addWidget(laser);
+    row->addWidget(box);
+    row->addStretch(1);
+    layout->addLayout(row);
+}
+
+void PurchaseForm::PrintPurchaseOrders(bool preview)
+{
+    if (!readPrintCriteria())
+        return;
+    ContinuousPaper = m_dotMatrix->isChecked();
+    SecondReportLayout = chosenReport() == 1;
+    platform::PrintOptions options = core::DocumentPrintOptions();
+    options.errorIcon = MsgIcon::Information;
+    try {
+        auto layout = std::make_unique<PurchaseOrderReport>();
+        layout->setData(PurchasePrintRows(PrintRangeFrom, PrintRangeTo));
+        core::printReport(std::move(layout), preview ? ReportOutput::Preview : ReportOutput::PrintWithDialog, options,
+                          this);
+    } catch (const DbError& e) {
+        msgBox(e.description(), MsgButtons::Ok, options.errorIcon, options.errorTitle);
+    }
+}
+
+// ---- the detail grid ----
+
+void PurchaseForm::gridKeyPress(int& keyCode)
+{
+    if (keyCode == 13 || keyCode == 8)
+        return;
+    if (!FmlPrevRowFilled(m_grid)) {
+        keyCode = 0;
+        msgBox(QStringLiteral("前一列資料尚未輸入!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告"));
+        return;
+    }
+    const QString heading = m_grid->colHeading(m_grid->col());
+    if (heading == u"物料代號")
+        keyCode = UpperKey(keyCode);
+    else if (heading == u"數量")
+        keyCode = FilterKey(keyCode, 7);
+    else if (heading == u"單價")
+        keyCode = FilterKey(keyCode, 3);
+    else if (heading == u"小計")
+        keyCode = FilterKey(keyCode, 1);
+}
+
+void PurchaseForm::gridKeyDown(int& keyCode, int)
+{
+    if (keyCode != 120 || !FmlPrevRowFilled(m_grid))
+        return;
+    keyCode = 0;
+    MaterialLineLookup();
+}
+
+void PurchaseForm::gridStartEdit(QString& text, bool&)
+{
+    const QString heading = m_grid->colHeading(m_grid->col());
+    if (heading == u"物料代號" || heading == u"物料名稱" || heading == u"備註")
+        text = m_grid->text(m_grid->row(), m_grid->col());
+}
+
+void PurchaseForm::gridEndEdit(QString& text, bool& cancel)
+{
+    m_grid->discardEditCommit(); // the cell is written here, by the column's rule
+    const int row = m_grid->row();
+    const int col = m_grid->col();
+    const QString heading = m_grid->colHeading(col);
+    const int limit = col >= 1 && col <= 7 ? kColumns[col - 1].bytes : 0;
+    auto lineAmount = [&] {
+        m_grid->setNumber(row, kColAmount, (m_grid->number(row, kColQuantity) * m_grid->number(row, kColPrice)).rounded(0));
+    };
+    if (limit > 0 && big5Length(text) > limit) {
+        m_grid->setText(row, col, LeftBytes(text, limit));
+        msgBox(QStringLiteral("最多只可輸入%1個字!").arg(limit), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("訊息"));
+    } else if (heading == u"物料名稱" || heading == u"單位" || heading == u"備註") {
+        m_grid->setText(row, col, text);
+    } else if (heading == u"數量" || heading == u"單價") {
+        m_grid->setText(row, col, shortest(Val(text).rounded(heading == u"數量" ? 2 : 3)));
+        lineAmount();
+    } else if (heading == u"小計") {
+        m_grid->setText(row, col, shortest(Val(text).rounded(0)));
+    } else if (heading == u"物料代號") {
+        FetchMaterial(text);
+        if (LookupText(0).isEmpty()) {
+            ExtraFilter = nameLabel(kVendor)->text().trimmed();
+            LookupSeed = text;
+            lookups::showModal<lookups::MaterialLookup>(this);
+            ExtraFilter.clear();
+        }
+        if (LookupText(0).isEmpty())
+            cancel = true; // the cell keeps what it held
+        else
+            fillLineFromLookup();
+    }
+    m_grid->setFocus();
+    if (!cancel)
+        countLine();
+}
+
+void PurchaseForm::fillLineFromLookup()
+{
+    const int row = m_grid->row();
+    m_grid->setText(row, kColCode, LookupText(0));
+    m_grid->setText(row, kColName, LookupText(1));
+    m_grid->setText(row, kColUnit, LookupText(4));
+    m_grid->setText(row, kColPrice, LookupText(2));
+}
+
+void PurchaseForm::countLine()
+{
+    FmlCountRow(m_lineCount, m_grid);
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+}
+
+void PurchaseForm::MaterialLineLookup()
+{
+    if (!FmlPrevRowFilled(m_grid) || m_grid->colHeading(m_grid->col()) != u"物料代號")
+        return;
+    ExtraFilter = nameLabel(kVendor)->text().trimmed();
+    LookupSeed = m_grid->activeText();
+    lookups::showModal<lookups::MaterialLookup>(this);
+    ExtraFilter.clear();
+    if (LookupText(0).isEmpty())
+        return;
+    fillLineFromLookup();
+    countLine();
+    m_grid->setCol(kColName);
+}
+
+void PurchaseForm::enterGridCell()
+{
+    m_dropDownId = m_grid->findDropDown(m_grid->objectName());
+    if (GridDropDown* list = m_grid->dropDown(m_dropDownId))
+        list->setShown(false);
+    m_lookupLine->setEnabled(false);
+    if (FmlPrevRowFilled(m_grid)) {
+        const QString heading = m_grid->colHeading(m_grid->col());
+        if (heading == u"物料代號") {
+            FmlEnableIfPrevRowFilled(m_lookupLine, m_grid);
+        } else if (heading == u"單位") {
+            m_dropDownId = FmlFillDropDown(QString(), QStringLiteral("C-單位"), m_grid, m_dropDownId, m_phrases);
+            FmlShowDropDown(m_dropDownId, m_grid);
+        }
+    }
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+}
+
+void PurchaseForm::takeDropDownPick(int id)
+{
+    GridDropDown* list = m_grid->dropDown(id);
+    if (!list || list->selectedIndex() == -1)
+        return;
+    m_grid->setActiveText(list->itemText(list->selectedIndex()));
+    countLine();
+}
+
+void PurchaseForm::deleteLine()
+{
+    if (m_grid->row() > m_lineCount)
+        return;
+    FmlDeleteRow(m_grid, 0);
+    --m_lineCount;
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    m_grid->setFocus();
+}
+
+void PurchaseForm::RecalcTotals()
+{
+    if (!m_grid || !m_sum)
+        return;
+    Decimal sum;
+    for (int r = 1; r <= m_lineCount; ++r)
+        sum += m_grid->number(r, kColAmount);
+    const Decimal tax = (sum * Decimal::fromDouble(CurrentTaxRate)).dividedBy(Decimal(100)).rounded(0);
+    m_sum->setText(shortest(sum));
+    m_tax->setText(shortest(tax));
+    m_total->setText(shortest(sum + tax));
+}
+
+} // namespace purchasing

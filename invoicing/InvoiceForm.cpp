@@ -340,6 +340,12 @@ bool InvoiceForm::enterPressed(QWidget* w)
     return DataEntryForm::enterPressed(w);
 }
 
+void InvoiceForm::partyChosen(const EntryField&)
+{
+    // The customer's rate stays for whichever form reads it next; the invoice's tax is a fixed 5 %.
+    CurrentTaxRate = Val(LookupText(5)).toDouble();
+}
+
 // ---- modes ----
 
 void InvoiceForm::addRecord()

@@ -54,6 +54,7 @@ protected:
     void fillFields(const platform::Rows& rows) override;
     void readDetails(platform::Connection& c, const QString& code) override;
     bool enterPressed(QWidget* field) override;
+    void partyChosen(const core::EntryField& f) override;
     bool mayDelete(const QString& code) override;
     void removeRecord(platform::Connection& c, const QString& code) override;
     QString searchSql(QVariantList& params) const override;

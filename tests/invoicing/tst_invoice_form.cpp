@@ -238,6 +238,49 @@ private slots:
         QVERIFY(db.scalar("SELECT 發票號碼 FROM 訂單作業").isNull());
     }
 
+    void renumberedInvoiceTakesItsLinesAndOrderAlong()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        insertRow(db, "訂單作業", {{"訂單單號", "115020001"}, {"客戶代號", "C001"}, {"發票號碼", "AB00001000"}});
+        storedInvoice(db, "AB00001000", "115020001");
+        DialogScript script;
+        InvoiceForm* f = openForm<InvoiceForm>();
+        f->showByCode("AB00001000");
+        QTest::mouseClick(child<QLineEdit>(f, "txt發票號碼"), Qt::LeftButton); // 確定修改發票號碼? Yes
+        typeInto(f, "txt發票號碼", "AB00001005");
+        press(f, Qt::Key_F8);
+        QCOMPARE(column(db, "SELECT 發票號碼 FROM 發票列印作業"), QStringLiteral("AB00001005"));
+        QCOMPARE(column(db, "SELECT 發票號碼, 發票品名 FROM 發票明細"), QStringLiteral("AB00001005|名片"));
+        QCOMPARE(db.scalar("SELECT 發票號碼 FROM 訂單作業").toString(), QStringLiteral("AB00001005"));
+    }
+
+    void searchByCustomerNameAndVoidedOnly()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        storedInvoice(db, "AB00001000");
+        storedInvoice(db, "AB00001001");
+        db.exec("UPDATE 發票列印作業 SET 作廢 = 'Y' WHERE 發票號碼 = 'AB00001001'");
+        storedInvoice(db, "AB00001002");
+        db.exec("UPDATE 發票列印作業 SET 建檔日期 = '114-01-10' WHERE 發票號碼 = 'AB00001002'"); // before the date range
+        DialogScript script;
+        InvoiceForm* f = openForm<InvoiceForm>();
+        press(f, Qt::Key_F2);
+        f->chooseCriterion(1);
+        f->setCriterionText("大同'");
+        f->runSearch();
+        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("0")); // an apostrophe is only a character
+        f->setCriterionText("大同");
+        f->runSearch();
+        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("2"));
+        child<QCheckBox>(f, "chk作廢")->click();
+        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("1"));
+        QCOMPARE(f->resultGrid()->text(1, 9), QStringLiteral("AB00001001"));
+    }
+
     void invoiceWithoutItsCustomerIsShownAndListed()
     {
         ClockOverride clock(kToday);
@@ -250,7 +293,7 @@ private slots:
         QCOMPARE(text(f, "txt客戶代號"), QStringLiteral("GONE"));
         QCOMPARE(f->grid()->text(1, 2), QStringLiteral("名片"));
         press(f, Qt::Key_F2);
-        QCOMPARE(f->resultGrid()->rowCount() - 1, 1);
+        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("1"));
     }
 
     void orderHandsOverAndTakesTheNumber()

@@ -114,6 +114,36 @@ private slots:
         QCOMPARE(text(f, "txt發票號碼"), QStringLiteral("AB00001001"));
     }
 
+    void lineAmountsRoundHalfAwayFromZero_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("cells"); // 數量|單價|金額 as stored
+        QTest::newRow("2 x 12.5") << "2" << "12.5" << "2|12.5|25";
+        QTest::newRow("5 x 0.5") << "5" << "0.5" << "5|0.5|3";
+        QTest::newRow("1.15 x 10") << "1.15" << "10" << "1.15|10|12";
+        QTest::newRow("places kept") << "2.125" << "12.3456" << "2.13|12.346|26";
+    }
+    void lineAmountsRoundHalfAwayFromZero()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, price);
+        QFETCH(QString, cells);
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        DialogScript script;
+        InvoiceForm* f = openForm<InvoiceForm>();
+        typeCell(f->grid(), 1, 2, "名片");
+        typeCell(f->grid(), 1, 3, quantity);
+        typeCell(f->grid(), 1, 4, price);
+        QCOMPARE(f->grid()->text(1, 3) + u'|' + f->grid()->text(1, 4) + u'|' + f->grid()->text(1, 5), cells);
+        // A row below an empty one takes no typing.
+        typeCell(f->grid(), 3, 2, "x");
+        QCOMPARE(lastMessage(script), QStringLiteral("警告|前一列資料尚未輸入!"));
+        QCOMPARE(f->grid()->text(3, 2), QString());
+    }
+
     void usedUpPeriodLeavesTheNumberEmpty()
     {
         ClockOverride clock(kToday);

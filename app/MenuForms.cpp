@@ -8,6 +8,8 @@
 #include "materials/MaterialForm.h"
 #include "invoice_registers/InvoiceRegisterForm.h"
 #include "exchange/ExcelForms.h"
+#include "invoicing/InvoiceForm.h"
+#include "invoicing/InvoiceRollsForm.h"
 #include "exchange/ExchangeForms.h"
 #include "memos/MemoForm.h"
 #include "other_income/OtherIncomeForm.h"
@@ -42,6 +44,9 @@ void InstallMenuForms()
     // 發票作業: the invoice registers
     registerMenuForm(QStringLiteral("img客戶發票登錄1"), singleInstance<invoice_registers::CustomerInvoiceForm>());
     registerMenuForm(QStringLiteral("img廠商發票登錄1"), singleInstance<invoice_registers::VendorInvoiceForm>());
+    // 發票作業: uniform invoices and their number rolls
+    registerMenuForm(QStringLiteral("img發票列印作業1"), singleInstance<invoicing::InvoiceForm>());
+    registerMenuForm(QStringLiteral("img發票月份資料1"), singleInstance<invoicing::InvoiceRollsForm>());
     // 牌價資料 (price lists)
     registerMenuForm(QStringLiteral("img客戶牌價資料1"), singleInstance<price_lists::CustomerPriceListForm>());
     registerMenuForm(QStringLiteral("img廠商牌價資料1"), singleInstance<price_lists::VendorPriceListForm>());

@@ -153,8 +153,23 @@ void OrderForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     m_invoiceButton = new QPushButton(QStringLiteral("發票"), panel);
     m_invoiceButton->setObjectName(QStringLiteral("scmd發票"));
     m_invoiceButton->setToolTip(QStringLiteral("發票列印作業"));
-    m_invoiceButton->setEnabled(false); // until uniform invoices can take an order
+    m_invoiceButton->setEnabled(false); // while an order is shown
     m_invoiceButton->setAutoDefault(false);
+    connect(m_invoiceButton, &QPushButton::clicked, this, [this] {
+        // Invoicing takes the shown order; the number its save writes back shows through Timer1.
+        const FormFactory invoices = menuForm(QStringLiteral("img發票列印作業1"));
+        if (!invoices || m_currentCode.isEmpty())
+            return;
+        platform::Form* form = invoices();
+        if (form->isVisible()) {
+            msgBox(QStringLiteral("發票列印作業已開啟，請先關閉再執行此功能！"), MsgButtons::Ok, MsgIcon::Critical, kErrorTitle);
+            return;
+        }
+        InvoiceOrderNo = m_currentCode.trimmed();
+        OrderInvoiceNo = fieldText(kInvoice).trimmed();
+        startInvoiceRefresh();
+        showForm(form, true);
+    });
     flags->addWidget(m_paid);
     flags->addWidget(m_received);
     flags->addStretch(1);
@@ -287,6 +302,7 @@ int OrderForm::showRecord(const QString& code)
         status = DataEntryForm::showRecord(code);
     }
     m_loading = false;
+    m_invoiceButton->setEnabled(status == 0);
     if (status != 0) {
         m_copy->setEnabled(false);
         return status;

@@ -1,0 +1,941 @@
+#include "invoicing/InvoiceForm.h"
+
+#include "core/Fml.h"
+#include "core/General.h"
+#include "core/SharedState.h"
+#include "invoicing/InvoiceNumbers.h"
+#include "lookups/Fetch.h"
+#include "lookups/Lookups.h"
+#include "lookups/PartyFields.h"
+#include "platform/Big5.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Formats.h"
+#include "platform/SpreadGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+using namespace platform;
+using core::EntryField;
+
+namespace invoicing {
+
+namespace {
+
+const QString kTable = QStringLiteral("發票列印作業");
+const QString kNo = QStringLiteral("發票號碼");
+const QString kDate = QStringLiteral("建檔日期");
+const QString kPeriod = QStringLiteral("發票月份");
+const QString kTime = QStringLiteral("建檔時間");
+const QString kCustomer = QStringLiteral("客戶代號");
+const QString kCustomerName = QStringLiteral("客戶簡稱");
+const QString kTaxKind = QStringLiteral("課稅別");
+const QString kVoid = QStringLiteral("作廢");
+const QString kMonth = QStringLiteral("請款年月");
+const QString kOrder = QStringLiteral("訂單單號");
+const QString kErrorTitle = QStringLiteral("錯誤");
+
+// The grid's columns: heading, byte limit, width in characters.
+struct LineColumn {
+    const char* heading;
+    int bytes;
+    double width;
+};
+const LineColumn kColumns[] = {
+    {"品名代號", 20, 12}, {"發票品名", 100, 34}, {"數量", 10, 9}, {"單價", 10, 9}, {"金額", 10, 10},
+};
+constexpr int kColCode = 1, kColName = 2, kColQuantity = 3, kColPrice = 4, kColAmount = 5;
+
+QString shortest(const Decimal& d)
+{
+    return d.normalized().toString();
+}
+
+QVariant stored(const Decimal& d)
+{
+    const Decimal n = d.normalized();
+    if (n.scale() == 0)
+        return QVariant::fromValue<qlonglong>(n.toLongLong());
+    return n.toString();
+}
+
+QString nonNull(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+QString nowTime()
+{
+    return platform::now().time().toString(QStringLiteral("HH:mm"));
+}
+
+} // namespace
+
+InvoiceForm::InvoiceForm()
+{
+    core::DataEntrySetup s;
+    s.formName = QStringLiteral("frm發票列印作業");
+    s.caption = QStringLiteral("發票列印作業");
+    s.exitQuestion = QStringLiteral("確定離開發票列印作業嗎？");
+    s.table = kTable;
+    s.keyColumn = kNo;
+    s.keyCaption = kNo;
+    EntryField taxKind;
+    taxKind.column = kTaxKind;
+    taxKind.caption = QStringLiteral("課  稅  別:");
+    taxKind.kind = EntryField::Kind::Choice;
+    taxKind.choices = {kTaxable, kZeroRated, kExempt};
+    taxKind.startsAs(kTaxable);
+    EntryField voided;
+    voided.column = kVoid;
+    voided.caption = QStringLiteral("作　　廢:");
+    voided.kind = EntryField::Kind::Choice;
+    voided.choices = {QStringLiteral("N"), QStringLiteral("Y")};
+    voided.startsAs(QStringLiteral("N"));
+    s.fields = {
+        EntryField::text(kNo, QStringLiteral("發票號碼:"), 10).upper(),
+        EntryField::text(kDate, QStringLiteral("建檔日期:"), 10).startsAs([] { return InvoiceDateOf(platform::today()); }),
+        EntryField::text(kPeriod, QStringLiteral("發票月份:"), 7).digits().startsAs([] {
+            return InvoicePeriodOf(platform::today());
+        }),
+        EntryField::text(kTime, QStringLiteral("建檔時間:"), 5).startsAs([] { return nowTime(); }),
+        lookups::customerField(kCustomer, QStringLiteral("客戶名稱:"), kCustomerName),
+        taxKind,
+        voided,
+        EntryField::text(QStringLiteral("備註1"), QStringLiteral("備　　註:"), 50),
+        EntryField::text(QStringLiteral("備註2"), QString(), 50),
+        EntryField::text(QStringLiteral("備註3"), QString(), 50),
+        EntryField::text(kMonth, QStringLiteral("請款年月:"), 5).digits(),
+        EntryField::text(kOrder, QString(), 9).shown(),
+    };
+    s.fields[4].lookupListsAll = true;
+    s.requiredMessage = QStringLiteral("(1)「發票號碼」、「建檔日期」、「發票月份」、「客戶」欄位不可為空白!\r\n"
+                                       "(2)「發票明細」需至少有一筆資料!");
+    s.browseOrder = {kDate, kTime, kNo};
+    s.readOnlyWhenShown = {kMonth};
+    s.focusAfterShow = kDate;
+    s.startsInAdd = true;
+    s.nextKeyErrorTitle = QStringLiteral("取得發票號碼流水號錯誤");
+    s.keyListErrorTitle = QStringLiteral("取得所有發票號碼錯誤");
+    s.criteria = {
+        {QStringLiteral("發票號碼"), QStringLiteral("發  票  號  碼:"), 10, QStringLiteral("發票列印作業.發票號碼"), {}},
+        {QStringLiteral("客戶名稱"), QStringLiteral("客  戶  名  稱:"), 20, QStringLiteral("發票列印作業.客戶代號"), {}},
+        {QStringLiteral("發票月份"), QStringLiteral("發  票  月  份:"), 7, QStringLiteral("發票列印作業.發票月份"), {}},
+        {QStringLiteral("課  稅  別"), QStringLiteral("課    稅    別:"), 0, QStringLiteral("發票列印作業.課稅別"),
+         {kTaxable, kZeroRated, kExempt}},
+        {QStringLiteral("作　　廢"), QStringLiteral("作　　　　廢:"), 0, QStringLiteral("發票列印作業.作廢"),
+         {QStringLiteral("N"), QStringLiteral("Y")}},
+    };
+    s.criterionBoxes = 4;
+    s.focusGridAfterSearch = true;
+    s.resultColumns = {
+        {QStringLiteral("發票列印作業.發票號碼"), QStringLiteral("發票號碼"), 1500},
+        {QStringLiteral("發票列印作業.建檔日期"), QStringLiteral("建檔日期"), 1200},
+        {QStringLiteral("客戶資料.客戶簡稱"), QStringLiteral("客戶"), 1600},
+        {QStringLiteral("發票列印作業.課稅別"), QStringLiteral("課稅別"), 1000},
+        {QStringLiteral("發票列印作業.作廢"), QStringLiteral("作廢"), 700},
+        {QStringLiteral("發票列印作業.合計"), QStringLiteral("合計"), 1300},
+        {QStringLiteral("發票列印作業.稅額"), QStringLiteral("稅額"), 1300},
+        {QStringLiteral("發票列印作業.總計"), QStringLiteral("總計"), 1300},
+        {QStringLiteral("發票列印作業.發票月份"), QStringLiteral("發票月份"), 0},
+    };
+    s.sortCaption = QStringLiteral("排序方式");
+    s.sortOptions = {
+        {QStringLiteral("發票號碼"), QStringLiteral("發票列印作業.發票號碼 DESC")},
+        {QStringLiteral("建檔日期"),
+         QStringLiteral("發票列印作業.建檔日期 DESC, 發票列印作業.建檔時間 DESC, 發票列印作業.發票號碼 DESC")},
+        {QStringLiteral("客        戶"), QStringLiteral("發票列印作業.客戶代號 DESC, 發票列印作業.發票號碼 DESC")},
+        {QStringLiteral("總        計"), QStringLiteral("發票列印作業.總計, 發票列印作業.發票號碼 DESC")},
+    };
+    s.defaultSort = 1;
+    build(s);
+
+    // The order number travels with the invoice but is not shown.
+    field(kOrder)->hide();
+    // The settings window and the print panel come with invoice printing.
+    addToolButton(QStringLiteral("設定"), QStringLiteral("設定"), QStringLiteral("設定"), QStringLiteral("print"), false)
+        ->setEnabled(false);
+    for (const char* name : {"ssc列印", "ssc預覽列印"})
+        if (auto* b = findChild<QPushButton*>(QString::fromUtf8(name)))
+            b->setEnabled(false);
+
+    // The search panel's filter of voided invoices, beside the sort options.
+    if (auto* sort = findChild<QRadioButton*>(QStringLiteral("opt排序0")); sort && sort->parentWidget()->layout()) {
+        m_voidedOnly = new QCheckBox(QStringLiteral("作廢"), sort->parentWidget());
+        m_voidedOnly->setObjectName(QStringLiteral("chk作廢"));
+        sort->parentWidget()->layout()->addWidget(m_voidedOnly);
+        connect(m_voidedOnly, &QCheckBox::clicked, this, [this] { runSearch(); });
+    }
+
+    auto* taxCombo = static_cast<QComboBox*>(field(kTaxKind));
+    connect(taxCombo, &QComboBox::activated, this, [this] { recalcTotals(); });
+    field(kMonth)->installEventFilter(this);
+}
+
+// ---- the data panel ----
+
+void InvoiceForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
+{
+    auto* header = new QGridLayout;
+    auto caption = [panel](const QString& text) { return new QLabel(text, panel); };
+    auto place = [&](const QString& column, const QString& text, int row, int col, int span = 1) {
+        header->addWidget(caption(text), row, col * 2);
+        header->addWidget(field(column), row, col * 2 + 1, 1, span * 2 - 1);
+    };
+    place(kNo, QStringLiteral("發票號碼:"), 0, 0);
+    place(kDate, QStringLiteral("建檔日期:"), 0, 1);
+    place(kPeriod, QStringLiteral("發票月份:"), 1, 0);
+    place(kTime, QStringLiteral("建檔時間:"), 1, 1);
+    auto* customerRow = new QHBoxLayout;
+    field(kCustomer)->setMaximumWidth(field(kCustomer)->fontMetrics().horizontalAdvance(QString(12, u'N')) + 12);
+    lookupButton(kCustomer)->setFixedWidth(32);
+    customerRow->addWidget(field(kCustomer));
+    customerRow->addWidget(lookupButton(kCustomer));
+    customerRow->addWidget(nameLabel(kCustomer), 1);
+    header->addWidget(caption(QStringLiteral("客戶名稱:")), 2, 0);
+    header->addLayout(customerRow, 2, 1, 1, 3);
+    place(kTaxKind, QStringLiteral("課  稅  別:"), 3, 0);
+    place(kVoid, QStringLiteral("作　　廢:"), 3, 1);
+    header->addWidget(caption(QStringLiteral("備　　註:")), 4, 0);
+    for (int i = 0; i < 3; ++i)
+        header->addWidget(field(QStringLiteral("備註%1").arg(i + 1)), 4 + i, 1, 1, 3);
+    auto* monthRow = new QHBoxLayout;
+    monthRow->addWidget(field(kMonth));
+    m_monthlyBill = new QPushButton(QStringLiteral("確定"), panel);
+    m_monthlyBill->setObjectName(QStringLiteral("scmd確定請款年月"));
+    m_monthlyBill->setAutoDefault(false);
+    m_monthlyBill->setFocusPolicy(Qt::NoFocus);
+    connect(m_monthlyBill, &QPushButton::clicked, this, [this] { loadFromMonthlyBill(); });
+    monthRow->addWidget(m_monthlyBill);
+    m_taxIncluded = new QCheckBox(QStringLiteral("內稅"), panel);
+    m_taxIncluded->setObjectName(QStringLiteral("chk內稅"));
+    connect(m_taxIncluded, &QCheckBox::clicked, this, [this] { recalcTotals(); });
+    monthRow->addWidget(m_taxIncluded);
+    monthRow->addStretch(1);
+    header->addWidget(caption(QStringLiteral("請款年月:")), 7, 0);
+    header->addLayout(monthRow, 7, 1, 1, 3);
+    header->setColumnStretch(1, 1);
+    header->setColumnStretch(3, 1);
+    layout->addLayout(header);
+
+    buildGrid(panel, layout);
+
+    auto* totals = new QHBoxLayout;
+    totals->addStretch(1);
+    for (auto [name, text, label] : {std::tuple{"lbl合計", "合  計:", &m_sum}, std::tuple{"lbl稅額", "稅  額:", &m_tax},
+                                     std::tuple{"lbl總計", "總  計:", &m_total}}) {
+        totals->addWidget(caption(QString::fromUtf8(text)));
+        *label = new QLabel(panel);
+        (*label)->setObjectName(QString::fromUtf8(name));
+        (*label)->setMinimumWidth(90);
+        (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        (*label)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        totals->addWidget(*label);
+    }
+    layout->addLayout(totals);
+}
+
+void InvoiceForm::buildGrid(QWidget* parent, QVBoxLayout* layout)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("SSFrame1"));
+    auto* h = new QHBoxLayout(frame);
+    m_grid = new SpreadGrid(frame);
+    m_grid->setObjectName(QStringLiteral("fml明細"));
+    m_grid->setMaxCol(5);
+    m_grid->setMaxRow(kMaxInvoiceLines); // a printed invoice has four line places
+    int col = 0;
+    for (const LineColumn& c : kColumns) {
+        ++col;
+        m_grid->defineCol(col, QString::fromUtf8(c.heading), c.width, QString(),
+                          col > kColName ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    FmlSetRowHeight(500, m_grid);
+    h->addWidget(m_grid, 1);
+    auto* buttons = new QVBoxLayout;
+    m_deleteLine = new QPushButton(QStringLiteral("明細刪除"), frame);
+    m_deleteLine->setObjectName(QStringLiteral("scmd刪除"));
+    m_lineLookup = new QPushButton(QStringLiteral("輔助(F9)"), frame);
+    m_lineLookup->setObjectName(QStringLiteral("scmd輔助"));
+    for (QPushButton* b : {m_deleteLine, m_lineLookup}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    h->addLayout(buttons);
+    layout->addWidget(frame, 1);
+
+    connect(m_grid, &SpreadGrid::keyPress, this, [this](int& k) { gridKeyPress(k); });
+    connect(m_grid, &SpreadGrid::keyDown, this, [this](int& k, int shift) { gridKeyDown(k, shift); });
+    connect(m_grid, &SpreadGrid::startEdit, this, [this](QString& t, bool&) {
+        if (m_grid->col() <= kColName && t.isEmpty())
+            t = m_grid->text(m_grid->row(), m_grid->col());
+    });
+    connect(m_grid, &SpreadGrid::endEdit, this, [this](QString& t, bool& c) { gridEndEdit(t, c); });
+    connect(m_grid, &SpreadGrid::activeCellChanged, this, [this] { cellMoved(); });
+    connect(m_grid, &SpreadGrid::recalculated, this, [this] {
+        if (!m_loading)
+            recalcTotals();
+    });
+    connect(m_deleteLine, &QPushButton::clicked, this, [this] { deleteLine(); });
+    connect(m_lineLookup, &QPushButton::clicked, this, [this] {
+        m_grid->setFocus();
+        int key = 120;
+        gridKeyDown(key, 0);
+    });
+}
+
+void InvoiceForm::afterFieldsCleared()
+{
+    if (!m_grid)
+        return; // while the frame is being built
+    m_lineCount = 0;
+    FmlClear(m_grid);
+    m_taxIncluded->setChecked(false);
+    for (QLabel* l : {m_sum, m_tax, m_total})
+        l->clear();
+}
+
+void InvoiceForm::setEditable(bool on)
+{
+    m_editable = on;
+    m_grid->setEditable(on);
+    m_taxIncluded->setEnabled(on);
+    lookupButton(kCustomer)->setEnabled(on);
+    if (!on) {
+        m_deleteLine->setEnabled(false);
+        m_lineLookup->setEnabled(false);
+    }
+}
+
+bool InvoiceForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A billing month one digit short gets its leading zero when it is left.
+    if (event->type() == QEvent::FocusOut && watched == field(kMonth))
+        PadFieldZeros(field(kMonth), 5);
+    return DataEntryForm::eventFilter(watched, event);
+}
+
+bool InvoiceForm::enterPressed(QWidget* w)
+{
+    if (w == field(kMonth)) {
+        m_grid->setFocus();
+        m_grid->setActiveCell(1, 1);
+        return true;
+    }
+    return DataEntryForm::enterPressed(w);
+}
+
+void InvoiceForm::partyChosen(const EntryField&)
+{
+    // The customer's rate stays for whichever form reads it next; the invoice's tax is a fixed 5 %.
+    CurrentTaxRate = Val(LookupText(5)).toDouble();
+}
+
+// ---- modes ----
+
+void InvoiceForm::addRecord()
+{
+    // Opened by the order form: the first start takes the order handed over.
+    if (!InvoiceOrderNo.trimmed().isEmpty()) {
+        const QString order = InvoiceOrderNo.trimmed();
+        InvoiceOrderNo.clear();
+        OrderInvoiceNo.clear();
+        loadFromOrder(order);
+        return;
+    }
+    DataEntryForm::addRecord();
+}
+
+void InvoiceForm::prepareNewRecord()
+{
+    m_printed = false;
+    setEditable(true);
+    for (const EntryField& f : setup().fields)
+        if (f.initial && f.column != kNo)
+            setFieldText(f.column, f.initial());
+    for (const QString& column : {kNo, kDate, kTime, kPeriod, kCustomer, kTaxKind, kMonth})
+        SetFieldEditable(field(column));
+    m_monthlyBill->setEnabled(true);
+    // The period is in place before its next number is drawn.
+    QString number;
+    const bool read = readReporting(setup().nextKeyErrorTitle, [&](Connection& c) {
+        number = NextInvoiceNumber(c, fieldText(kPeriod).trimmed());
+    });
+    showProposedKey(number);
+    recalcTotals();
+    button(QStringLiteral("save"))->setEnabled(true);
+    setEnabled(true);
+    if (read && number.isEmpty())
+        msgBox(kNumbersUsedUp, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("訊息"));
+    QWidget* key = field(kNo);
+    key->setFocus();
+    SelectAllText(key);
+}
+
+QString InvoiceForm::proposeKey(Connection& c)
+{
+    const QString number = NextInvoiceNumber(c, fieldText(kPeriod).trimmed());
+    if (number.isEmpty())
+        throw DbError(kNumbersUsedUp);
+    return number;
+}
+
+// ---- showing ----
+
+int InvoiceForm::showRecord(const QString& code)
+{
+    int status = 9;
+    m_loading = true;
+    {
+        SpreadGrid::LoadGuard load(m_grid);
+        status = DataEntryForm::showRecord(code);
+    }
+    m_loading = false;
+    if (status != 0) {
+        setEditable(false);
+        return status;
+    }
+    m_monthlyBill->setEnabled(false);
+    setEditable(!m_printed);
+    if (m_printed) {
+        // A printed invoice can only be voided.
+        for (const EntryField& f : setup().fields)
+            if (f.column != kVoid)
+                SetFieldReadOnly(field(f.column));
+        field(kVoid)->setFocus();
+    } else {
+        for (const QString& column : {kDate, kTime, kPeriod, kCustomer, kTaxKind})
+            SetFieldEditable(field(column));
+        FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    }
+    return 0;
+}
+
+void InvoiceForm::fillFields(const Rows& rows)
+{
+    // The customer's short name is no column of the invoice: readDetails reads it.
+    for (const EntryField& f : setup().fields)
+        setFieldText(f.column, rows.text(f.column, 0));
+    m_sum->setText(shortest(Val(rows.text(QStringLiteral("合計"), 0))));
+    m_tax->setText(shortest(Val(rows.text(QStringLiteral("稅額"), 0))));
+    m_total->setText(shortest(Val(rows.text(QStringLiteral("總計"), 0))));
+    m_taxIncluded->setChecked(Val(rows.text(QStringLiteral("內稅"), 0)).toLongLong() == 1);
+    m_printed = rows.text(QStringLiteral("列印"), 0) == u"Y";
+}
+
+void InvoiceForm::readDetails(Connection& c, const QString& code)
+{
+    // An invoice whose customer row is gone still shows, without the customer's name.
+    const Rows customer = c.select(QStringLiteral("SELECT 客戶資料.客戶簡稱, 客戶資料.發票稅率 FROM 發票列印作業 "
+                                                  "LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 發票列印作業.客戶代號 "
+                                                  "WHERE 發票列印作業.發票號碼 = ?"),
+                                   {code});
+    if (!customer.isEmpty()) {
+        nameLabel(kCustomer)->setText(customer.text(0, 0));
+        CurrentTaxRate = Val(customer.text(1, 0)).toDouble();
+    }
+    const Rows lines = c.select(QStringLiteral("SELECT 品名代號, 發票品名, 數量, 單價, 金額 FROM 發票明細 "
+                                               "WHERE 發票號碼 = ? ORDER BY 序 LIMIT 4"),
+                                {code});
+    m_lineCount = lines.recordCount();
+    if (m_lineCount > 0)
+        FmlPutData(m_grid, lines);
+    for (int r = 1; r <= m_lineCount; ++r)
+        for (int col : {kColQuantity, kColPrice, kColAmount})
+            if (!m_grid->text(r, col).isEmpty())
+                m_grid->setText(r, col, shortest(m_grid->number(r, col)));
+    FmlCountRow(m_lineCount, m_grid);
+}
+
+QVariantList InvoiceForm::readSnapshot(Connection& c, const QString& code)
+{
+    QVariantList state = DataEntryForm::readSnapshot(c, code);
+    if (state.isEmpty())
+        return state;
+    const Rows lines = c.select(QStringLiteral("SELECT * FROM 發票明細 WHERE 發票號碼 = ? ORDER BY 序"), {code});
+    for (int r = 0; r < lines.recordCount(); ++r)
+        for (const QVariant& v : lines.record(r))
+            state << v;
+    return state;
+}
+
+// ---- lines, totals ----
+
+void InvoiceForm::recalcTotals()
+{
+    if (!m_grid)
+        return;
+    const QString kind = static_cast<QComboBox*>(field(kTaxKind))->currentText().trimmed();
+    if (kind != kTaxable && m_taxIncluded->isChecked())
+        m_taxIncluded->setChecked(false);
+    std::vector<Decimal> amounts;
+    for (int r = 1; r <= m_lineCount; ++r)
+        amounts.push_back(m_grid->number(r, kColAmount));
+    const InvoiceTotals t = ComputeInvoiceTotals(amounts, kind, m_taxIncluded->isChecked());
+    m_sum->setText(shortest(t.sum));
+    m_tax->setText(shortest(t.tax));
+    m_total->setText(shortest(t.total));
+}
+
+void InvoiceForm::gridKeyPress(int& k)
+{
+    if (!m_editable) {
+        k = 0;
+        return;
+    }
+    if (!FmlPrevRowFilled(m_grid)) {
+        k = 0;
+        msgBox(QStringLiteral("前一列資料尚未輸入!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告"));
+        return;
+    }
+    switch (m_grid->col()) {
+    case kColCode:
+        k = UpperKey(k);
+        break;
+    case kColQuantity:
+    case kColPrice:
+        k = FilterKey(k, 3);
+        break;
+    case kColAmount:
+        k = FilterKey(k, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void InvoiceForm::gridKeyDown(int& k, int)
+{
+    if (!m_editable) {
+        k = 0;
+        return;
+    }
+    const int row = m_grid->row();
+    if (k == 46) {
+        // An item's code and text go together.
+        if (m_grid->col() == kColCode)
+            m_grid->setText(row, kColName, QString());
+        else if (m_grid->col() == kColName)
+            m_grid->setText(row, kColCode, QString());
+        return;
+    }
+    if (k != 120 || !FmlPrevRowFilled(m_grid))
+        return;
+    k = 0;
+    if (m_grid->col() > kColName)
+        return;
+    LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
+    LookupSeed = m_grid->activeText().trimmed();
+    lookups::showModal<lookups::PricedItemLookup>(this);
+    if (LookupText(0).isEmpty())
+        return;
+    lineLookup();
+    m_grid->setActiveCell(row, kColQuantity);
+}
+
+// The picked or fetched item into the active row.
+void InvoiceForm::lineLookup()
+{
+    const int row = m_grid->row();
+    m_grid->setText(row, kColCode, LookupText(0));
+    m_grid->setText(row, kColName, LookupText(1));
+    m_grid->setText(row, kColPrice, LookupText(2));
+    lineCounted();
+}
+
+void InvoiceForm::lineCounted()
+{
+    FmlCountRow(m_lineCount, m_grid);
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+}
+
+void InvoiceForm::gridEndEdit(QString& text, bool& cancel)
+{
+    const int row = m_grid->row();
+    const int col = m_grid->col();
+    auto cut = [&](int bytes) {
+        if (big5Length(text) <= bytes)
+            return false;
+        text = LeftBytes(text, bytes);
+        msgBox(QStringLiteral("最多只可輸入%1個字!").arg(bytes), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("訊息"));
+        return true;
+    };
+    switch (col) {
+    case kColCode:
+        if (cut(20))
+            break;
+        FetchPriceItem(text.trimmed());
+        if (LookupText(0).isEmpty()) {
+            LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
+            LookupSeed = text.trimmed();
+            lookups::showModal<lookups::PricedItemLookup>(this);
+        }
+        if (LookupText(0).isEmpty()) {
+            cancel = true;
+            return;
+        }
+        m_grid->discardEditCommit();
+        lineLookup();
+        return;
+    case kColName:
+        cut(100);
+        break;
+    case kColQuantity:
+    case kColPrice: {
+        if (cut(10))
+            break;
+        text = shortest(Val(text).rounded(col == kColQuantity ? 2 : 3));
+        const Decimal quantity = col == kColQuantity ? Val(text) : m_grid->number(row, kColQuantity);
+        const Decimal price = col == kColPrice ? Val(text) : m_grid->number(row, kColPrice);
+        m_grid->setText(row, kColAmount, shortest((quantity * price).rounded(0)));
+        break;
+    }
+    case kColAmount:
+        if (!cut(10))
+            text = shortest(Val(text).rounded(0));
+        break;
+    default:
+        break;
+    }
+    lineCounted();
+}
+
+void InvoiceForm::cellMoved()
+{
+    if (!m_editable) {
+        m_lineLookup->setEnabled(false);
+        m_deleteLine->setEnabled(false);
+        return;
+    }
+    m_lineLookup->setEnabled(m_grid->col() <= kColName);
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    if (!m_loading)
+        recalcTotals();
+}
+
+void InvoiceForm::deleteLine()
+{
+    if (!m_editable || m_grid->row() > m_lineCount)
+        return;
+    FmlDeleteRow(m_grid, 0);
+    --m_lineCount;
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    m_grid->setFocus();
+}
+
+bool InvoiceForm::linesComplete() const
+{
+    for (int r = 1; r <= m_lineCount; ++r)
+        for (int col : {kColName, kColQuantity, kColPrice})
+            if (m_grid->text(r, col).trimmed().isEmpty())
+                return false;
+    return true;
+}
+
+// ---- saving ----
+
+void InvoiceForm::saveRecord()
+{
+    if (busy())
+        return;
+    m_grid->commitEdit();
+    if (!m_printed)
+        recalcTotals();
+    DataEntryForm::saveRecord();
+}
+
+bool InvoiceForm::validateRecord()
+{
+    if (m_printed)
+        return true; // only its void flag is written
+    if (nameLabel(kCustomer)->text().trimmed().isEmpty())
+        setFieldText(kCustomer, QString());
+    const QString number = fieldText(kNo).trimmed();
+    if (number.isEmpty() || nameLabel(kCustomer)->text().trimmed().isEmpty() || fieldText(kDate).trimmed().isEmpty()
+        || fieldText(kPeriod).trimmed().isEmpty() || m_lineCount == 0) {
+        msgBox(setup().requiredMessage, MsgButtons::Ok, MsgIcon::Exclamation, kErrorTitle);
+        return false;
+    }
+    auto refuse = [this](const QString& message, const QString& column) {
+        msgBox(message, MsgButtons::Ok, MsgIcon::Exclamation, kErrorTitle);
+        QWidget* w = field(column);
+        w->setFocus();
+        SelectAllText(w);
+        return false;
+    };
+    if (!IsInvoiceNumber(number))
+        return refuse(QStringLiteral("「發票號碼」輸入錯誤! (二個大寫英文字母及八位數字)"), kNo);
+    if (!IsInvoiceDate(fieldText(kDate).trimmed()))
+        return refuse(QStringLiteral("「建檔日期」日期輸入錯誤!"), kDate);
+    if (!IsInvoicePeriod(fieldText(kPeriod).trimmed()))
+        return refuse(QStringLiteral("「發票月份」輸入錯誤!"), kPeriod);
+    if (!IsInvoiceTime(fieldText(kTime).trimmed()))
+        return refuse(QStringLiteral("「建檔時間」輸入錯誤!"), kTime);
+    const QString month = fieldText(kMonth).trimmed();
+    if (!month.isEmpty() && (month.size() != 5 || CheckRocDate(month + QStringLiteral("01")) == 9))
+        return refuse(QStringLiteral("「請款年月」日期輸入錯誤!"), kMonth);
+    if (!linesComplete()) {
+        msgBox(QStringLiteral("發票明細中不可有空白欄位, 請補輸入空白欄位或刪除有空白欄位的明細資料!"), MsgButtons::Ok,
+               MsgIcon::Exclamation, QStringLiteral("訊息"));
+        return false;
+    }
+    return true;
+}
+
+void InvoiceForm::writeRecord(Connection& c, bool update)
+{
+    const QString number = keyBeingSaved();
+    const QString old = currentCode().trimmed();
+    const bool live = fieldText(kVoid).trimmed() != u"Y";
+    if (update) {
+        const Rows stored = c.select(QStringLiteral("SELECT 列印, 訂單單號 FROM 發票列印作業 WHERE 發票號碼 = ?"), {old});
+        if (stored.isEmpty())
+            throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
+        if (stored.text(0, 0) == u"Y") {
+            // A printed invoice keeps what was printed: only its void flag and the order's link change.
+            if (number.compare(old, Qt::CaseInsensitive) != 0)
+                throw DbError(QStringLiteral("此筆發票已列印, 不可修改發票號碼!"));
+            c.execute(QStringLiteral("UPDATE 發票列印作業 SET 作廢 = ? WHERE 發票號碼 = ?"),
+                      {live ? QStringLiteral("N") : QStringLiteral("Y"), old});
+            LinkOrderToInvoice(c, stored.text(1, 0), old, live);
+            return;
+        }
+    }
+    std::vector<std::pair<QString, QVariant>> columns;
+    fieldColumns(columns, update);
+    std::erase_if(columns, [](const auto& col) { return col.first == kCustomerName; });
+    columns.emplace_back(QStringLiteral("合計"), stored(Val(m_sum->text())));
+    columns.emplace_back(QStringLiteral("稅額"), stored(Val(m_tax->text())));
+    columns.emplace_back(QStringLiteral("總計"), stored(Val(m_total->text())));
+    columns.emplace_back(QStringLiteral("內稅"), m_taxIncluded->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!update)
+        columns.emplace_back(QStringLiteral("列印"), QStringLiteral("N"));
+    QStringList names;
+    QVariantList values;
+    for (const auto& [column, value] : columns) {
+        names << u'[' + column + u']';
+        values << value;
+    }
+    if (!update) {
+        c.execute(QStringLiteral("INSERT INTO 發票列印作業 (%1) VALUES (%2)")
+                      .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(u',')),
+                  values);
+    } else {
+        c.execute(QStringLiteral("DELETE FROM 發票明細 WHERE 發票號碼 = ?"), {old});
+        values << old;
+        if (c.execute(QStringLiteral("UPDATE 發票列印作業 SET %1 = ? WHERE 發票號碼 = ?").arg(names.join(QStringLiteral(" = ?, "))),
+                      values)
+            == 0)
+            throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
+    }
+    for (int r = 1; r <= m_lineCount; ++r) {
+        c.execute(QStringLiteral("INSERT INTO 發票明細 (品名代號, 發票品名, 數量, 單價, 金額, 序, 發票號碼) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {nonNull(m_grid->text(r, kColCode).trimmed()), nonNull(m_grid->text(r, kColName).trimmed()),
+                   stored(m_grid->number(r, kColQuantity)), stored(m_grid->number(r, kColPrice)),
+                   stored(m_grid->number(r, kColAmount)), r, number});
+    }
+    const QString order = textOf(c.scalar(QStringLiteral("SELECT 訂單單號 FROM 發票列印作業 WHERE 發票號碼 = ?"), {number}));
+    LinkOrderToInvoice(c, order, number, live, update ? old : QString());
+}
+
+// ---- deleting ----
+
+bool InvoiceForm::mayDelete(const QString& code)
+{
+    QString printed;
+    if (!readReporting(QStringLiteral("刪除錯誤"), [&](Connection& c) {
+            printed = textOf(c.scalar(QStringLiteral("SELECT 列印 FROM 發票列印作業 WHERE 發票號碼 = ?"), {code.trimmed()}));
+        }))
+        return false;
+    if (printed.trimmed() == u"Y") {
+        msgBox(QStringLiteral("此筆發票已列印, 只可作廢, 不可刪除!"), MsgButtons::Ok, MsgIcon::Exclamation,
+               QStringLiteral("刪除錯誤"));
+        return false;
+    }
+    return true;
+}
+
+void InvoiceForm::removeRecord(Connection& c, const QString& code)
+{
+    const Rows stored = c.select(QStringLiteral("SELECT 列印, 訂單單號 FROM 發票列印作業 WHERE 發票號碼 = ?"), {code});
+    if (!stored.isEmpty() && stored.text(0, 0) == u"Y")
+        throw DbError(QStringLiteral("此筆發票已列印, 只可作廢, 不可刪除!")); // printed meanwhile
+    DataEntryForm::removeRecord(c, code);
+    c.execute(QStringLiteral("DELETE FROM 發票明細 WHERE 發票號碼 = ?"), {code});
+    LinkOrderToInvoice(c, stored.text(1, 0), code, false);
+}
+
+// ---- search ----
+
+void InvoiceForm::criterionChosen(int index)
+{
+    QLineEdit* from = criterionBox(2);
+    QLineEdit* to = criterionBox(3);
+    if (!from || !to)
+        return;
+    criterionBox(1)->hide();
+    criterionLabel(1)->hide();
+    for (QLineEdit* b : {from, to})
+        b->setMaxLength(9);
+    criterionLabel(2)->setText(QStringLiteral("起始建檔日期:"));
+    criterionLabel(3)->setText(QStringLiteral("結束建檔日期:"));
+    const QString ago = RocDaysAgo60();
+    from->setText(ago.left(3) + u'-' + ago.mid(3, 2) + QStringLiteral("-01"));
+    const QString end = RocMonthEnd();
+    to->setText(end.left(3) + u'-' + end.mid(3, 2) + u'-' + end.mid(5, 2));
+    const bool dates = index != 2;
+    for (int i : {2, 3}) {
+        criterionBox(i)->setVisible(dates);
+        criterionLabel(i)->setVisible(dates);
+    }
+    if (index == 2)
+        setCriterionText(CurrentInvoicePeriod());
+}
+
+QString InvoiceForm::searchSql(QVariantList& params) const
+{
+    QStringList cols;
+    for (const core::ResultColumn& r : setup().resultColumns)
+        cols << r.expression + QStringLiteral(" AS [") + r.name + u']';
+    cols << QStringLiteral("發票列印作業.發票號碼 AS [H發票號碼]");
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "))
+                  + QStringLiteral(" FROM 發票列印作業 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 發票列印作業.客戶代號 WHERE ");
+    const QString text = criterionText().trimmed();
+    switch (chosenCriterion()) {
+    case 1:
+        sql += QStringLiteral("(發票列印作業.客戶代號 LIKE ? OR 客戶資料.客戶簡稱 LIKE ?)");
+        params << containing(text) << containing(text);
+        break;
+    case 2:
+        sql += QStringLiteral("發票列印作業.發票月份 LIKE ?");
+        params << containing(text);
+        break;
+    case 3:
+        sql += QStringLiteral("發票列印作業.課稅別 LIKE ?");
+        params << containing(text);
+        break;
+    case 4:
+        sql += QStringLiteral("發票列印作業.作廢 LIKE ?");
+        params << containing(text);
+        break;
+    default:
+        sql += QStringLiteral("發票列印作業.發票號碼 LIKE ?");
+        params << containing(text);
+        break;
+    }
+    if (chosenCriterion() != 2) {
+        sql += QStringLiteral(" AND 發票列印作業.建檔日期 BETWEEN ? AND ?");
+        params << criterionBox(2)->text().trimmed() << criterionBox(3)->text().trimmed();
+    }
+    if (m_voidedOnly && m_voidedOnly->isChecked())
+        sql += QStringLiteral(" AND 發票列印作業.作廢 = 'Y'");
+    sql += QStringLiteral(" ORDER BY ") + setup().sortOptions[chosenSort()].orderBy;
+    return sql;
+}
+
+// ---- from an order, from a monthly bill ----
+
+void InvoiceForm::loadFromOrder(const QString& order)
+{
+    QString live;
+    Rows lines;
+    Rows customer;
+    const bool read = readReporting(kErrorTitle, [&](Connection& c) {
+        live = textOf(c.scalar(QStringLiteral("SELECT 發票號碼 FROM 發票列印作業 WHERE 訂單單號 = ? AND 作廢 = 'N' "
+                                              "ORDER BY 發票號碼 DESC LIMIT 1"),
+                               {order}));
+        lines = c.select(QStringLiteral("SELECT '', 品名, 數量, 單價, 金額 FROM 明細作業 WHERE 訂單單號 = ? ORDER BY 序"),
+                         {order});
+        customer = c.select(QStringLiteral("SELECT 訂單作業.客戶代號, 客戶資料.客戶簡稱, 客戶資料.發票稅率 FROM 訂單作業 "
+                                           "INNER JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號 "
+                                           "WHERE 訂單作業.訂單單號 = ?"),
+                            {order});
+    });
+    if (read && !live.trimmed().isEmpty()) {
+        m_searchResetPending = true;
+        showByCode(live.trimmed());
+        return;
+    }
+    DataEntryForm::addRecord();
+    if (!read)
+        return;
+    if (lines.recordCount() > kMaxInvoiceLines) {
+        // One invoice holds four lines: none is dropped silently.
+        msgBox(QStringLiteral("此筆訂單有%1筆明細, 一張發票最多只可有%2筆明細, 請分開開立發票!")
+                   .arg(lines.recordCount())
+                   .arg(kMaxInvoiceLines),
+               MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("訊息"));
+        return;
+    }
+    {
+        SpreadGrid::LoadGuard load(m_grid);
+        for (int r = 0; r < lines.recordCount(); ++r) {
+            m_grid->setText(r + 1, kColName, lines.text(1, r));
+            for (int col : {kColQuantity, kColPrice, kColAmount})
+                m_grid->setText(r + 1, col, shortest(Val(lines.text(col - 1, r))));
+        }
+        m_lineCount = lines.recordCount();
+    }
+    if (!customer.isEmpty()) {
+        setFieldText(kCustomer, customer.text(0, 0));
+        nameLabel(kCustomer)->setText(customer.text(1, 0));
+        CurrentTaxRate = Val(customer.text(2, 0)).toDouble();
+    }
+    setFieldText(kOrder, order);
+    recalcTotals();
+    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+}
+
+void InvoiceForm::loadFromMonthlyBill()
+{
+    QWidget* monthBox = field(kMonth);
+    PadFieldZeros(monthBox, 5);
+    const QString month = fieldText(kMonth).trimmed();
+    if (month.isEmpty()) {
+        msgBox(QStringLiteral("「請款年月」欄位不可為空白!"), MsgButtons::Ok, MsgIcon::Critical, kErrorTitle);
+        monthBox->setFocus();
+        return;
+    }
+    if (month.size() != 5 || CheckRocDate(month + QStringLiteral("01")) == 9) {
+        msgBox(QStringLiteral("「請款年月」日期輸入錯誤!"), MsgButtons::Ok, MsgIcon::Exclamation, kErrorTitle);
+        monthBox->setFocus();
+        return;
+    }
+    m_lineCount = 0;
+    FmlClear(m_grid);
+    Rows rows;
+    if (!readReporting(QStringLiteral("依客戶與請款年月取得請款金額錯誤"), [&](Connection& c) {
+            rows = c.select(QStringLiteral("SELECT '' AS 品名代號, '' AS 發票品名, '1' AS 數量, 合計 AS 單價, 合計 AS 金額 "
+                                           "FROM 每月請款 WHERE 請款年月 = ? AND 客戶代號 = ? LIMIT 4"),
+                            {month, fieldText(kCustomer).trimmed()});
+        }))
+        return;
+    if (rows.isEmpty()) {
+        msgBox(QStringLiteral("查無任何資料!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
+        return;
+    }
+    m_lineCount = rows.recordCount();
+    FmlPutData(m_grid, rows);
+    for (int r = 1; r <= m_lineCount; ++r)
+        for (int col : {kColPrice, kColAmount})
+            m_grid->setText(r, col, shortest(m_grid->number(r, col)));
+    FmlCountRow(m_lineCount, m_grid);
+}
+
+} // namespace invoicing

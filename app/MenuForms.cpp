@@ -10,6 +10,7 @@
 #include "exchange/ExchangeForms.h"
 #include "memos/MemoForm.h"
 #include "other_income/OtherIncomeForm.h"
+#include "orders/CostAnalysisForms.h"
 #include "orders/OrderForm.h"
 #include "partners/PartnerForm.h"
 #include "price_lists/PriceListForm.h"
@@ -44,6 +45,10 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img備註預設值1"), singleInstance<quotations::DefaultRemarkForm>());
     // 訂單作業
     registerMenuForm(QStringLiteral("img訂單作業系統1"), singleInstance<orders::OrderForm>());
+    // 訂單作業: costs and sales statistics
+    registerMenuForm(QStringLiteral("img成本分析表1"), singleInstance<orders::CostAnalysisForm>());
+    registerMenuForm(QStringLiteral("img成本分析總表1"), singleInstance<orders::CostSummaryForm>());
+    registerMenuForm(QStringLiteral("img分項業績統計1"), singleInstance<orders::ItemisedSalesForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

@@ -132,7 +132,7 @@ private slots:
         // The orders' own step, whatever other steps the program has.
         std::vector<UpgradeStep> steps;
         for (const UpgradeStep& s : upgradeSteps())
-            if (s.source.contains(QStringLiteral("03_orders")))
+            if (s.source.contains(QStringLiteral("03_orders")) && s.version == 2)
                 steps.push_back(s);
         QCOMPARE(steps.size(), size_t(1));
         UpgradeStepsOverride only(steps);

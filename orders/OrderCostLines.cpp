@@ -83,7 +83,7 @@ void OrderCostForm::buildGrid()
     connect(m_grid, &SpreadGrid::activeCellChanged, this, [this] { enterCell(); });
     connect(m_grid, &SpreadGrid::dropDownPicked, this, [this](int id) { takePick(id); });
     connect(m_grid, &SpreadGrid::recalculated, this, [this] {
-        if (!m_loading)
+        if (!m_loading && m_sum)
             RecalcOrderCost();
     });
 }

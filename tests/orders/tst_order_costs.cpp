@@ -35,9 +35,10 @@ void addCosts(TempDatabase& db, const QString& no, const QStringList& lines)
 {
     for (int i = 0; i < lines.size(); ++i) {
         const QStringList cell = lines[i].split(u'|');
-        db.exec(QStringLiteral("INSERT INTO 訂單成本 (製作項目, 廠商代號, 數量, 單價, 小計, 付款日期, 訂單單號, 序) "
-                               "VALUES (?, ?, 1, ?, ?, ?, ?, ?)"),
-                {QStringLiteral("項%1").arg(i + 1), cell.value(0), cell.value(1), cell.value(1), cell.value(2), no, i + 1});
+        db.exec(QStringLiteral("INSERT INTO 訂單成本 (製作項目, 廠商代號, 廠商簡稱, 數量, 單價, 小計, 付款日期, 訂單單號, 序) "
+                               "VALUES (?, ?, (SELECT 廠商簡稱 FROM 廠商資料 WHERE 廠商代號 = ?), 1, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("項%1").arg(i + 1), cell.value(0), cell.value(0), cell.value(1), cell.value(1), cell.value(2),
+                 no, i + 1});
     }
 }
 
@@ -141,6 +142,51 @@ private slots:
         QCOMPARE(f->grid()->row(), 1);
         QCOMPARE(f->grid()->col(), 8);
         QCOMPARE(db.scalar(QStringLiteral("SELECT 付款日期 FROM 訂單成本")).toString(), QStringLiteral("0940315"));
+        closeCosts(f);
+    }
+
+    void gridKeysLookupsAndLineRemoval()
+    {
+        TempDatabase db;
+        addVendor(db, QStringLiteral("V5"), QStringLiteral("五廠"), QStringLiteral("5"));
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"));
+        addCosts(db, QStringLiteral("099030001"), {QStringLiteral("V5|10|0990301"), QStringLiteral("V5|20|0990301")});
+        DialogScript script;
+        auto f = openCosts(QStringLiteral("099030001"));
+        SpreadGrid* g = f->grid();
+        // Typing goes on after the item's text; too long an item is cut at its byte limit.
+        typeCells({QString(26, QChar(u'字'))});
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入50個字!"));
+        QCOMPARE(g->text(1, 1), QStringLiteral("項1") + QString(23, QChar(u'字')));
+        // The short name takes no typing; Delete there clears the vendor.
+        g->setActiveCell(1, 3);
+        type(QStringLiteral("x"));
+        QCOMPARE(g->text(1, 3), QStringLiteral("五廠"));
+        press(f, Qt::Key_Delete);
+        QCOMPARE(g->text(1, 2) + g->text(1, 3), QString());
+        QCOMPARE(totals(f), QStringLiteral("30|1|31")); // the second line's tax only
+        // F9: nothing in 數量; the vendor's price list from 製作項目.
+        g->setActiveCell(2, 4);
+        press(f, Qt::Key_F9);
+        QVERIFY(script.modalsShown.isEmpty());
+        QString filterKind, vendor;
+        script.onModal([&](QDialog* d) {
+            filterKind = FilterKind;
+            vendor = LookupPartyFilter;
+            d->reject();
+        });
+        g->setActiveCell(2, 1);
+        press(f, Qt::Key_F9);
+        QCOMPARE(script.modalsShown, QStringList{QStringLiteral("frm品名輔助視窗")});
+        QCOMPARE(filterKind + vendor, QStringLiteral("廠商五廠"));
+        QCOMPARE(FilterKind, QString());
+        // 明細刪除 takes the active line out; the line below moves up.
+        g->setActiveCell(1, 1);
+        click(f, QStringLiteral("cmd刪除"));
+        QCOMPARE(f->lineCount(), 1);
+        QCOMPARE(g->text(1, 2), QStringLiteral("V5"));
+        QCOMPARE(g->text(1, 7), QStringLiteral("20"));
+        QCOMPARE(totals(f), QStringLiteral("20|1|21"));
         closeCosts(f);
     }
 

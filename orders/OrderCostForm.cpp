@@ -121,7 +121,7 @@ OrderCostForm::OrderCostForm(const QString& orderDate, QWidget* parent)
     shell::addStatusPanel(status, 1, 0, QString());
     shell::addDatePanel(status, 2, 80);
     layout->addWidget(status);
-    resize(900, 560);
+    resize(960, 560);
     CenterForm(this);
 }
 

@@ -15,6 +15,7 @@
 #include "other_income/OtherIncomeForm.h"
 #include "orders/DailyOrders.h"
 #include "orders/DeliveryRemarks.h"
+#include "orders/CostAnalysisForms.h"
 #include "orders/OrderForm.h"
 #include "materials/StockDocumentForm.h"
 #include "partners/PartnerForm.h"
@@ -63,6 +64,10 @@ void InstallMenuForms()
     // 訂單作業: the delivery-note remark line and the daily order list
     registerMenuForm(QStringLiteral("img送貨附註說明1"), singleInstance<orders::DeliveryRemarksForm>());
     registerMenuForm(QStringLiteral("img每日訂單明細1"), singleInstance<orders::DailyOrdersForm>());
+    // 訂單作業: costs and sales statistics
+    registerMenuForm(QStringLiteral("img成本分析表1"), singleInstance<orders::CostAnalysisForm>());
+    registerMenuForm(QStringLiteral("img成本分析總表1"), singleInstance<orders::CostSummaryForm>());
+    registerMenuForm(QStringLiteral("img分項業績統計1"), singleInstance<orders::ItemisedSalesForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

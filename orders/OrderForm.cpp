@@ -1,4 +1,5 @@
 #include "orders/OrderForm.h"
+#include "orders/OrderCostForm.h"
 
 #include "core/Fml.h"
 #include "core/General.h"
@@ -104,12 +105,17 @@ OrderForm::OrderForm()
     build(s);
     finishSearchAndPrint();
 
-    // The print button opens the delivery notes' panel; the costs wait for the order-cost form.
+    // The print button opens the delivery notes' panel; 成本 the costs of the order shown.
     QAction* print = button(QStringLiteral("print"));
     print->setText(QStringLiteral("送貨單"));
     print->setToolTip(QStringLiteral("送貨單(F4)"));
-    addToolButton(QStringLiteral("成本"), QStringLiteral("成本"), QStringLiteral("成本"), QStringLiteral("print"), false)
-        ->setEnabled(false);
+    QAction* costs
+        = addToolButton(QStringLiteral("成本"), QStringLiteral("成本"), QStringLiteral("成本"), QStringLiteral("print"), true);
+    connect(costs, &QAction::triggered, this, [this] {
+        HandoverNo = m_currentCode;
+        // The form releases itself when it closes.
+        showForm(new OrderCostForm(fieldText(kDate).trimmed(), this), true);
+    });
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));

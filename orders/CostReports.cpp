@@ -1,0 +1,433 @@
+#include "orders/CostReports.h"
+
+#include "core/General.h"
+#include "core/Printing.h"
+#include "core/SharedState.h"
+#include "platform/Formats.h"
+
+using namespace platform;
+
+namespace orders {
+
+namespace {
+
+const QString kKai = QStringLiteral("標楷體");
+const QString kMing = QStringLiteral("新細明體");
+const QString kDateMask = QStringLiteral("###/##/##");
+const QString kMoney = QStringLiteral("#,##0");
+
+// A quantity or unit price as the cost rows print it: separators and the value's own decimals,
+// empty for an empty value; a text that is no number prints as it is.
+QString amountText(const QString& text)
+{
+    if (!text.isEmpty() && !isNumeric(text))
+        return text;
+    return FormatAmountText(text.isEmpty() ? text : Decimal::fromText(text).normalized().toString());
+}
+
+// Where the two cost-analysis layouts put their items (twips).
+struct CostLayout {
+    bool half;
+    int headerHeight, detailHeight, footerHeight;
+    double labelPoints, fieldPoints;
+    int line1, line1Field, rule1, line2, line2Field, itemsTop, itemsField, itemsHeight, line3, line3Field, rule2,
+        headingTop, headingRule;
+    int fieldLeft, numberWidth, middleLabel, middleField, middleWidth, rightLabel, rightField, dateWidth,
+        customerWidth, refWidth, costWidth, marginWidth, itemsWidth;
+    int detailTop, detailFieldHeight, detailRule, footerRule;
+};
+
+const CostLayout kFullPage{false, 2985, 465, 570, 12, 14, 720, 690, 1080, 1170, 1140, 1620, 1620, 360, 2070, 2070,
+                           2520, 2610, 2970, 1350, 1890, 4680, 5940, 1800, 7740, 9000, 1260, 3330, 1800, 1800,
+                           1800, 9450, 60, 360, 450, 540};
+const CostLayout kHalfSheet{true, 2445, 345, 495, 11, 12, 675, 630, 990, 1080, 1050, 1395, 1380, 270, 1710, 1680,
+                            2070, 2130, 2430, 1170, 1890, 4950, 6030, 1890, 8100, 9180, 1170, 2880, 1620, 1890,
+                            1620, 9630, 30, 270, 330, 450};
+
+struct CostColumn {
+    const char* heading;
+    const char* column;
+    int left, width;
+    TextAlign align;
+};
+const CostColumn kCostColumns[] = {
+    {"製　　作　　項　　目", "製作項目", 90, 4410, TextAlign::Left},
+    {"廠　　商", "廠商簡稱", 4545, 1710, TextAlign::Left},
+    {"數   量", "數量", 6300, 1260, TextAlign::Right},
+    {"單位", "單位", 7605, 540, TextAlign::Center},
+    {"單   價", "單價", 8190, 1260, TextAlign::Right},
+    {"成本金額", "小計", 9495, 1305, TextAlign::Right},
+};
+
+void buildCostAnalysis(Report& r, const CostLayout& l)
+{
+    r.setPrintWidth(10815);
+    r.setDefaultFont(kMing, l.labelPoints);
+    ReportGroup& g = r.addGroup();
+    g.breakOn(QStringLiteral("訂單單號")).repeatHeader();
+    ReportSection& h = g.header();
+    h.setHeight(l.headerHeight);
+    const int labelHeight = l.half ? 270 : 300;
+    auto caption = [&](const QString& name, const QString& text, int left, int top) {
+        h.label(name, text, left, top, 1260, labelHeight);
+    };
+    h.field(QStringLiteral("txt標題"), 90, 0, 10710, 540).font(kKai, 20).alignCenter();
+    caption(QStringLiteral("Label1"), QStringLiteral("訂單單號："), 90, l.line1);
+    h.field(QStringLiteral("txt訂單單號"), l.fieldLeft, l.line1Field, l.numberWidth, 360)
+        .bind(QStringLiteral("訂單單號"))
+        .fontSize(l.fieldPoints)
+        .bold(l.half);
+    caption(QStringLiteral("Label2"), QStringLiteral("印表日期："), l.rightLabel, l.line1);
+    h.field(QStringLiteral("txt印表日期"), l.rightField, l.line1, l.half ? 1170 : 1260, labelHeight);
+    h.hline(90, l.rule1, 10800, QStringLiteral("Line1"));
+    caption(QStringLiteral("Label3"), l.half ? QStringLiteral("客戶簡稱：") : QStringLiteral("客戶名稱："), 90, l.line2);
+    h.field(QStringLiteral("txt客戶"), l.fieldLeft, l.line2Field, l.customerWidth, 360).fontSize(l.fieldPoints);
+    h.field(QStringLiteral("txt客戶代號"), l.fieldLeft, l.line2Field, 100, 100).bind(QStringLiteral("客戶代號")).hidden();
+    h.field(QStringLiteral("txt客戶簡稱"), l.fieldLeft, l.line2Field, 100, 100).bind(QStringLiteral("客戶簡稱")).hidden();
+    caption(QStringLiteral("Label4"), QStringLiteral("訂單日期："), l.middleLabel, l.line2);
+    h.field(QStringLiteral("txt訂單日期"), l.middleField, l.line2, l.middleWidth, labelHeight)
+        .bind(QStringLiteral("訂單日期"))
+        .format(kDateMask);
+    caption(QStringLiteral("Label5"), QStringLiteral("客戶單號："), l.rightLabel, l.line2);
+    h.field(QStringLiteral("txt客戶單號"), l.rightField, l.line2, l.refWidth, labelHeight).bind(QStringLiteral("客戶單號"));
+    caption(QStringLiteral("Label6"), QStringLiteral("品　　名："), 90, l.itemsTop);
+    h.subReport(QStringLiteral("srpt品名"), l.fieldLeft, l.itemsField, l.itemsWidth, l.itemsHeight);
+    caption(QStringLiteral("Label7"), QStringLiteral("銷售金額："), 90, l.line3);
+    h.field(QStringLiteral("txt合計"), l.fieldLeft, l.line3Field, 2250, 360)
+        .bind(QStringLiteral("合計"))
+        .format(kMoney)
+        .fontSize(l.half ? 12 : 12)
+        .bold();
+    caption(QStringLiteral("Label8"), QStringLiteral("成本金額："), l.middleLabel, l.line3);
+    h.field(QStringLiteral("txt成本合計"), l.middleField, l.line3Field, l.costWidth, 360)
+        .bind(QStringLiteral("成本合計"))
+        .format(kMoney)
+        .bold();
+    caption(QStringLiteral("Label9"), QStringLiteral("銷貨毛利："), l.rightLabel, l.line3);
+    h.field(QStringLiteral("txt毛利"), l.rightField, l.line3Field, l.marginWidth, 360)
+        .bind(QStringLiteral("毛利"))
+        .format(kMoney)
+        .fontSize(l.half ? 12 : 14)
+        .bold();
+    h.hline(90, l.rule2, 10800, QStringLiteral("Line2"));
+    int n = 10;
+    for (const CostColumn& c : kCostColumns) {
+        h.label(QStringLiteral("Label%1").arg(n++), QString::fromUtf8(c.heading), c.left, l.headingTop, c.width, labelHeight)
+            .alignCenter();
+        h.hline(c.left, l.headingRule, c.left + c.width);
+    }
+    h.onFormat = [&r] {
+        r.control(QStringLiteral("txt標題")).setText(CompanyName + QStringLiteral("－成本分析表"));
+        r.control(QStringLiteral("txt客戶"))
+            .setText(r.text(QStringLiteral("客戶代號")) + QStringLiteral("  ") + r.text(QStringLiteral("客戶簡稱")));
+        r.control(QStringLiteral("txt印表日期")).setText(RocTodayText());
+        HandoverNo = r.text(QStringLiteral("訂單單號"));
+        r.control(QStringLiteral("srpt品名"))
+            .setSubReport(makeItemListReport(HandoverNo, r.name() == u"rpt成本分析表_噴墨"));
+    };
+
+    ReportSection& d = r.detail();
+    d.setHeight(l.detailHeight);
+    for (const CostColumn& c : kCostColumns) {
+        ReportControl& f = d.field(QStringLiteral("txt") + QString::fromUtf8(c.column), c.left, l.detailTop, c.width,
+                                   l.detailFieldHeight)
+                               .bind(QString::fromUtf8(c.column))
+                               .align(c.align);
+        if (QString::fromUtf8(c.column) == u"小計")
+            f.format(kMoney);
+    }
+    d.field(QStringLiteral("txt廠商代號"), 0, 0, 100, 100).bind(QStringLiteral("廠商代號")).hidden();
+    d.hline(90, l.detailRule, 10800, QStringLiteral("Line3"));
+    d.onFormat = [&r] {
+        for (const char* column : {"數量", "單價"}) {
+            const QString name = QString::fromUtf8(column);
+            r.control(QStringLiteral("txt") + name).setText(amountText(r.text(name)));
+        }
+    };
+
+    ReportSection& f = g.footer();
+    f.setHeight(l.footerHeight);
+    f.hline(90, 0, 10800, QStringLiteral("Line4"));
+    f.label(QStringLiteral("Label20"), QStringLiteral("合　　計："), 90, 90, 1260, labelHeight);
+    f.field(QStringLiteral("txt小計合計"), 8550, 90, 2250, labelHeight)
+        .sum(QStringLiteral("小計"), SummaryScope::Group)
+        .format(kMoney)
+        .bold()
+        .alignRight();
+    f.hline(90, l.footerRule, 10800, QStringLiteral("Line5"));
+}
+
+void costAnalysisPage(Report& r, bool half)
+{
+    PageSetup& ps = r.pageSetup();
+    ps.orientation = Orientation::Portrait;
+    if (half) {
+        ps.setPaperSize(PaperA4);
+        ps.setMargins(400, 400, 200, 0);
+    } else if (ContinuousPaper) {
+        // 中一刀: Letter's width and half its height.
+        ps.setPaperSize(PaperLetter);
+        ps.setCustomPaper(ps.paperWidth(), ps.paperHeight() / 2);
+        ps.setMargins(400, 400, 200, 500);
+    } else {
+        ps.setMargins(400, 400, 200, 1000);
+    }
+}
+
+// A criterion as a bound text: an empty one compares as the empty text, never as Null.
+QString criterion(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// The order-date and order-number range of the print variables.
+QVariantList orderRange()
+{
+    return {criterion(PrintDateFrom), criterion(PrintDateTo), criterion(PrintRange2From), criterion(PrintRange2To)};
+}
+
+QString dateText(const QString& rocDate)
+{
+    return formatText(rocDate, kDateMask);
+}
+
+} // namespace
+
+QString costAnalysisSql(const QString& view, QVariantList& params)
+{
+    params = orderRange();
+    return QStringLiteral("SELECT * FROM %1 WHERE 訂單日期 BETWEEN ? AND ? AND 訂單單號 BETWEEN ? AND ? "
+                          "ORDER BY 訂單單號, 序")
+        .arg(view);
+}
+
+std::unique_ptr<Report> makeCostAnalysisReport()
+{
+    auto r = std::make_unique<Report>(QStringLiteral("rpt成本分析表"));
+    r->setTitle(QStringLiteral("成本分析表"));
+    buildCostAnalysis(*r, kFullPage);
+    r->group(0).footer().setNewPageAfter(true);
+    Report* self = r.get();
+    r->onInitialize = [self] {
+        QVariantList params;
+        const QString sql = costAnalysisSql(QStringLiteral("成本分析表"), params);
+        self->setQuery(sql, params);
+    };
+    r->onReportStart = [self] { costAnalysisPage(*self, false); };
+    return r;
+}
+
+std::unique_ptr<Report> makeHalfSheetCostAnalysisReport(ReportRows rows)
+{
+    auto r = std::make_unique<Report>(QStringLiteral("rpt成本分析表_噴墨"));
+    r->setTitle(QStringLiteral("成本分析表"));
+    buildCostAnalysis(*r, kHalfSheet);
+    r->setData(std::move(rows));
+    Report* self = r.get();
+    auto footers = std::make_shared<int>(0);
+    r->onReportStart = [self, footers] {
+        costAnalysisPage(*self, true);
+        *footers = 0;
+    };
+    // The first order of a sheet ends with a footer high enough to put the second into the lower
+    // half.
+    ReportSection& footer = r->group(0).footer();
+    footer.onFormat = [&footer, footers] { footer.setHeight(++*footers % 2 == 1 ? 1500 : 495); };
+    return r;
+}
+
+std::unique_ptr<Report> makeItemListReport(const QString& orderNo, bool halfSheet)
+{
+    auto r = std::make_unique<Report>(halfSheet ? QStringLiteral("rpt品名_噴墨") : QStringLiteral("rpt品名"));
+    const int height = halfSheet ? 270 : 360;
+    r->setPrintWidth(halfSheet ? 9630 : 9465);
+    r->setDefaultFont(kMing, halfSheet ? 11 : 12);
+    r->setQuery(QStringLiteral("SELECT * FROM 明細作業 WHERE 訂單單號 = ? ORDER BY 序"), {orderNo});
+    ReportSection& d = r->detail();
+    d.setColumns(2);
+    d.setHeight(height);
+    d.label(QStringLiteral("lbl"), QString(), 0, 0, 100, height).hidden();
+    d.field(QStringLiteral("txt序"), 0, 0, 360, height).alignCenter();
+    d.field(QStringLiteral("txt品名"), 360, 0, halfSheet ? 4410 : 4320, height).bind(QStringLiteral("品名"));
+    Report* self = r.get();
+    d.onFormat = [self, &d] {
+        d.setHeight(self->control(QStringLiteral("lbl")).height() + 2);
+        self->control(QStringLiteral("txt序")).setText(self->text(QStringLiteral("序")) + QStringLiteral("."));
+    };
+    return r;
+}
+
+ReportRows HalfSheetCostRows()
+{
+    auto fill = [](Connection& c) {
+        c.execute(QStringLiteral("DELETE FROM 訂單成本報表"));
+        const Rows orders = c.select(QStringLiteral("SELECT 訂單單號 FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? "
+                                                    "AND 訂單單號 BETWEEN ? AND ? ORDER BY 訂單單號"),
+            orderRange());
+        const QString insert = QStringLiteral("INSERT INTO 訂單成本報表 (訂單單號, 序, 製作項目, 廠商代號, 廠商簡稱, 數量, "
+                                              "單位, 單價, 小計, 付款日期) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int o = 0; o < orders.recordCount(); ++o) {
+            const QString no = orders.text(0, o);
+            const long long lines
+                = c.count(QStringLiteral("SELECT * FROM 明細作業 WHERE 訂單單號 = ?"), {no});
+            // The item list prints two lines to a row; its rows beyond the first take cost rows' room.
+            long long row = lines == 0 ? 0 : (lines + 1) / 2 - 1;
+            const Rows costs = c.select(QStringLiteral("SELECT 製作項目, 廠商代號, 廠商簡稱, 數量, 單位, 單價, 小計, 付款日期 "
+                                                       "FROM 訂單成本 WHERE 訂單單號 = ? ORDER BY 序"),
+                {no});
+            for (int k = 0; k < costs.recordCount(); ++k) {
+                QVariantList values{no, ++row};
+                for (int f = 0; f < 8; ++f)
+                    values << costs.text(f, k);
+                c.execute(insert, values);
+            }
+            const long long blocks = row == 0 ? 1 : (row + 12) / 13;
+            while (row < blocks * 13)
+                c.execute(QStringLiteral("INSERT INTO 訂單成本報表 (訂單單號, 序) VALUES (?, ?)"), {no, ++row});
+        }
+    };
+    QVariantList params;
+    const QString sql = costAnalysisSql(QStringLiteral("成本分析表_噴墨"), params);
+    return core::PrivateWorkRows(fill, sql, params);
+}
+
+std::unique_ptr<Report> makeCostSummaryReport()
+{
+    auto r = std::make_unique<Report>(QStringLiteral("rpt成本分析總表"));
+    r->setTitle(QStringLiteral("成本分析總表"));
+    r->setDefaultFont(kMing, 12);
+    r->setPrintWidth(10815);
+    r->setQuery(QStringLiteral("SELECT * FROM 成本分析總表 WHERE 訂單日期 BETWEEN ? AND ? AND 訂單單號 BETWEEN ? AND ? "
+                               "ORDER BY 訂單日期, 訂單單號"),
+        orderRange());
+    r->pageSetup().orientation = Orientation::Portrait;
+    r->pageSetup().setMargins(400, 400, 200, 1000);
+
+    ReportGroup& g = r->addGroup();
+    g.repeatHeader();
+    ReportSection& h = g.header();
+    h.setHeight(2280);
+    h.field(QStringLiteral("txt公司名稱"), 90, 0, 10620, 540).font(kKai, 20).alignCenter();
+    h.label(QStringLiteral("Label1"), QStringLiteral("成本分析總表"), 4050, 540, 2700, 480).font(kKai, 18).alignCenter();
+    h.label(QStringLiteral("Label2"), QStringLiteral("頁　　次："), 8370, 1080, 1260, 300);
+    h.field(QStringLiteral("txt頁次"), 9645, 1080, 900, 300).pageNumber();
+    h.label(QStringLiteral("Label3"), QStringLiteral("訂單日期："), 90, 1425, 1260, 300);
+    h.field(QStringLiteral("txt日期_起"), 1350, 1425, 1080, 300);
+    h.label(QStringLiteral("Label4"), QStringLiteral("～"), 2430, 1425, 360, 300);
+    h.field(QStringLiteral("txt日期_末"), 2790, 1425, 1080, 300);
+    h.label(QStringLiteral("Label5"), QStringLiteral("列印日期："), 8370, 1425, 1260, 300);
+    h.field(QStringLiteral("txt印表日期"), 9630, 1425, 1170, 300);
+    h.hline(90, 1815, 10800, QStringLiteral("Line1"));
+    struct Col {
+        const char *heading, *column;
+        int left, width;
+        const char* format;
+    };
+    static const Col cols[] = {
+        {"訂單日期", "訂單日期", 90, 1080, "###/##/##"}, {"訂單單號", "訂單單號", 1215, 1170, ""},
+        {"品　　　　名", "品名", 2430, 4320, ""},         {"應收金額", "合計", 6795, 1260, "#,##0"},
+        {"應付金額", "成本合計", 8100, 1260, "#,##0"},    {"毛利淨額", "毛利", 9405, 1305, "#,##0"},
+    };
+    ReportSection& d = r->detail();
+    d.setHeight(465);
+    ReportSection& f = g.footer();
+    f.setHeight(600);
+    f.label(QStringLiteral("Label20"), QStringLiteral("合　　計："), 90, 90, 1260, 300);
+    int n = 10;
+    for (const Col& c : cols) {
+        const QString column = QString::fromUtf8(c.column);
+        const QString format = QString::fromUtf8(c.format);
+        h.label(QStringLiteral("Label%1").arg(n++), QString::fromUtf8(c.heading), c.left, 1905, c.width, 300).alignCenter();
+        h.hline(c.left, 2265, c.left + c.width);
+        ReportControl& field = d.field(QStringLiteral("txt") + column, c.left, 75, c.width, 300).bind(column).format(format);
+        if (format == kMoney) {
+            field.alignRight();
+            f.field(QStringLiteral("sum") + column, c.left, 75, c.width, 300).sum(column).format(kMoney).alignRight();
+        }
+    }
+    d.hline(90, 450, 10800, QStringLiteral("Line2"));
+    f.hline(90, 540, 10800, QStringLiteral("Line3"));
+    Report* self = r.get();
+    h.onFormat = [self] {
+        self->control(QStringLiteral("txt公司名稱")).setText(CompanyName);
+        self->control(QStringLiteral("txt日期_起")).setText(dateText(PrintDateFrom));
+        self->control(QStringLiteral("txt日期_末")).setText(dateText(PrintDateTo));
+        self->control(QStringLiteral("txt印表日期")).setText(RocTodayText());
+    };
+    d.onFormat = [self] {
+        if (Val(self->text(QStringLiteral("成本合計"))).isZero())
+            self->control(QStringLiteral("txt成本合計")).setText(QString());
+    };
+    return r;
+}
+
+std::unique_ptr<Report> makeItemisedSalesReport()
+{
+    auto r = std::make_unique<Report>(QStringLiteral("rpt分項業績統計"));
+    r->setTitle(QStringLiteral("分項業績統計表"));
+    r->setDefaultFont(kMing, 12);
+    r->setPrintWidth(9630);
+    // Quantities and amounts are summed exactly (dsum): 0.1 + 0.2 is 0.3.
+    r->setQuery(QStringLiteral("SELECT 規格, dsum(數量) AS 數量, dsum(金額) AS 金額 FROM 請款明細 "
+                               "WHERE 訂單日期 BETWEEN ? AND ? AND 客戶代號 BETWEEN ? AND ? AND 規格 LIKE ? "
+                               "GROUP BY 規格 HAVING dsum(數量) <> 0 OR dsum(金額) <> 0 ORDER BY 規格"),
+        {criterion(PrintDateFrom), criterion(PrintDateTo), criterion(PrintRangeFrom), criterion(PrintRangeTo),
+         containing(ExtraFilter)});
+    r->pageSetup().orientation = Orientation::Portrait;
+    r->pageSetup().setMargins(400, 400, 400, 1000);
+
+    ReportGroup& g = r->addGroup();
+    g.repeatHeader();
+    ReportSection& h = g.header();
+    h.setHeight(2370);
+    h.field(QStringLiteral("txt公司名稱"), 1440, 0, 7920, 540).font(kKai, 20).alignCenter();
+    h.label(QStringLiteral("Label1"), QStringLiteral("分項業績統計表"), 3870, 540, 3060, 480).font(kKai, 18).alignCenter();
+    h.label(QStringLiteral("Label2"), QStringLiteral("頁　　次："), 7020, 1155, 1260, 300);
+    h.field(QStringLiteral("txt頁次"), 8280, 1155, 810, 300).pageNumber();
+    h.label(QStringLiteral("Label3"), QStringLiteral("訂單日期："), 1440, 1515, 1260, 300);
+    h.field(QStringLiteral("txt日期_起"), 2700, 1515, 1080, 300).alignCenter();
+    h.label(QStringLiteral("Label4"), QStringLiteral("～"), 3780, 1515, 360, 300);
+    h.field(QStringLiteral("txt日期_末"), 4140, 1515, 1080, 300).alignCenter();
+    h.label(QStringLiteral("Label5"), QStringLiteral("印表日期："), 7020, 1515, 1260, 300);
+    h.field(QStringLiteral("txt印表日期"), 8280, 1515, 1080, 300);
+    h.hline(1440, 1905, 9360, QStringLiteral("Line1"));
+    h.label(QStringLiteral("Label6"), QStringLiteral("項　　　　目"), 1440, 1995, 4320, 300).alignCenter();
+    h.label(QStringLiteral("Label7"), QStringLiteral("數　　量"), 5940, 1995, 1620, 300).alignCenter();
+    h.label(QStringLiteral("Label8"), QStringLiteral("金　　額"), 7740, 1995, 1620, 300).alignCenter();
+    for (const auto& [left, width] : {std::pair{1440, 4320}, std::pair{5940, 1620}, std::pair{7740, 1620}})
+        h.hline(left, 2355, left + width);
+
+    ReportSection& d = r->detail();
+    d.setHeight(420);
+    d.field(QStringLiteral("txt規格"), 1440, 45, 4320, 300).bind(QStringLiteral("規格"));
+    d.field(QStringLiteral("txt數量"), 5940, 45, 1620, 300).bind(QStringLiteral("數量")).alignRight();
+    d.field(QStringLiteral("txt金額"), 7740, 45, 1620, 300).bind(QStringLiteral("金額")).format(kMoney).alignRight();
+    d.hline(1440, 405, 9360, QStringLiteral("Line2"));
+
+    ReportSection& f = g.footer();
+    f.setHeight(600);
+    f.label(QStringLiteral("Label9"), QStringLiteral("合　　計："), 1440, 90, 1260, 300);
+    f.field(QStringLiteral("txt件數"), 2700, 90, 630, 300).count().alignCenter();
+    f.label(QStringLiteral("Label10"), QStringLiteral("件"), 3330, 90, 360, 300);
+    f.field(QStringLiteral("txt數量合計"), 5940, 90, 1620, 300).sum(QStringLiteral("數量")).alignRight();
+    f.field(QStringLiteral("txt金額合計"), 7740, 90, 1620, 300).sum(QStringLiteral("金額")).format(kMoney).alignRight();
+    f.hline(1440, 540, 9360, QStringLiteral("Line3"));
+
+    Report* self = r.get();
+    h.onFormat = [self] {
+        self->control(QStringLiteral("txt公司名稱")).setText(CompanyName);
+        self->control(QStringLiteral("txt日期_起")).setText(dateText(PrintDateFrom));
+        self->control(QStringLiteral("txt日期_末")).setText(dateText(PrintDateTo));
+        self->control(QStringLiteral("txt印表日期")).setText(RocTodayText());
+    };
+    d.onFormat = [self] {
+        self->control(QStringLiteral("txt數量")).setText(amountText(self->text(QStringLiteral("數量"))));
+    };
+    f.onFormat = [self] {
+        ReportControl& total = self->control(QStringLiteral("txt數量合計"));
+        total.setText(amountText(total.value().toString()));
+    };
+    return r;
+}
+
+} // namespace orders

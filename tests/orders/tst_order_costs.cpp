@@ -1,0 +1,418 @@
+// The order costs: lines taxed one by one at their vendor's rate, cells typed and normalised, the
+// line dates checked, a save that finds its order gone or changed elsewhere; the half-sheet work
+// rows in blocks of 13; the cost analysis, the cost summary and the itemised sales as printed; the
+// order form's 成本 button; the upgrade that brings the work table and the views.
+#include "OrderTesting.h"
+
+#include "core/SharedState.h"
+#include "orders/CostAnalysisForms.h"
+#include "orders/CostReports.h"
+#include "orders/OrderCostForm.h"
+#include "platform/Clock.h"
+#include "platform/Schema.h"
+#include "platform/report/PageModel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+
+using namespace platform;
+using namespace testing;
+using namespace ordertesting;
+using orders::OrderCostForm;
+
+namespace {
+
+void addVendor(TempDatabase& db, const QString& code, const QString& name, const QString& rate)
+{
+    insertRow(db, QStringLiteral("廠商資料"),
+              {{QStringLiteral("廠商代號"), code}, {QStringLiteral("廠商簡稱"), name}, {QStringLiteral("發票稅率"), rate}});
+}
+
+// Cost lines "vendor|amount" (or "vendor|amount|date") of an order.
+void addCosts(TempDatabase& db, const QString& no, const QStringList& lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList cell = lines[i].split(u'|');
+        db.exec(QStringLiteral("INSERT INTO 訂單成本 (製作項目, 廠商代號, 廠商簡稱, 數量, 單價, 小計, 付款日期, 訂單單號, 序) "
+                               "VALUES (?, ?, (SELECT 廠商簡稱 FROM 廠商資料 WHERE 廠商代號 = ?), 1, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("項%1").arg(i + 1), cell.value(0), cell.value(0), cell.value(1), cell.value(1), cell.value(2),
+                 no, i + 1});
+    }
+}
+
+QPointer<OrderCostForm> openCosts(const QString& no, const QString& orderDate = QStringLiteral("0990301"))
+{
+    HandoverNo = no;
+    auto* f = new OrderCostForm(orderDate);
+    showAsMenuDoes(f);
+    return f;
+}
+
+void closeCosts(QPointer<OrderCostForm>& f)
+{
+    delete f.data();
+}
+
+QString totals(QWidget* f)
+{
+    return child<QLabel>(f, QStringLiteral("lbl合計"))->text() + u'|' + child<QLabel>(f, QStringLiteral("lbl稅額"))->text()
+           + u'|' + child<QLabel>(f, QStringLiteral("lbl總計"))->text();
+}
+
+} // namespace
+
+class TestOrderCosts : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { resetProgram(); }
+
+    void linesTaxedEachAtItsVendorsRate_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("three of 10 at 5") << QStringList{"V5|10", "V5|10", "V5|10"} << "30|3|33";
+        QTest::newRow("rates 5 and 0") << QStringList{"V5|100", "V0|100"} << "200|5|205";
+        QTest::newRow("no such vendor") << QStringList{"XX|100"} << "100|0|100";
+        QTest::newRow("short name as code") << QStringList{QStringLiteral("五廠|100")} << "100|5|105";
+        QTest::newRow("half away from zero") << QStringList{"V5|10"} << "10|1|11";
+        QTest::newRow("none") << QStringList{} << "0|0|0";
+    }
+    void linesTaxedEachAtItsVendorsRate()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, expected);
+        TempDatabase db;
+        addVendor(db, QStringLiteral("V5"), QStringLiteral("五廠"), QStringLiteral("5"));
+        addVendor(db, QStringLiteral("V0"), QStringLiteral("零廠"), QStringLiteral("0"));
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"), {}, {{QStringLiteral("成本合計"), 7}});
+        addCosts(db, QStringLiteral("099030001"), lines);
+        DialogScript script;
+        auto f = openCosts(QStringLiteral("099030001"));
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl合計"))->text(), QStringLiteral("7")); // as stored
+        QCOMPARE(text(f, QStringLiteral("txt付款日期")), QStringLiteral("0990301"));   // the order date
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(totals(f), expected);
+        QCOMPARE(column(db, QStringLiteral("SELECT 成本合計, 成本稅額, 成本總計 FROM 訂單作業")).value(0), expected);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單成本")).toInt(), lines.size());
+        closeCosts(f);
+    }
+
+    void cellsTypedAreNormalisedAndDatesChecked()
+    {
+        TempDatabase db;
+        addVendor(db, QStringLiteral("V5"), QStringLiteral("五廠"), QStringLiteral("5"));
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"), {},
+                 {{QStringLiteral("付款日期"), QStringLiteral("0990410")}});
+        DialogScript script;
+        auto f = openCosts(QStringLiteral("099030001"));
+        QCOMPARE(focused(), static_cast<QWidget*>(f->grid()));
+        // Row 2 cannot be started while row 1 is blank.
+        f->grid()->setActiveCell(2, 1);
+        type(QStringLiteral("x"));
+        QCOMPARE(lastMessage(script), QStringLiteral("警告|前一列資料尚未輸入!"));
+        f->grid()->setActiveCell(1, 1);
+        typeCells({QStringLiteral("印刷"), QStringLiteral("v5"), QString(), QStringLiteral("12.346"), QString(),
+                   QStringLiteral("10")});
+        QCOMPARE(f->grid()->text(1, 2), QStringLiteral("V5"));
+        QCOMPARE(f->grid()->text(1, 3), QStringLiteral("五廠"));
+        QCOMPARE(f->grid()->text(1, 4), QStringLiteral("12.35"));
+        QCOMPARE(f->grid()->text(1, 7), QStringLiteral("124")); // 123.5, half away from zero
+        QCOMPARE(f->grid()->text(1, 8), QStringLiteral("0990410")); // the order's payment date
+        typeCells({QStringLiteral("1234.5")});
+        QCOMPARE(f->grid()->text(1, 7), QStringLiteral("1235"));
+        QCOMPARE(totals(f), QStringLiteral("1235|62|1297"));
+        typeCells({QStringLiteral("940315")});
+        QCOMPARE(f->grid()->text(1, 8), QStringLiteral("0940315"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(column(db, QStringLiteral("SELECT 製作項目, 廠商代號, 廠商簡稱, 數量, 單位, 單價, 小計, 付款日期, 序 FROM 訂單成本")),
+                 QStringList{QStringLiteral("印刷|V5|五廠|12.35||10|1235|0940315|1")});
+        QCOMPARE(column(db, QStringLiteral("SELECT 付款日期, 成本合計, 成本稅額, 成本總計 FROM 訂單作業")),
+                 QStringList{QStringLiteral("0990410|1235|62|1297")});
+
+        // An impossible line date is refused at its cell and blocks the save.
+        f->grid()->setActiveCell(1, 8);
+        typeCells({QStringLiteral("0941345")});
+        QCOMPARE(lastMessage(script), QStringLiteral("付款日期輸入錯誤|確認日期輸入錯誤!"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「付款日期」日期輸入錯誤!"));
+        QCOMPARE(f->grid()->row(), 1);
+        QCOMPARE(f->grid()->col(), 8);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 付款日期 FROM 訂單成本")).toString(), QStringLiteral("0940315"));
+        closeCosts(f);
+    }
+
+    void gridKeysLookupsAndLineRemoval()
+    {
+        TempDatabase db;
+        addVendor(db, QStringLiteral("V5"), QStringLiteral("五廠"), QStringLiteral("5"));
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"));
+        addCosts(db, QStringLiteral("099030001"), {QStringLiteral("V5|10|0990301"), QStringLiteral("V5|20|0990301")});
+        DialogScript script;
+        auto f = openCosts(QStringLiteral("099030001"));
+        SpreadGrid* g = f->grid();
+        // Typing goes on after the item's text; too long an item is cut at its byte limit.
+        typeCells({QString(26, QChar(u'字'))});
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入50個字!"));
+        QCOMPARE(g->text(1, 1), QStringLiteral("項1") + QString(23, QChar(u'字')));
+        // The short name takes no typing; Delete there clears the vendor.
+        g->setActiveCell(1, 3);
+        type(QStringLiteral("x"));
+        QCOMPARE(g->text(1, 3), QStringLiteral("五廠"));
+        press(f, Qt::Key_Delete);
+        QCOMPARE(g->text(1, 2) + g->text(1, 3), QString());
+        QCOMPARE(totals(f), QStringLiteral("30|1|31")); // the second line's tax only
+        // F9: nothing in 數量; the vendor's price list from 製作項目.
+        g->setActiveCell(2, 4);
+        press(f, Qt::Key_F9);
+        QVERIFY(script.modalsShown.isEmpty());
+        QString filterKind, vendor;
+        script.onModal([&](QDialog* d) {
+            filterKind = FilterKind;
+            vendor = LookupPartyFilter;
+            d->reject();
+        });
+        g->setActiveCell(2, 1);
+        press(f, Qt::Key_F9);
+        QCOMPARE(script.modalsShown, QStringList{QStringLiteral("frm品名輔助視窗")});
+        QCOMPARE(filterKind + vendor, QStringLiteral("廠商五廠"));
+        QCOMPARE(FilterKind, QString());
+        // 明細刪除 takes the active line out; the line below moves up.
+        g->setActiveCell(1, 1);
+        click(f, QStringLiteral("cmd刪除"));
+        QCOMPARE(f->lineCount(), 1);
+        QCOMPARE(g->text(1, 2), QStringLiteral("V5"));
+        QCOMPARE(g->text(1, 7), QStringLiteral("20"));
+        QCOMPARE(totals(f), QStringLiteral("20|1|21"));
+        closeCosts(f);
+    }
+
+    void saveFindsItsOrderGoneOrChangedElsewhere()
+    {
+        TempDatabase db;
+        addVendor(db, QStringLiteral("V5"), QStringLiteral("五廠"), QStringLiteral("5"));
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"));
+        addOrder(db, QStringLiteral("099030002"), QStringLiteral("0990301"));
+        DialogScript script;
+        auto f = openCosts(QStringLiteral("099030001"));
+        typeCells({QStringLiteral("印刷"), QStringLiteral("V5"), QString(), QStringLiteral("1"), QString(),
+                   QStringLiteral("10")});
+        db.exec(QStringLiteral("DELETE FROM 訂單作業 WHERE 訂單單號 = '099030001'"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|找不到要更新的資料錄, 此筆資料可能已被刪除!"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單成本")).toInt(), 0);
+        closeCosts(f);
+
+        f = openCosts(QStringLiteral("099030002"));
+        typeCells({QStringLiteral("印刷"), QStringLiteral("V5"), QString(), QStringLiteral("1"), QString(),
+                   QStringLiteral("10")});
+        addCosts(db, QStringLiteral("099030002"), {QStringLiteral("V5|99")}); // saved at another workstation
+        script.answer(MsgAnswer::No);
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script),
+                 QStringLiteral("儲存錯誤|此筆資料已被其他工作站修改, 本次修改未寫入!\n是否重新讀取資料?"));
+        QCOMPARE(column(db, QStringLiteral("SELECT 小計 FROM 訂單成本")), QStringList{QStringLiteral("99")});
+        QCOMPARE(f->grid()->text(1, 1), QStringLiteral("印刷")); // the typed line stays
+        closeCosts(f);
+    }
+
+    void printingTheOrdersCostsReadsTheSavedLines()
+    {
+        TempDatabase db;
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"), {QStringLiteral("名片|1|10|10")},
+                 {{QStringLiteral("合計"), 100}, {QStringLiteral("成本合計"), 30}});
+        DialogScript script;
+        auto f = openCosts(QStringLiteral("099030001"));
+        click(f, QStringLiteral("成本"));
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));
+        addCosts(db, QStringLiteral("099030001"), {QStringLiteral("V5|30")});
+        click(f, QStringLiteral("成本"));
+        QCOMPARE(script.reports.size(), 1);
+        const auto& pages = script.reports[0].pages;
+        QCOMPARE(script.reports[0].name, QStringLiteral("rpt成本分析表"));
+        QCOMPARE(pages->paperCode, int(PaperUser)); // 中一刀
+        QCOMPARE(pages->textOf(0, QStringLiteral("txt毛利")), QStringLiteral("70"));
+        QCOMPARE(pages->textsOf(0, QStringLiteral("txt序")), QStringList{QStringLiteral("1.")});
+        QCOMPARE(pages->textOf(0, QStringLiteral("txt小計合計")), QStringLiteral("30"));
+        closeCosts(f);
+    }
+
+    void halfSheetRowsComeInBlocksOf13_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("costs");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("lastCost");
+        QTest::addColumn<int>("last");
+        QTest::newRow("3 lines, 12 costs") << 3 << 12 << 2 << 13 << 13;
+        QTest::newRow("3 lines, 13 costs") << 3 << 13 << 2 << 14 << 26;
+        QTest::newRow("1 line, 13 costs") << 1 << 13 << 1 << 13 << 13;
+        QTest::newRow("none") << 0 << 0 << 1 << 0 << 13;
+    }
+    void halfSheetRowsComeInBlocksOf13()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, costs);
+        QFETCH(int, first);
+        QFETCH(int, lastCost);
+        QFETCH(int, last);
+        TempDatabase db;
+        QStringList lineTexts, costTexts;
+        for (int i = 0; i < lines; ++i)
+            lineTexts << QStringLiteral("品|1|1|1");
+        for (int i = 0; i < costs; ++i)
+            costTexts << QStringLiteral("V5|1");
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"), lineTexts);
+        addCosts(db, QStringLiteral("099030001"), costTexts);
+        addOrder(db, QStringLiteral("099040001"), QStringLiteral("0990401")); // outside the dates
+        PrintDateFrom = QStringLiteral("0990301");
+        PrintDateTo = QStringLiteral("0990331");
+        PrintRange2From.clear();
+        PrintRange2To = QString(9, u'z');
+        const ReportRows rows = orders::HalfSheetCostRows();
+        QCOMPARE(rows.recordCount(), last - first + 1);
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            const int seq = rows.value(QStringLiteral("序"), r).toInt();
+            QCOMPARE(seq, first + r);
+            QCOMPARE(rows.text(QStringLiteral("訂單單號"), r), QStringLiteral("099030001"));
+            QCOMPARE(rows.text(QStringLiteral("廠商代號"), r), seq <= lastCost ? QStringLiteral("V5") : QString());
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單成本報表")).toInt(), 0);
+    }
+
+    void costAnalysisOnHalfSheets()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2010, 3, 20));
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("5"), QString());
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"),
+                 {"a|1|1|1", "b|1|1|1", "c|1|1|1", "d|1|1|1", "e|1|1|1"});
+        addCosts(db, QStringLiteral("099030001"), {QStringLiteral("V5|1")});
+        addOrder(db, QStringLiteral("099030002"), QStringLiteral("0990302"));
+        addCosts(db, QStringLiteral("099030002"), {QStringLiteral("V5|2")});
+        addOrder(db, QStringLiteral("099030003"), QStringLiteral("0990303"));
+        DialogScript script;
+        auto* f = openForm<orders::CostAnalysisForm>();
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 1);
+        const auto& pages = script.reports[0].pages;
+        QCOMPARE(script.reports[0].name, QStringLiteral("rpt成本分析表_噴墨"));
+        QCOMPARE(pages->paperCode, int(PaperA4));
+        // Two orders to a sheet; the third, never costed, but laid out with its blank block.
+        QCOMPARE(pages->pageCount(), 2);
+        QCOMPARE(pages->textsOf(0, QStringLiteral("txt訂單單號")),
+                 (QStringList{QStringLiteral("099030001"), QStringLiteral("099030002")}));
+        QCOMPARE(pages->textsOf(0, QStringLiteral("txt序")),
+                 (QStringList{"1.", "2.", "3.", "4.", "5."}));
+        // The first order's tall footer puts the second into the lower half of the sheet.
+        QVERIFY(pages->itemsOf(0, QStringLiteral("txt訂單單號")).at(1)->y > pages->pageHeight / 2);
+        QCOMPARE(pages->textsOf(0, QStringLiteral("txt客戶")).value(0), QStringLiteral("C1  甲公司"));
+        QCOMPARE(pages->textsOf(0, QStringLiteral("txt小計合計")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        // 中一刀 reads the stored lines: orders never costed are left out.
+        f->findChild<QWidget*>(QStringLiteral("sopt紙張大小1"))->setProperty("checked", true);
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 2);
+        QCOMPARE(script.reports[1].name, QStringLiteral("rpt成本分析表"));
+        QCOMPARE(script.reports[1].pages->pageCount(), 2);
+    }
+
+    void costSummaryListsEachOrderOnce()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2010, 3, 20));
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"),
+                 {"a|1|1|100", "b|1|1|100", "c|1|1|100"},
+                 {{QStringLiteral("合計"), 300}, {QStringLiteral("成本合計"), 120}});
+        db.exec(QStringLiteral("UPDATE 明細作業 SET 品名 = '第' || 序 || '行'"));
+        addOrder(db, QStringLiteral("099030002"), QStringLiteral("0990302"), {}, {{QStringLiteral("合計"), 50}});
+        DialogScript script;
+        auto* f = openForm<orders::CostSummaryForm>();
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 1);
+        const auto& pages = script.reports[0].pages;
+        QCOMPARE(pages->textsOf(0, QStringLiteral("txt訂單單號")),
+                 (QStringList{QStringLiteral("099030001"), QStringLiteral("099030002")}));
+        QCOMPARE(pages->textsOf(0, QStringLiteral("txt品名")), QStringList{QStringLiteral("第1行")});
+        // No cost prints an empty cell; the sums count every order.
+        QCOMPARE(pages->textsOf(0, QStringLiteral("txt成本合計")), QStringList{QStringLiteral("120")});
+        QCOMPARE(pages->textsOf(0, QStringLiteral("txt毛利")), (QStringList{QStringLiteral("180"), QStringLiteral("50")}));
+        QCOMPARE(pages->textOf(0, QStringLiteral("sum合計")), QStringLiteral("350"));
+        QCOMPARE(pages->textOf(0, QStringLiteral("sum成本合計")), QStringLiteral("120"));
+        QCOMPARE(pages->textOf(0, QStringLiteral("sum毛利")), QStringLiteral("230"));
+        QCOMPARE(pages->textOf(0, QStringLiteral("txt日期_起")), QStringLiteral("99/03/01"));
+    }
+
+    void itemisedSalesSumExactly()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2010, 3, 20));
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("5"), QString());
+        db.exec(QStringLiteral("INSERT INTO 片語資料 (代號, 類別, 內容) VALUES ('B1', 'B-項目', '名片')"));
+        // The billing lines' view as the receivables define it, where that part is not built yet.
+        db.exec(QStringLiteral("CREATE VIEW IF NOT EXISTS 請款明細 AS SELECT o.訂單日期, o.客戶代號, d.規格, "
+                               "CAST(d.數量 AS NUMERIC) AS 數量, CAST(d.金額 AS NUMERIC) AS 金額 "
+                               "FROM 明細作業 d JOIN 訂單作業 o ON o.訂單單號 = d.訂單單號"));
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"),
+                 {"名片|0.1|10|1", "名片|0.2|10|2", "貼紙|1|1|0", "貼紙|-1|1|0", "卡片|0|1|5"});
+        DialogScript script;
+        auto* f = openForm<orders::ItemisedSalesForm>();
+        QCOMPARE(child<QComboBox>(f, QStringLiteral("cbo項目"))->count(), 1);
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 1);
+        const auto& pages = script.reports[0].pages;
+        QCOMPARE(pages->textsOf(0, QStringLiteral("txt規格")), (QStringList{QStringLiteral("卡片"), QStringLiteral("名片")}));
+        QCOMPARE(pages->textsOf(0, QStringLiteral("txt數量")), (QStringList{QStringLiteral("0"), QStringLiteral("0.3")}));
+        QCOMPARE(pages->textOf(0, QStringLiteral("txt數量合計")), QStringLiteral("0.3"));
+        QCOMPARE(pages->textOf(0, QStringLiteral("txt金額合計")), QStringLiteral("8"));
+        QCOMPARE(pages->textOf(0, QStringLiteral("txt件數")), QStringLiteral("2"));
+        // The item filter.
+        child<QComboBox>(f, QStringLiteral("cbo項目"))->setEditText(QStringLiteral("名"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports[1].pages->textsOf(0, QStringLiteral("txt規格")), QStringList{QStringLiteral("名片")});
+    }
+
+    void orderFormsCostButtonOpensTheShownOrder()
+    {
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("5"), QString());
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990305"));
+        DialogScript script;
+        auto* f = openForm<orders::OrderForm>();
+        f->showOrderByNumber(QStringLiteral("099030001"));
+        QAction* costs = f->button(QStringLiteral("成本"));
+        QVERIFY(costs->isEnabled());
+        QString shown, date;
+        script.onModal([&](QDialog* d) {
+            shown = child<QLabel>(d, QStringLiteral("lbl訂單單號"))->text();
+            date = child<QLineEdit>(d, QStringLiteral("txt付款日期"))->text();
+            press(d, Qt::Key_Escape);
+        });
+        costs->trigger();
+        QCOMPARE(shown, QStringLiteral("099030001"));
+        QCOMPARE(date, QStringLiteral("0990305"));
+    }
+
+    void upgradeBringsTheCostAnalysisObjects()
+    {
+        TempDatabase db;
+        for (const char* view : {"成本分析表", "成本分析表_噴墨", "成本分析總表"})
+            db.exec(QStringLiteral("DROP VIEW %1").arg(QString::fromUtf8(view)));
+        db.exec(QStringLiteral("DROP TABLE 訂單成本報表"));
+        db.exec(QStringLiteral("PRAGMA user_version = 10"));
+        std::vector<UpgradeStep> steps;
+        for (const UpgradeStep& s : upgradeSteps())
+            if (s.source.contains(QStringLiteral("03_orders")) && s.version == 11)
+                steps.push_back(s);
+        QCOMPARE(steps.size(), size_t(1));
+        UpgradeStepsOverride only(steps);
+        QVERIFY(!upgradeDatabase(db.path()).isEmpty());
+        for (const char* name : {"成本分析表", "成本分析表_噴墨", "成本分析總表", "訂單成本報表"})
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {QString::fromUtf8(name)}).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TestOrderCosts)
+#include "tst_order_costs.moc"

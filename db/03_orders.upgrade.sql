@@ -53,7 +53,6 @@ CREATE TABLE 訂單成本 (
 );
 CREATE INDEX 訂單成本_廠商代號 ON 訂單成本 (廠商代號);
 
-<<<<<<< HEAD
 -- version 10
 -- The remark line every delivery note prints under its totals: one row, no key. A new database
 -- starts with the three copies' line.
@@ -93,7 +92,6 @@ SELECT 明細作業報表.訂單單號 AS 訂單單號, 訂單作業.訂單日�
        (SELECT 說明 FROM 送貨附註說明 LIMIT 1) AS 說明
 FROM (明細作業報表 INNER JOIN 訂單作業 ON 訂單作業.訂單單號 = 明細作業報表.訂單單號)
      LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號;
-=======
 -- version 11
 CREATE TABLE 訂單成本報表 (
     訂單單號 TEXT NOT NULL COLLATE NOCASE,
@@ -127,4 +125,3 @@ SELECT o.訂單日期, o.訂單單號,
        (SELECT d.品名 FROM 明細作業 d WHERE d.訂單單號 = o.訂單單號 ORDER BY d.序 LIMIT 1) AS 品名,
        o.合計, o.成本合計, ifnull(o.合計, 0) - ifnull(o.成本合計, 0) AS 毛利
 FROM 訂單作業 o;
->>>>>>> i16

@@ -13,6 +13,7 @@
 #include "orders/OrderForm.h"
 #include "partners/PartnerForm.h"
 #include "price_lists/PriceListForm.h"
+#include "receivables/ReceiptForm.h"
 #include "quotations/DefaultRemarkForm.h"
 #include "quotations/QuotationForm.h"
 #include "staff_banks_phrases/BankForm.h"
@@ -44,6 +45,8 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img備註預設值1"), singleInstance<quotations::DefaultRemarkForm>());
     // 訂單作業
     registerMenuForm(QStringLiteral("img訂單作業系統1"), singleInstance<orders::OrderForm>());
+    // 應收管理: receipts
+    registerMenuForm(QStringLiteral("img收款銷帳作業1"), singleInstance<receivables::ReceiptForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

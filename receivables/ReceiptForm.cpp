@@ -1,6 +1,7 @@
 #include "receivables/ReceiptForm.h"
 
 #include "core/General.h"
+#include "core/Printing.h"
 #include "core/SharedState.h"
 #include "lookups/Fetch.h"
 #include "lookups/PartyFields.h"
@@ -141,10 +142,13 @@ WriteOffSetup receiptSetup()
     w.totalCaption = QStringLiteral("合        計:");
     w.unappliedCaption = QStringLiteral("收款未銷:");
     w.openTotalCaption = QStringLiteral("總未收款:");
-    w.filterColumn = kMonth;
+    w.filterColumns = {kMonth};
+    w.filterPadWidth = 5;
     w.loadButton = QStringLiteral("scmd確定請款年月");
     w.loadCaption = QStringLiteral("確定");
-    w.openItemsSql = [](const QString& month, QVariantList& params, const QString& customer) {
+    w.openItemsSql = [](const WriteOffForm& form, QVariantList& params) {
+        const QString customer = form.fieldText(kCustomer).trimmed();
+        const QString month = form.fieldText(kMonth).trimmed();
         QString sql = QStringLiteral("SELECT 請款年月, 訂單單號, 應收金額, 已收金額, 未收金額 FROM 訂單未銷明細 "
                                      "WHERE 客戶代號 = ? AND 未收金額 <> 0 ");
         params << customer;
@@ -185,6 +189,9 @@ WriteOffSetup receiptSetup()
     w.settle = &settleOrders;
     w.overAppliedMessage = QStringLiteral("本次沖帳合計 %1 超過收款合計 %2, 資料未儲存!");
     w.whenNoDocument = &resetReceivedAmounts;
+    w.printOptions = core::DocumentPrintOptions();
+    w.printOptions.errorTitle = QStringLiteral("錯誤印表");
+    w.printOptions.errorIcon = MsgIcon::Information;
     return w;
 }
 

@@ -47,7 +47,7 @@ WriteOffForm::WriteOffForm(WriteOffSetup setup) : m_wo(std::move(setup))
 {
     core::DataEntrySetup s = m_wo.frame;
     s.drawKeyAtSave = true;
-    s.readOnlyWhenShown = {m_wo.partyColumn, m_wo.filterColumn};
+    s.readOnlyWhenShown = QStringList{m_wo.partyColumn} + m_wo.filterColumns;
     s.browseOrder = {m_wo.dateColumn, s.keyColumn};
     build(s);
     for (const QString& money : m_wo.moneyColumns)
@@ -62,8 +62,9 @@ WriteOffForm::WriteOffForm(WriteOffSetup setup) : m_wo(std::move(setup))
     for (const QString& date : QStringList{m_wo.dateColumn} + m_wo.checkedDates)
         if (QWidget* w = field(date))
             w->installEventFilter(this);
-    if (QWidget* w = field(m_wo.filterColumn))
-        w->installEventFilter(this);
+    for (const QString& filter : m_wo.filterColumns)
+        if (QWidget* w = field(filter))
+            w->installEventFilter(this);
 }
 
 int WriteOffForm::col(const QString& column) const
@@ -199,7 +200,8 @@ void WriteOffForm::prepareNewRecord()
 {
     m_currentCode.clear();
     SetFieldEditable(field(m_wo.partyColumn));
-    SetFieldEditable(field(m_wo.filterColumn));
+    for (const QString& filter : m_wo.filterColumns)
+        SetFieldEditable(field(filter));
     setNewDocumentButtons(true);
     if (m_flag)
         m_flag->setChecked(false);
@@ -294,10 +296,10 @@ bool WriteOffForm::enterPressed(QWidget* w)
 
 bool WriteOffForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == field(m_wo.filterColumn))
-            PadFieldZeros(field(m_wo.filterColumn), 5);
-    }
+    if (event->type() == QEvent::FocusOut && m_wo.filterPadWidth > 0)
+        for (const QString& filter : m_wo.filterColumns)
+            if (watched == field(filter))
+                PadFieldZeros(field(filter), m_wo.filterPadWidth);
     return DataEntryForm::eventFilter(watched, event);
 }
 
@@ -332,15 +334,15 @@ void WriteOffForm::recalcWriteOffTotals()
 void WriteOffForm::loadOpenItems()
 {
     clearGrid(1);
-    const QString party = fieldText(m_wo.partyColumn).trimmed();
-    const QString filter = fieldText(m_wo.filterColumn).trimmed();
     Rows rows;
     if (!readReporting(m_wo.loadErrorTitle, [&](Connection& c) {
             QVariantList params;
-            const QString sql = m_wo.openItemsSql(filter, params, party);
+            const QString sql = m_wo.openItemsSql(*this, params);
             rows = c.select(sql, params);
         }))
         return;
+    if (rows.isEmpty() && !m_wo.noOpenItemsMessage.isEmpty())
+        msgBox(m_wo.noOpenItemsMessage, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
     m_grid->setMaxRow(std::max(1, rows.recordCount()));
     FmlPutData(m_grid, rows);
     m_usedRows = rows.recordCount();
@@ -576,11 +578,8 @@ void WriteOffForm::printRoster(bool preview)
 {
     if (!readPrintCriteria())
         return;
-    PrintOptions options = core::DocumentPrintOptions();
-    options.errorTitle = QStringLiteral("錯誤印表");
-    options.errorIcon = MsgIcon::Information;
     core::printReport(makeReport(chosenReport()), preview ? ReportOutput::Preview : ReportOutput::PrintWithDialog,
-                      options, this);
+                      m_wo.printOptions, this);
 }
 
 } // namespace receivables

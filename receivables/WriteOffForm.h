@@ -22,6 +22,7 @@
 #include "core/Numbering.h"
 #include "core/frame/DataEntryForm.h"
 #include "platform/Decimal.h"
+#include "platform/report/Output.h"
 #include "platform/report/Report.h"
 
 #include <functional>
@@ -55,6 +56,8 @@ struct ItemChange {
     platform::Decimal after;  // the same over the lines being stored (0 for a delete)
 };
 
+class WriteOffForm;
+
 struct WriteOffSetup {
     core::DataEntrySetup frame;
     QString linesTable;                    // 收款銷帳明細
@@ -71,12 +74,16 @@ struct WriteOffSetup {
     QString totalColumn, unappliedColumn, openTotalColumn;  // 合計, 收款未銷, 未收總計
     QString totalLabel, unappliedLabel, openTotalLabel;     // lbl合計, lbl收款未銷, lbl總未收款
     QString totalCaption, unappliedCaption, openTotalCaption;
-    // The open items: the filter box's column (its value is stored in the header), the load button
-    // (objectName, caption), the statement of a party's open items whose columns are the grid's
-    // leading columns (values bound: party code, filter text), and the load's error title.
-    QString filterColumn;
+    // The open items: the filter boxes (their values are stored in the header; read-only once a
+    // document is shown), the width a filter box is padded to with leading zeros when left (0: none),
+    // the load button (objectName, caption), the statement of the party's open items whose columns
+    // are the grid's leading columns (values bound; it reads the form's boxes), and the message
+    // when there is none ("" : none, the grid is left with one empty row).
+    QStringList filterColumns;
+    int filterPadWidth = 0;
     QString loadButton, loadCaption;
-    std::function<QString(const QString& filter, QVariantList& params, const QString& party)> openItemsSql;
+    std::function<QString(const WriteOffForm& form, QVariantList& params)> openItemsSql;
+    QString noOpenItemsMessage;
     QString loadErrorTitle;
     QString batchButton, batchCaption;     // the batch write-off
     QString bankColumn, bankButton, bankCaption; // the bank box filled with the bank's name
@@ -93,6 +100,8 @@ struct WriteOffSetup {
     // Inside its own transaction, when edit mode finds no document at all (a failure: DbError).
     std::function<void(platform::Connection&)> whenNoDocument;
     QString whenNoDocumentErrorTitle = QStringLiteral("錯誤");
+    // How the print panel tells of an empty selection and of a failure.
+    platform::PrintOptions printOptions;
 };
 
 class WriteOffForm : public core::DataEntryForm {

@@ -4,6 +4,7 @@
 #include "receivables/ReceiptForm.h"
 
 #include "platform/Clock.h"
+#include "platform/ListGrid.h"
 #include "platform/Schema.h"
 #include "platform/SpreadGrid.h"
 #include "platform/report/PageModel.h"
@@ -330,6 +331,77 @@ private slots:
                               "原本次沖帳", "原折讓金額", "序", "銷帳單號"}));
         for (const char* view : {"訂單未銷明細", "收款銷帳明細表"})
             QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {QString::fromUtf8(view)}).toInt(), 1);
+    }
+
+    void search()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2025, 3, 15));
+        addCustomer(db, QStringLiteral("A02"), QStringLiteral("甲"));
+        addCustomer(db, QStringLiteral("B1"), QStringLiteral("乙"));
+        const QString receipt = QStringLiteral("INSERT INTO 收款銷帳資料 (銷帳單號, 客戶代號, 日期, 請款年月, 支票號碼, 匯款, 合計)"
+                                               " VALUES (?, ?, ?, ?, ?, ?, ?)");
+        db.exec(receipt, {"1140301001", "A02", "1140301", "11402", "AB'1", "1", 100});
+        db.exec(receipt, {"1140302001", "B1", "1140302", "11403", "", "0", 200});
+        db.exec(receipt, {"1131001001", "B1", "1131001", "11309", "", "0", 300}); // before the default dates
+        DialogScript script;
+        auto* f = openForm<ReceiptForm>();
+        QCOMPARE(f->currentCode(), QStringLiteral("1140302001"));
+        press(f, Qt::Key_F2);
+        QCOMPARE(text(f, QStringLiteral("txt查詢內容2")), QStringLiteral("1140101"));
+        QCOMPARE(text(f, QStringLiteral("txt查詢內容3")), QStringLiteral("1140331"));
+        auto* grid = child<ListGrid>(f, QStringLiteral("MSHFlexGrid1"));
+        QCOMPARE(grid->rowCount() - 1, 2);
+        QCOMPARE(grid->text(1, 0), QStringLiteral("1140302001"));
+        QCOMPARE(grid->text(2, 1), QStringLiteral("甲"));
+        QCOMPARE(grid->text(2, 7), QStringLiteral("V"));
+        // By billing month, whatever the date; by cheque number, an apostrophe included.
+        click(f, QStringLiteral("scmd查詢條件"));
+        click(f, QStringLiteral("sopt查詢條件3"));
+        QCOMPARE(text(f, QStringLiteral("txt查詢內容2")), QStringLiteral("11403"));
+        typeInto(f, QStringLiteral("txt查詢內容2"), QStringLiteral("1130"));
+        click(f, QStringLiteral("scmd確定"));
+        QCOMPARE(grid->rowCount() - 1, 1);
+        QCOMPARE(grid->text(1, 0), QStringLiteral("1131001001"));
+        click(f, QStringLiteral("scmd查詢條件"));
+        click(f, QStringLiteral("sopt查詢條件4"));
+        typeInto(f, QStringLiteral("txt查詢內容0"), QStringLiteral("B'"));
+        click(f, QStringLiteral("scmd確定"));
+        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("1"));
+        press(f, Qt::Key_Return);
+        QCOMPARE(f->formMode(), QStringLiteral("修改"));
+        QCOMPARE(text(f, QStringLiteral("txt銷帳單號")), QStringLiteral("1140301001"));
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl客戶簡稱"))->text(), QStringLiteral("甲"));
+    }
+
+    void entry()
+    {
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("大同"));
+        addOrder(db, QStringLiteral("114010001"), QStringLiteral("11401"), 3000);
+        DialogScript script;
+        auto* f = openForm<ReceiptForm>();
+        newReceipt(f, QStringLiteral("100"), QStringLiteral("50"));
+        QCOMPARE(label(f, QStringLiteral("lbl合計")), QStringLiteral("150"));
+        QCOMPARE(f->usedRows(), 1);
+        // Twelve digits keep their first ten.
+        typeCell(f, 1, 6, QStringLiteral("123456789012"));
+        QCOMPARE(f->grid()->text(1, 6), QStringLiteral("1234567890"));
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入10個字元!"));
+        // The listed columns take no typing.
+        typeCell(f, 1, 5, QStringLiteral("9"));
+        QCOMPARE(f->grid()->text(1, 5), QStringLiteral("3000"));
+        // Enter in the remark goes into the grid; a billing month one digit short gets its zero.
+        typeInto(f, QStringLiteral("txt請款年月"), QStringLiteral("1141"));
+        typeInto(f, QStringLiteral("txt備註"), QStringLiteral("x"));
+        QCOMPARE(text(f, QStringLiteral("txt請款年月")), QStringLiteral("01141"));
+        press(f, Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->grid()));
+        QCOMPARE(f->grid()->row(), 1);
+        // Another customer code empties the loaded orders.
+        typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C2"));
+        QCOMPARE(f->usedRows(), 0);
+        QCOMPARE(f->grid()->text(1, 2), QString());
     }
 
     void receiptLists()

@@ -59,9 +59,12 @@ WriteOffForm::WriteOffForm(WriteOffSetup setup) : m_wo(std::move(setup))
             if (!m_filling)
                 clearGrid(100);
         });
-    for (const QString& date : QStringList{m_wo.dateColumn} + m_wo.checkedDates)
-        if (QWidget* w = field(date))
-            w->installEventFilter(this);
+    // A party picked through the lookup button: on to the first money box.
+    if (QPushButton* b = lookupButton(m_wo.partyColumn))
+        connect(b, &QPushButton::clicked, this, [this] {
+            if (!nameLabel(m_wo.partyColumn)->text().isEmpty() && !m_wo.moneyColumns.isEmpty())
+                field(m_wo.moneyColumns.first())->setFocus();
+        });
     for (const QString& filter : m_wo.filterColumns)
         if (QWidget* w = field(filter))
             w->installEventFilter(this);
@@ -115,6 +118,7 @@ void WriteOffForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
         m_bank = button(m_wo.bankButton, m_wo.bankCaption);
         connect(m_bank, &QPushButton::clicked, this, [this] {
             LookupSeed.clear();
+            ClearLookupResult();
             lookups::showModal<lookups::BankLookup>(this);
             if (!LookupText(0).isEmpty()) {
                 setFieldText(m_wo.bankColumn, LookupText(1));
@@ -286,6 +290,11 @@ QVariantList WriteOffForm::readSnapshot(Connection& c, const QString& code)
 
 bool WriteOffForm::enterPressed(QWidget* w)
 {
+    // Enter fetches the party (or opens its lookup); the focus stays.
+    if (w == field(m_wo.partyColumn)) {
+        DataEntryForm::enterPressed(w);
+        return true;
+    }
     if (w == field(QStringLiteral("備註"))) {
         m_grid->setFocus();
         m_grid->setActiveCell(1, 1);

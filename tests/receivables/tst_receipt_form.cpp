@@ -15,6 +15,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace platform;
 using namespace testing;
 using receivables::ReceiptForm;
@@ -78,8 +82,10 @@ QStringList gridColumn(ReceiptForm* f, int col)
     return out;
 }
 
-// Receipt <number> of C1 writing off <amount> against one order, as another workstation stores it.
-void storeReceipt(TempDatabase& db, const QString& number, const QString& orderNo, int amount)
+// Receipt <number> of C1 writing off <amount> against one order, as another workstation stores it;
+// written tells when its rows are written, before it commits.
+void storeReceipt(TempDatabase& db, const QString& number, const QString& orderNo, int amount,
+                  std::promise<void>* written = nullptr)
 {
     Connection c;
     Transaction t(c);
@@ -88,6 +94,10 @@ void storeReceipt(TempDatabase& db, const QString& number, const QString& orderN
     c.execute(QStringLiteral("INSERT INTO 收款銷帳明細 (訂單單號, 本次沖帳, 折讓金額, 原資料, 序, 銷帳單號) VALUES (?, ?, 0, 'Y', 1, ?)"),
               {orderNo, amount, number});
     receivables::settleOrders(c, {{orderNo, Decimal(), Decimal(amount)}});
+    if (written) {
+        written->set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
     t.commit();
     Q_UNUSED(db);
 }
@@ -245,8 +255,12 @@ private slots:
         auto* f = openForm<ReceiptForm>();
         newReceipt(f, QStringLiteral("600"));
         typeCell(f, 1, 6, QStringLiteral("600"));
-        storeReceipt(db, QStringLiteral("R-OTHER"), QStringLiteral("114030001"), 600);
+        // The other workstation is in the middle of its save when F8 is pressed.
+        std::promise<void> written;
+        std::thread workstation([&] { storeReceipt(db, QStringLiteral("R-OTHER"), QStringLiteral("114030001"), 600, &written); });
+        written.get_future().wait();
         press(f, Qt::Key_F8);
+        workstation.join();
         QCOMPARE(lastMessage(script),
                  QStringLiteral("儲存錯誤|訂單單號「114030001」的沖帳金額 600 超過未收金額 0, 資料未儲存!"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 收款銷帳資料")).toInt(), 1);
@@ -398,6 +412,11 @@ private slots:
         press(f, Qt::Key_Return);
         QCOMPARE(focused(), static_cast<QWidget*>(f->grid()));
         QCOMPARE(f->grid()->row(), 1);
+        // Enter on a customer code or short name fetches it and keeps the focus.
+        typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("大同"));
+        press(f, Qt::Key_Return);
+        QCOMPARE(text(f, QStringLiteral("txt客戶代號")), QStringLiteral("C1"));
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt客戶代號"));
         // Another customer code empties the loaded orders.
         typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C2"));
         QCOMPARE(f->usedRows(), 0);

@@ -1,7 +1,7 @@
 // The write-off document form: money received from a customer or paid to a vendor, written off
 // line by line against the party's open items. Receipts (frm收款銷帳作業) and payments are one form
 // configured twice by a WriteOffSetup, the table of what differs between them:
-//  - the frame part (core::DataEntrySetup): form, header table, key, the entry fields in tab order
+//  - the frame's setup (core::DataEntrySetup): form, header table, key, the entry fields in tab order
 //    (number, party, date, money boxes, ...), search criteria and print panel;
 //  - numbering: the prefix kind and serial digits of core/Numbering.h, drawn inside the save;
 //  - the money boxes summed into the total, an optional flag box beside the last of them;

@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(order(db, QStringLiteral("114030001")), QStringLiteral("1000|1"));
 
         f->showByCode(QStringLiteral("1140315002"));
-        typeCell(f, 1, 6, QStringLiteral("1")); // the screen's copy plays no part in the delete
+        typeCell(f, 1, 6, QStringLiteral("1")); // the delete reads the stored lines, not the screen
         press(f, Qt::Key_F3);
         QCOMPARE(lastMessage(script), QStringLiteral("資料刪除|資料刪除完畢!"));
         QCOMPARE(order(db, QStringLiteral("114030001")), QStringLiteral("400|0"));

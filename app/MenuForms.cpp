@@ -22,6 +22,7 @@
 #include "price_lists/PriceListForm.h"
 #include "purchasing/PurchaseForm.h"
 #include "purchasing/PurchaseList.h"
+#include "receivables/ReceiptForm.h"
 #include "quotations/DefaultRemarkForm.h"
 #include "quotations/QuotationForm.h"
 #include "staff_banks_phrases/BankForm.h"
@@ -68,6 +69,8 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img成本分析表1"), singleInstance<orders::CostAnalysisForm>());
     registerMenuForm(QStringLiteral("img成本分析總表1"), singleInstance<orders::CostSummaryForm>());
     registerMenuForm(QStringLiteral("img分項業績統計1"), singleInstance<orders::ItemisedSalesForm>());
+    // 應收管理: receipts
+    registerMenuForm(QStringLiteral("img收款銷帳作業1"), singleInstance<receivables::ReceiptForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

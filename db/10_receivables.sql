@@ -1,4 +1,4 @@
--- Receivables.
+-- Receivables: the billing details, receipts and the orders they write off.
 
 -- 請款明細: one row per order line with its order header and the order's customer, for the
 -- billing statement, the unbilled list, the itemised sales statistics and the daily order list.
@@ -16,3 +16,55 @@ SELECT 訂單作業.客戶代號 AS 客戶代號, 訂單作業.請款年月 AS �
        客戶資料.收款方式 AS 收款方式, '' AS 請款備註
 FROM (明細作業 INNER JOIN 訂單作業 ON 訂單作業.訂單單號 = 明細作業.訂單單號)
      LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號;
+
+-- 收款銷帳資料: one row per receipt, key 銷帳單號 (the ROC date of the day it was numbered and a
+-- three-digit serial). 合計 = 支票金額 + 現金; 匯款 "1" when 現金 came by bank remittance; 收款未銷 is
+-- 合計 less the lines' 本次沖帳; 未收總計 what the listed orders still owed after the receipt.
+-- 收款銷帳明細: the receipt's write-off lines, key 銷帳單號 + 序 (the row of the write-off grid, so
+-- rows without an amount leave gaps). The first ten columns stand in the grid's order: the receipt
+-- form loads them into its grid by position. 原本次沖帳 and 原折讓金額 repeat what was stored.
+-- An order's 已收金額 is the sum of 本次沖帳 + 折讓金額 over all lines naming it.
+--
+-- 訂單未銷明細: every order with what it owes (總計), what has been received and what is open.
+-- 收款銷帳明細表: the receipt headers with the customer's short name, one row per receipt.
+CREATE TABLE 收款銷帳資料 (
+    銷帳單號 TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
+    客戶代號 TEXT COLLATE NOCASE,
+    日期     TEXT,
+    支票金額 NUMERIC,
+    支票號碼 TEXT,
+    到期日   TEXT,
+    入帳銀行 TEXT,
+    現金     NUMERIC,
+    匯款     TEXT,
+    合計     NUMERIC,
+    請款年月 TEXT,
+    備註     TEXT,
+    收款未銷 NUMERIC,
+    未收總計 NUMERIC
+);
+CREATE INDEX 收款銷帳資料_日期 ON 收款銷帳資料 (日期, 銷帳單號);
+CREATE INDEX 收款銷帳資料_客戶代號 ON 收款銷帳資料 (客戶代號);
+CREATE TABLE 收款銷帳明細 (
+    請款年月   TEXT,
+    訂單單號   TEXT COLLATE NOCASE,
+    應收金額   NUMERIC,
+    已收金額   NUMERIC,
+    未收金額   NUMERIC,
+    本次沖帳   NUMERIC,
+    折讓金額   NUMERIC,
+    原資料     TEXT,
+    原本次沖帳 NUMERIC,
+    原折讓金額 NUMERIC,
+    序         INTEGER NOT NULL,
+    銷帳單號   TEXT NOT NULL COLLATE NOCASE,
+    PRIMARY KEY (銷帳單號, 序)
+);
+CREATE INDEX 收款銷帳明細_訂單單號 ON 收款銷帳明細 (訂單單號);
+CREATE VIEW 訂單未銷明細 AS
+    SELECT 客戶代號, 請款年月, 訂單單號, IFNULL(總計, 0) AS 應收金額, IFNULL(已收金額, 0) AS 已收金額,
+           IFNULL(總計, 0) - IFNULL(已收金額, 0) AS 未收金額
+    FROM 訂單作業;
+CREATE VIEW 收款銷帳明細表 AS
+    SELECT 收款銷帳資料.*, 客戶資料.客戶簡稱 AS 客戶簡稱
+    FROM 收款銷帳資料 LEFT JOIN 客戶資料 ON 收款銷帳資料.客戶代號 = 客戶資料.客戶代號;

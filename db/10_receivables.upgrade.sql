@@ -1,4 +1,4 @@
--- Receivables: the steps that bring an older database to the receivables views.
+-- Receivables: the steps that bring an older database to the receivables views and the receipt tables.
 
 -- version 10
 CREATE VIEW 請款明細 AS
@@ -12,3 +12,46 @@ SELECT 訂單作業.客戶代號 AS 客戶代號, 訂單作業.請款年月 AS �
        客戶資料.收款方式 AS 收款方式, '' AS 請款備註
 FROM (明細作業 INNER JOIN 訂單作業 ON 訂單作業.訂單單號 = 明細作業.訂單單號)
      LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號;
+
+-- version 13
+CREATE TABLE 收款銷帳資料 (
+    銷帳單號 TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
+    客戶代號 TEXT COLLATE NOCASE,
+    日期     TEXT,
+    支票金額 NUMERIC,
+    支票號碼 TEXT,
+    到期日   TEXT,
+    入帳銀行 TEXT,
+    現金     NUMERIC,
+    匯款     TEXT,
+    合計     NUMERIC,
+    請款年月 TEXT,
+    備註     TEXT,
+    收款未銷 NUMERIC,
+    未收總計 NUMERIC
+);
+CREATE INDEX 收款銷帳資料_日期 ON 收款銷帳資料 (日期, 銷帳單號);
+CREATE INDEX 收款銷帳資料_客戶代號 ON 收款銷帳資料 (客戶代號);
+CREATE TABLE 收款銷帳明細 (
+    請款年月   TEXT,
+    訂單單號   TEXT COLLATE NOCASE,
+    應收金額   NUMERIC,
+    已收金額   NUMERIC,
+    未收金額   NUMERIC,
+    本次沖帳   NUMERIC,
+    折讓金額   NUMERIC,
+    原資料     TEXT,
+    原本次沖帳 NUMERIC,
+    原折讓金額 NUMERIC,
+    序         INTEGER NOT NULL,
+    銷帳單號   TEXT NOT NULL COLLATE NOCASE,
+    PRIMARY KEY (銷帳單號, 序)
+);
+CREATE INDEX 收款銷帳明細_訂單單號 ON 收款銷帳明細 (訂單單號);
+CREATE VIEW 訂單未銷明細 AS
+    SELECT 客戶代號, 請款年月, 訂單單號, IFNULL(總計, 0) AS 應收金額, IFNULL(已收金額, 0) AS 已收金額,
+           IFNULL(總計, 0) - IFNULL(已收金額, 0) AS 未收金額
+    FROM 訂單作業;
+CREATE VIEW 收款銷帳明細表 AS
+    SELECT 收款銷帳資料.*, 客戶資料.客戶簡稱 AS 客戶簡稱
+    FROM 收款銷帳資料 LEFT JOIN 客戶資料 ON 收款銷帳資料.客戶代號 = 客戶資料.客戶代號;

@@ -28,17 +28,14 @@ inline void seed(testing::TempDatabase& db)
     db.exec(vendor, {"V002", "彩色製版", "03-1234", 5, ""});
     db.exec(vendor, {"V003", "快速裝訂", "04-9999", 0, ""});
 
-    // The two saved queries come with receivables and payables; here a view over a fixture table
-    // gives their columns.
-    db.exec(QStringLiteral("CREATE TABLE 應收測試 (客戶代號 TEXT, 請款年月 TEXT, 訂單單號 TEXT,"
-                           " 應收金額 NUMERIC, 已收金額 NUMERIC, 未收金額 NUMERIC)"));
-    db.exec(QStringLiteral("CREATE VIEW 訂單未銷明細 AS SELECT 客戶代號, 請款年月, 訂單單號, 應收金額, 已收金額,"
-                           " 未收金額 FROM 應收測試"));
-    const QString open = QStringLiteral("INSERT INTO 應收測試 VALUES (?, '09403', ?, ?, ?, ?)");
-    db.exec(open, {"C001", "094030001", 100, 0, 100});
-    db.exec(open, {"C001", "094030002", 50, 0, 50});
-    db.exec(open, {"C002", "094030003", 80, 80, 0});
-    db.exec(open, {"c003", "094030004", 30, 50, -20}); // codes match without regard to letter case
+    // The open receivables come from the orders through 訂單未銷明細; the open payables' saved query
+    // comes with payables, here a view over a fixture table gives its columns.
+    const QString open = QStringLiteral("INSERT INTO 訂單作業 (訂單單號, 客戶代號, 請款年月, 總計, 已收金額)"
+                                        " VALUES (?, ?, '09403', ?, ?)");
+    db.exec(open, {"094030001", "C001", 100, 0});
+    db.exec(open, {"094030002", "C001", 50, 0});
+    db.exec(open, {"094030003", "C002", 80, 80});
+    db.exec(open, {"094030004", "c003", 30, 50}); // codes match without regard to letter case
     db.exec(QStringLiteral("CREATE TABLE 應付測試 (廠商代號 TEXT, 付款日期 TEXT, 來源 TEXT, 單號 TEXT,"
                            " 應付金額 NUMERIC, 已付金額 NUMERIC, 未付金額 NUMERIC)"));
     db.exec(QStringLiteral("CREATE VIEW 採購未付明細 AS SELECT 廠商代號, 付款日期, 來源, 單號, 應付金額, 已付金額,"

@@ -184,7 +184,7 @@ private slots:
         addOrder(db, QStringLiteral("099030002"), QStringLiteral("0990302"), {QStringLiteral("B|1|20|20")});
         const QString old = QStringLiteral("099030001");
         db.exec(QStringLiteral("INSERT INTO 訂單成本 (製作項目, 訂單單號, 序) VALUES ('印', ?, 1)"), {old});
-        db.exec(QStringLiteral("INSERT INTO 收款銷帳明細 (收款單號, 訂單單號) VALUES ('R1', ?)"), {old});
+        db.exec(QStringLiteral("INSERT INTO 收款銷帳明細 (銷帳單號, 序, 訂單單號) VALUES ('R1', 1, ?)"), {old});
         db.exec(QStringLiteral("INSERT INTO 付款銷帳明細 (付款年月, 來源, 幣別, 付款單號) VALUES ('09903', '訂單', ?, 'P1'), ('09903', '採購', ?, 'P2')"), {old, old});
         db.exec(QStringLiteral("INSERT INTO 報價作業 (報價單號, 訂單單號) VALUES ('Q1', ?)"), {old});
         db.exec(QStringLiteral("INSERT INTO 發票列印作業 (發票號碼, 訂單單號, 作廢) VALUES ('AB00000001', ?, 'N')"), {old});
@@ -297,7 +297,7 @@ private slots:
         const QString no = QStringLiteral("099030001");
         addOrder(db, no, QStringLiteral("0990301"), {QStringLiteral("A|1|10|10")}, {{QStringLiteral("已收金額"), 10}});
         db.exec(QStringLiteral("INSERT INTO 訂單成本 (製作項目, 訂單單號, 序) VALUES ('印', ?, 1)"), {no});
-        db.exec(QStringLiteral("INSERT INTO 收款銷帳明細 (收款單號, 訂單單號) VALUES ('R1', ?)"), {no});
+        db.exec(QStringLiteral("INSERT INTO 收款銷帳明細 (銷帳單號, 序, 訂單單號) VALUES ('R1', 1, ?)"), {no});
         db.exec(QStringLiteral("INSERT INTO 報價作業 (報價單號, 訂單單號) VALUES ('Q1', ?)"), {no});
         db.exec(QStringLiteral("INSERT INTO 發票列印作業 (發票號碼, 訂單單號, 作廢) VALUES ('AB00000001', ?, 'N')"), {no});
         DialogScript script;

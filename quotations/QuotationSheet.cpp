@@ -159,40 +159,47 @@ QuotationSheet::QuotationSheet()
     };
 }
 
-PrintResult PrintQuotation(const QuotationSelection& selection, bool preview, QWidget* parent)
+ReportRows QuotationPrintRows(const QuotationSelection& selection)
 {
     const QString where = selection.range ? QStringLiteral(" WHERE 報價單號 BETWEEN ? AND ?") : QStringLiteral(" WHERE 報價單號 = ?");
     QVariantList params{selection.from};
     if (selection.range)
         params << selection.to;
+    return core::PrivateWorkRows(
+        [&](Connection& c) {
+            // Rows another program may have left of these quotations are not this print's.
+            c.execute(QStringLiteral("DELETE FROM 報價明細報表") + where, params);
+            const Rows chosen
+                = c.select(QStringLiteral("SELECT 報價單號 FROM 報價作業") + where + QStringLiteral(" ORDER BY 報價單號"), params);
+            for (int q = 0; q < chosen.recordCount(); ++q) {
+                const QString number = chosen.text(0, q);
+                const Rows lines = c.select(QStringLiteral("SELECT 代號, 內容, 規格, 數量, 單位, 單價, 金額 FROM 報價明細 "
+                                                           "WHERE 報價單號 = ? ORDER BY 序"),
+                                            {number});
+                int n = 0;
+                for (int l = 0; l < lines.recordCount(); ++l) {
+                    QVariantList values{number, ++n};
+                    for (int col = 0; col < 7; ++col)
+                        values << lines.text(col, l);
+                    c.execute(QStringLiteral("INSERT INTO 報價明細報表 (報價單號, 序, 代號, 內容, 規格, 數量, 單位, 單價, 金額) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              values);
+                }
+                // Empty rows up to whole pages (one page for a quotation without lines).
+                const int filler = n == 0 ? kRowsPerPage : (kRowsPerPage - n % kRowsPerPage) % kRowsPerPage;
+                for (int i = 0; i < filler; ++i)
+                    c.execute(QStringLiteral("INSERT INTO 報價明細報表 (報價單號, 序) VALUES (?, ?)"), {number, ++n});
+            }
+        },
+        QStringLiteral("SELECT * FROM 報價單") + where + QStringLiteral(" ORDER BY 報價單號, 序"), params);
+}
+
+PrintResult PrintQuotation(const QuotationSelection& selection, bool preview, QWidget* parent)
+{
     ReportRows rows;
     try {
         WaitCursor wait;
-        rows = core::PrivateWorkRows(
-            [&](Connection& c) {
-                const Rows chosen = c.select(QStringLiteral("SELECT 報價單號 FROM 報價作業") + where
-                                                 + QStringLiteral(" ORDER BY 報價單號"),
-                                             params);
-                for (int q = 0; q < chosen.recordCount(); ++q) {
-                    const QString number = chosen.text(0, q);
-                    const Rows lines = c.select(QStringLiteral("SELECT 代號, 內容, 規格, 數量, 單位, 單價, 金額 FROM 報價明細 "
-                                                               "WHERE 報價單號 = ? ORDER BY 序"),
-                                                {number});
-                    int n = 0;
-                    for (int l = 0; l < lines.recordCount(); ++l) {
-                        QVariantList values{number, ++n};
-                        for (int col = 0; col < 7; ++col)
-                            values << lines.text(col, l);
-                        c.execute(QStringLiteral("INSERT INTO 報價明細報表 (報價單號, 序, 代號, 內容, 規格, 數量, 單位, 單價, 金額) "
-                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                  values);
-                    }
-                    const int filler = n == 0 ? kRowsPerPage : (kRowsPerPage - n % kRowsPerPage) % kRowsPerPage;
-                    for (int i = 0; i < filler; ++i)
-                        c.execute(QStringLiteral("INSERT INTO 報價明細報表 (報價單號, 序) VALUES (?, ?)"), {number, ++n});
-                }
-            },
-            QStringLiteral("SELECT * FROM 報價單") + where + QStringLiteral(" ORDER BY 報價單號, 序"), params);
+        rows = QuotationPrintRows(selection);
     } catch (const DbError& e) {
         msgBox(e.description(), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("印表錯誤"));
         return PrintResult::Failed;

@@ -29,6 +29,12 @@ struct QuotationSelection {
     bool range = false;
 };
 
+// The rows of a print, as the sheet reads them: the lines of the chosen quotations written into the
+// work table 報價明細報表, each quotation filled up with empty rows to a multiple of 15 (15 for a
+// quotation without lines), read back through the view 報價單 and rolled back, so that prints at
+// several workstations never meet. Throws DbError.
+platform::ReportRows QuotationPrintRows(const QuotationSelection& selection);
+
 // Prints (or previews) the chosen quotations: their lines are written into the work table
 // 報價明細報表, each quotation filled up with empty rows to a multiple of 15 (15 for a quotation
 // without lines), read back through 報價單 and rolled back, so that prints at several workstations

@@ -35,11 +35,8 @@ struct QuotationSelection {
 // several workstations never meet. Throws DbError.
 platform::ReportRows QuotationPrintRows(const QuotationSelection& selection);
 
-// Prints (or previews) the chosen quotations: their lines are written into the work table
-// 報價明細報表, each quotation filled up with empty rows to a multiple of 15 (15 for a quotation
-// without lines), read back through 報價單 and rolled back, so that prints at several workstations
-// never meet; then the sheet runs. Nothing chosen: "資料庫中沒有符合條件的資料!" ("訊息"); a
-// failure: its description under "印表錯誤".
+// Prints (or previews, modally) the chosen quotations on the sheet, the printer dialog first. Nothing
+// chosen: "資料庫中沒有符合條件的資料!" ("訊息"); a failure: its description under "印表錯誤".
 platform::PrintResult PrintQuotation(const QuotationSelection& selection, bool preview, QWidget* parent);
 
 } // namespace quotations

@@ -290,9 +290,10 @@ private slots:
                 ours.push_back(s);
         QCOMPARE(ours.size(), size_t(1));
         QCOMPARE(ours[0].version, 6);
-        UpgradeStepsOverride steps(ours);
+        // The database as it was before the step (while the program still knows its version).
         db.exec(QStringLiteral("DROP TABLE 備忘錄"));
         db.exec(QStringLiteral("PRAGMA user_version = 5"));
+        UpgradeStepsOverride steps(ours);
         QVERIFY(!upgradeDatabase(db.path()).isEmpty());
         insertMemo(db, QStringLiteral("m1"), QString(), QString());
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 備忘錄 WHERE 代號 = 'M1'")).toInt(), 1);

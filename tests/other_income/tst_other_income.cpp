@@ -289,9 +289,10 @@ private slots:
                 ours.push_back(s);
         QCOMPARE(ours.size(), size_t(1));
         QCOMPARE(ours[0].version, 6);
-        UpgradeStepsOverride steps(ours);
+        // The database as it was before the step (while the program still knows its version).
         db.exec(QStringLiteral("DROP TABLE 其他收支資料"));
         db.exec(QStringLiteral("PRAGMA user_version = 5"));
+        UpgradeStepsOverride steps(ours);
         QVERIFY(!upgradeDatabase(db.path()).isEmpty());
         insertIncome(db, QStringLiteral("a1"), QString(), QString(), 1);
         QCOMPARE(db.scalar(QStringLiteral("SELECT 單號 FROM 其他收支資料 WHERE 單號 = 'A1'")).toString(), QStringLiteral("a1"));

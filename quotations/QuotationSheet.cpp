@@ -208,6 +208,11 @@ PrintResult PrintQuotation(const QuotationSelection& selection, bool preview, QW
     sheet->setData(std::move(rows));
     PrintOptions options = core::DocumentPrintOptions();
     options.errorIcon = MsgIcon::Information;
+    options.beforeRun = [] {
+        Connection c;
+        if (c.count(QStringLiteral("SELECT * FROM 公司基本資料")) == 0)
+            throw DbError(QStringLiteral("公司基本資料沒有任何資料!"));
+    };
     return core::printReport(std::move(sheet), preview ? ReportOutput::Preview : ReportOutput::PrintWithDialog, options,
                              parent);
 }

@@ -132,6 +132,42 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM 訂單作業")), 1);
     }
 
+    // The dialog refuses an empty number and an impossible date; 取 消 converts nothing.
+    void dialogRefusals()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        insertQuotation(db, QStringLiteral("099030001"), 1);
+        DialogScript script;
+        auto* f = openOnNewest();
+        script.onModal([&](QDialog* d) {
+            auto* number = child<QLineEdit>(d, QStringLiteral("txt訂單單號"));
+            auto* date = child<QLineEdit>(d, QStringLiteral("txt訂單日期"));
+            auto* ok = child<QPushButton>(d, QStringLiteral("scmd複製"));
+            number->clear();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「訂單單號」、「訂單日期」欄位不可為空白!"));
+            QCOMPARE(script.messages.last().icon, MsgIcon::Critical);
+            number->setFocus();
+            QTest::keyClicks(number, QStringLiteral("x1"));
+            QCOMPARE(number->text(), QStringLiteral("X1"));
+            date->setText(QStringLiteral("0990230"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「訂單日期」日期輸入錯誤!"));
+            QCOMPARE(script.messages.last().icon, MsgIcon::Exclamation);
+            QVERIFY(d->isVisible());
+            QTest::mouseClick(child<QPushButton>(d, QStringLiteral("scmd取消")), Qt::LeftButton);
+        });
+        secondKey(f, QStringLiteral("轉訂單"))->trigger();
+        QVERIFY(!ConvertConfirmed);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM 訂單作業")), 0);
+        QCOMPARE(text(f, QStringLiteral("txt訂單單號")), QString());
+        // A new quotation being typed is no quotation to convert yet.
+        press(f, Qt::Key_F1);
+        QVERIFY(!secondKey(f, QStringLiteral("轉訂單"))->isEnabled());
+    }
+
     // What other workstations did between the show and the conversion.
     void meanwhileElsewhere_data()
     {
@@ -235,6 +271,11 @@ private slots:
         typeInto(f, QStringLiteral("txt列印範圍0"), QStringLiteral("099030009"));
         click(f, QStringLiteral("ssc列印"));
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|資料庫中沒有符合條件的資料!"));
+        // Without the company's row nothing is printed.
+        db.exec(QStringLiteral("DELETE FROM 公司基本資料"));
+        f->button(QStringLiteral("edit"))->trigger();
+        f->button(QStringLiteral("preview"))->trigger();
+        QCOMPARE(lastMessage(script), QStringLiteral("印表錯誤|公司基本資料沒有任何資料!"));
     }
 
     // Two programs printing different quotations at the same moment each get only their own rows;

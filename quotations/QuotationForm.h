@@ -1,6 +1,7 @@
 // frm報價作業系統: the quotation form. A document form on the data-entry frame: the header of
 // 報價作業, the lines of 報價明細 in the detail grid fml明細, the totals with the customer's tax rate,
-// the second toolbar (copy, deal flag, customer, deal price) and the search over quotations.
+// the second toolbar (copy, deal flag, conversion to an order, customer, item catalogue, deal
+// price), the search over quotations and the printed quotation sheet (print panel and preview key).
 //
 // Numbers are yyyMM of the day they are drawn followed by a four-digit serial, drawn inside the
 // save's transaction (a number typed by hand is saved as typed, or refused as a duplicate). An edit

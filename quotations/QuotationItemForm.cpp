@@ -4,6 +4,7 @@
 #include "core/Printing.h"
 #include "core/SharedState.h"
 
+#include <QComboBox>
 #include <QSet>
 
 using namespace platform;
@@ -83,6 +84,23 @@ QString QuotationItemForm::proposeKey(Connection& c)
     const QString prefix = proposal.left(digit);
     const QString samePrefix = prefix.isEmpty() ? QString() : firstFree(prefix);
     return samePrefix.isEmpty() ? firstFree(QString()) : samePrefix;
+}
+
+void QuotationItemForm::afterFieldsCleared()
+{
+    auto* combo = qobject_cast<QComboBox*>(field(QStringLiteral("單位")));
+    if (!combo || !isVisible())
+        return; // while the form is being built; its first activation fills it
+    QStringList units;
+    readReporting(QStringLiteral("取得所有單位資料錯誤"), [&](Connection& c) {
+        const Rows rows = c.select(QStringLiteral("SELECT 內容 FROM 片語資料 WHERE 類別 = ? ORDER BY 代號"), {QStringLiteral("C-單位")});
+        for (int r = 0; r < rows.recordCount(); ++r)
+            units << rows.text(0, r).trimmed();
+    });
+    units << QString();
+    combo->clear();
+    combo->addItems(units);
+    combo->setCurrentIndex(-1);
 }
 
 void QuotationItemForm::runReport(int, bool preview)

@@ -22,6 +22,9 @@ protected:
     // first free of "0001" .. "9999"; "" when every one is taken.
     QString proposeKey(platform::Connection& c) override;
     void runReport(int report, bool preview) override;
+    // FillUnitCombo: the unit list read afresh whenever the fields are cleared (a new item, every
+    // shown item): the "C-單位" phrases in code order, then an empty entry.
+    void afterFieldsCleared() override;
 };
 
 // rpt報價名冊資料表: code, content, price, unit and remark of the catalogue items chosen by the

@@ -86,7 +86,7 @@ private slots:
         press(f, Qt::Key_Return);
         QCOMPARE(text(f, QStringLiteral("txt單價")), QStringLiteral("12.346"));
         auto* unit = child<QComboBox>(f, QStringLiteral("cbo單位"));
-        QCOMPARE(unit->count() >= 2, true);
+        QCOMPARE(unit->count(), 3); // 盒, 張 and an empty entry
         unit->setFocus();
         unit->setEditText(QStringLiteral("令")); // a unit not among the phrases
         press(f, Qt::Key_F8);
@@ -95,8 +95,11 @@ private slots:
                  (std::vector<QVariant>{"0002", "海報", "12.346", "令", ""}));
         QCOMPARE(text(f, QStringLiteral("txt代號")), QStringLiteral("0003")); // ready for the next item
 
-        // The edit mode opens on the highest code; the code is renamed after the question.
+        // The edit mode opens on the highest code, with the units as they are now; the code is
+        // renamed after the question.
+        db.exec(QStringLiteral("INSERT INTO 片語資料 VALUES ('C3', 'C-單位', '令', '')"));
         f->button(QStringLiteral("edit"))->trigger();
+        QCOMPARE(child<QComboBox>(f, QStringLiteral("cbo單位"))->findText(QStringLiteral("令")), 2);
         QCOMPARE(f->currentCode(), QStringLiteral("0002"));
         QCOMPARE(text(f, QStringLiteral("txt單價")), QStringLiteral("12.346"));
         QCOMPARE(child<QComboBox>(f, QStringLiteral("cbo單位"))->currentText(), QStringLiteral("令"));

@@ -25,6 +25,8 @@
 #include "receivables/ReceiptForm.h"
 #include "quotations/DefaultRemarkForm.h"
 #include "quotations/QuotationForm.h"
+#include "quotations/QuotationItemForm.h"
+#include "quotations/QuotationListForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
 #include "staff_banks_phrases/StaffForm.h"
@@ -58,6 +60,10 @@ void InstallMenuForms()
     // 報價作業
     registerMenuForm(QStringLiteral("img報價作業系統1"), singleInstance<quotations::QuotationForm>());
     registerMenuForm(QStringLiteral("img備註預設值1"), singleInstance<quotations::DefaultRemarkForm>());
+    // 報價作業: the item catalogue and the lists of closed and open quotations
+    registerMenuForm(QStringLiteral("img報價基本資料1"), singleInstance<quotations::QuotationItemForm>());
+    registerMenuForm(QStringLiteral("img已成交明細表1"), singleInstance<quotations::ClosedQuotationListForm>());
+    registerMenuForm(QStringLiteral("img未成交明細表1"), singleInstance<quotations::OpenQuotationListForm>());
     // 訂單作業
     registerMenuForm(QStringLiteral("img訂單作業系統1"), singleInstance<orders::OrderForm>());
     registerMenuForm(QStringLiteral("img物料入庫作業1"), singleInstance<materials::StockInForm>());

@@ -154,6 +154,7 @@ const ItemDef kItems[] = {
     {"Pic訂單作業", "離開", "img訂單作業離開1", Glyph::Exit, nullptr, false},
 
     {"Pic報價作業", "報價作業系統", "img報價作業系統1", Glyph::Quote, nullptr, false},
+    {"Pic報價作業", "報價基本資料", "img報價基本資料1", Glyph::Note, nullptr, false},
     {"Pic報價作業", "已成交明細表", "img已成交明細表1", Glyph::List, "已成交明細表", false},
     {"Pic報價作業", "未成交明細表", "img未成交明細表1", Glyph::List, "未成交明細表", false},
     {"Pic報價作業", "備註預設值", "img備註預設值1", Glyph::Note, nullptr, false},

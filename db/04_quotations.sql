@@ -75,3 +75,37 @@ CREATE INDEX 報價明細報表_報價單號 ON 報價明細報表 (報價單號
 CREATE TABLE 備註預設值 (
     備註 TEXT
 );
+
+-- The rows of a printed quotation: each row of 報價明細報表 with its quotation's header and the
+-- customer's name (客戶全銜, or 客戶簡稱 when that is blank). The quotation sheet reads the columns by
+-- position: 0 報價單號, 1 報價日期, 3 客戶名稱, 4 印件名稱, 5 成品規格, 6 訂購數量, 7 成交單價,
+-- 9 聯絡電話, 10 傳真電話, 13 .. 18 the line (內容, 規格, 數量, 單位, 單價, 金額), 19 備註,
+-- 20 合計, 21 稅額, 22 總計; 序 orders the rows.
+CREATE VIEW 報價單 AS
+SELECT 報價明細報表.報價單號 AS 報價單號,
+       報價作業.報價日期 AS 報價日期,
+       報價作業.成交 AS 成交,
+       CASE WHEN TRIM(IFNULL(客戶資料.客戶全銜, '')) <> '' THEN 客戶資料.客戶全銜 ELSE 客戶資料.客戶簡稱 END AS 客戶名稱,
+       報價作業.印件名稱 AS 印件名稱,
+       報價作業.成品規格 AS 成品規格,
+       報價作業.數量 AS 訂購數量,
+       報價作業.成交單價 AS 成交單價,
+       報價作業.成交總價 AS 成交總價,
+       報價作業.聯絡電話 AS 聯絡電話,
+       報價作業.傳真電話 AS 傳真電話,
+       報價作業.聯絡人 AS 聯絡人,
+       報價作業.客戶代號 AS 客戶代號,
+       報價明細報表.內容 AS 內容,
+       報價明細報表.規格 AS 規格,
+       報價明細報表.數量 AS 數量,
+       報價明細報表.單位 AS 單位,
+       報價明細報表.單價 AS 單價,
+       報價明細報表.金額 AS 金額,
+       報價作業.備註 AS 備註,
+       報價作業.合計 AS 合計,
+       報價作業.稅額 AS 稅額,
+       報價作業.總計 AS 總計,
+       報價明細報表.序 AS 序,
+       報價明細報表.代號 AS 代號
+FROM (報價明細報表 LEFT JOIN 報價作業 ON 報價作業.報價單號 = 報價明細報表.報價單號)
+     LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 報價作業.客戶代號;

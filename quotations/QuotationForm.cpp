@@ -13,7 +13,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 #include "platform/SpreadGrid.h"
+#include "quotations/ConvertDialog.h"
 #include "quotations/DefaultRemarkForm.h"
+#include "quotations/QuotationItemForm.h"
+#include "quotations/QuotationSheet.h"
 
 #include <QAction>
 #include <QFrame>
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -68,6 +72,9 @@ QString shortest(const Decimal& d)
 {
     return d.normalized().toString();
 }
+
+// The conversion's refusal of a quotation converted or deleted meanwhile (rolls the transaction back).
+struct Refused {};
 
 QVariant stored(const Decimal& d)
 {
@@ -142,13 +149,13 @@ QuotationForm::QuotationForm()
     for (const QString& column : {kQuantity, kDealPrice})
         connect(static_cast<QLineEdit*>(field(column)), &QLineEdit::textEdited, this, [this] { updateDealTotal(); });
 
-    // The shown quotation's preview and the print panel's buttons come with quotation printing.
-    if (QAction* preview = addToolButton(QStringLiteral("preview"), QStringLiteral("預覽"), QStringLiteral("預覽"),
-                                         QStringLiteral("print"), false))
-        preview->setEnabled(false);
-    for (const char* name : {"ssc列印", "ssc預覽列印"})
-        if (auto* b = findChild<QPushButton*>(QString::fromUtf8(name)))
-            b->setEnabled(false);
+    // The shown quotation's preview, beside print.
+    addToolButton(QStringLiteral("preview"), QStringLiteral("預覽"), QStringLiteral("預覽"), QStringLiteral("print"), true);
+    // The print panel offers the shown quotation (chosen at load) or a range; "列印全部" stays hidden.
+    if (auto* all = findChild<QRadioButton*>(QStringLiteral("sopt條件設定1")))
+        all->hide();
+    if (auto* single = findChild<QRadioButton*>(QStringLiteral("sopt條件設定0")))
+        single->click();
     setRecordActions(false);
 }
 
@@ -169,9 +176,6 @@ void QuotationForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     for (QAction* a : m_toolbar2->actions()) {
         if (tips.contains(a->objectName()))
             a->setToolTip(tips.value(a->objectName()));
-        // The conversion and the item catalogue come with their own forms.
-        if (a->objectName() == u"轉訂單" || a->objectName() == u"報價")
-            a->setEnabled(false);
     }
     layout->addWidget(m_toolbar2);
 
@@ -311,7 +315,7 @@ void QuotationForm::afterFieldsCleared()
 void QuotationForm::setRecordActions(bool on)
 {
     for (QAction* a : m_toolbar2->actions())
-        if (a->objectName() == u"複製" || a->objectName() == u"成交")
+        if (a->objectName() == u"複製" || a->objectName() == u"成交" || a->objectName() == u"轉訂單")
             a->setEnabled(on);
 }
 
@@ -649,6 +653,10 @@ void QuotationForm::secondToolbarClicked(const QString& key)
         showForm(FormRegistry::instance<partners::CustomerForm>(), false);
     } else if (key == u"計算") {
         CalcDealPrice();
+    } else if (key == u"轉訂單") {
+        ConvertKey();
+    } else if (key == u"報價") {
+        showForm(FormRegistry::instance<QuotationItemForm>(), false);
     }
 }
 
@@ -903,6 +911,152 @@ void QuotationForm::RecalcQuotationTotals()
     m_sum->setText(shortest(sum));
     m_tax->setText(shortest(tax));
     m_total->setText(shortest(sum + tax));
+}
+
+
+// ---- conversion to an order ----
+
+void QuotationForm::ConvertKey()
+{
+    if (busy())
+        return;
+    if (!fieldText(kOrderNo).trimmed().isEmpty()) {
+        msgBox(QStringLiteral("此筆報價單已執行過轉單! 故無法再執行!"), MsgButtons::Ok, MsgIcon::Exclamation,
+               QStringLiteral("警告"));
+        return;
+    }
+    ConvertConfirmed = false;
+    lookups::showModal<ConvertDialog>(this);
+    if (ConvertConfirmed)
+        ConvertToOrder();
+}
+
+void QuotationForm::ConvertToOrder()
+{
+    m_grid->commitEdit();
+    // The customer counts as the save counts it: only when fetched.
+    if (nameLabel(kCustomer)->text().trimmed().isEmpty())
+        setFieldText(kCustomer, QString());
+    const QString quotation = currentCode().trimmed();
+    const QString customer = fieldText(kCustomer).trimmed();
+    if (quotation.isEmpty() || customer.isEmpty()) {
+        msgBox(setup().requiredMessage, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("錯誤"));
+        return;
+    }
+    const QString typed = DialogKey.trimmed();
+    const QString date = DialogNewDate.trimmed();
+    // A proposal left as it was is drawn again here, where no other workstation can draw it too.
+    const bool draw = !typed.isEmpty() && typed == ConvertDialog::lastProposal();
+    QString number = typed;
+    enum class Refusal { None, Converted, Deleted } refusal = Refusal::None;
+    QString storedOrder;
+    QString failure;
+    try {
+        WaitCursor wait;
+        doEvents();
+        Connection c;
+        Transaction t(c);
+        // The order takes the customer's tax rate and closing day as they are now.
+        const Rows current = c.select(QStringLiteral("SELECT 發票稅率, 結帳日 FROM 客戶資料 WHERE 客戶代號 = ?"), {customer});
+        if (current.isEmpty())
+            throw DbError(QStringLiteral("找不到此筆報價單的客戶資料!"));
+        CurrentTaxRate = Val(current.text(0, 0)).toDouble();
+        CurrentClosingDay = current.text(1, 0);
+        RecalcQuotationTotals();
+        if (draw)
+            number = core::NextDocumentNumber(c, kOrders, kOrderNo, core::NumberPrefix::RocMonth, platform::today(), 4);
+
+        // The mark first: a quotation converted (or deleted) meanwhile elsewhere gets no order.
+        if (c.execute(QStringLiteral("UPDATE 報價作業 SET 訂單單號 = ?, 成交 = 'Y' "
+                                     "WHERE 報價單號 = ? AND IFNULL(訂單單號, '') = ''"),
+                      {number, quotation})
+            != 1) {
+            const Rows stored = c.select(QStringLiteral("SELECT 訂單單號 FROM 報價作業 WHERE 報價單號 = ?"), {quotation});
+            refusal = stored.isEmpty() ? Refusal::Deleted : Refusal::Converted;
+            storedOrder = stored.isEmpty() ? QString() : stored.text(0, 0);
+            throw Refused();
+        }
+        c.execute(QStringLiteral("INSERT INTO 訂單作業 (訂單單號, 訂單日期, 客戶代號, 客戶單號, 聯絡電話, 請款年月, 送貨地址, "
+                                 "發票號碼, 備註, 已收款, 合計, 稅額, 總計, 已收金額, 付款日期, 成本合計, 成本稅額, 成本總計, 報價單號) "
+                                 "VALUES (?, ?, ?, '', ?, ?, '', '', '', '0', ?, ?, ?, 0, '', 0, 0, 0, ?)"),
+                  {number, date, customer, nonNull(fieldText(QStringLiteral("聯絡電話")).trimmed()),
+                   BillingMonth(CurrentClosingDay, date), stored(Val(m_sum->text())), stored(Val(m_tax->text())),
+                   stored(Val(m_total->text())), quotation});
+        for (int r = 1; r <= m_lineCount; ++r)
+            c.execute(QStringLiteral("INSERT INTO 明細作業 (規格, 品名, 數量, 單位, 單價, 金額, 備註, 訂單單號, 序) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, '', ?, ?)"),
+                      {nonNull(LeftBytes(m_grid->text(r, 3), 20)), nonNull(m_grid->text(r, kColContent).trimmed()),
+                       shortest(m_grid->number(r, kColQuantity)), nonNull(m_grid->text(r, kColUnit).trimmed()),
+                       shortest(m_grid->number(r, kColPrice)), shortest(m_grid->number(r, kColAmount)), number, r});
+        t.commit();
+    } catch (const Refused&) {
+        // Rolled back: no order written.
+    } catch (const DbError& e) {
+        failure = e.isDuplicateKey() ? QStringLiteral("新訂單單號重複!") : e.description();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (refusal == Refusal::Deleted)
+        failure = QStringLiteral("此筆報價單已被其他工作站刪除!");
+    if (!failure.isNull()) {
+        msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("轉訂單錯誤"));
+        return;
+    }
+    if (refusal == Refusal::Converted) {
+        // Converted meanwhile at another workstation: the form shows that order.
+        setFieldText(kOrderNo, storedOrder);
+        setFieldText(kDeal, QStringLiteral("Y"));
+        msgBox(QStringLiteral("此筆報價單已執行過轉單! 故無法再執行!"), MsgButtons::Ok, MsgIcon::Exclamation,
+               QStringLiteral("警告"));
+        return;
+    }
+    setFieldText(kOrderNo, number);
+    setFieldText(kDeal, QStringLiteral("Y"));
+    if (number != typed)
+        msgBox(kOrderNo + QStringLiteral("「") + typed + QStringLiteral("」已被使用, 本筆訂單存為「") + number
+                   + QStringLiteral("」!"),
+               MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
+    msgBox(QStringLiteral("資料轉單完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("轉訂單"));
+}
+
+// ---- printing ----
+
+void QuotationForm::printEntry()
+{
+    DataEntryForm::printEntry();
+    // The range boxes take typing only once "列印範圍" is clicked.
+    if (chosenRangeOption() != 2)
+        for (int i = 0; i < 2; ++i)
+            if (QLineEdit* box = rangeBox(i))
+                LockField(box);
+}
+
+void QuotationForm::printRoster(bool preview)
+{
+    PrintQuotation(preview, QString());
+}
+
+void QuotationForm::PrintQuotation(bool preview, const QString& number)
+{
+    QuotationSelection selection;
+    if (!number.isEmpty()) {
+        selection.from = number;
+    } else if (chosenRangeOption() == 2) {
+        selection.range = true;
+        selection.from = rangeBox(0)->text().trimmed();
+        selection.to = rangeBox(1)->text().trimmed();
+    } else {
+        selection.from = findChild<QLabel*>(QStringLiteral("lbl列印單筆"))->text().trimmed();
+    }
+    quotations::PrintQuotation(selection, preview, this);
+}
+
+void QuotationForm::toolButtonClicked(const QString& key)
+{
+    if (key == u"preview")
+        PrintQuotation(true, currentCode().trimmed());
+    else
+        DataEntryForm::toolButtonClicked(key);
 }
 
 } // namespace quotations

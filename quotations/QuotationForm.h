@@ -1,6 +1,7 @@
 // frm報價作業系統: the quotation form. A document form on the data-entry frame: the header of
 // 報價作業, the lines of 報價明細 in the detail grid fml明細, the totals with the customer's tax rate,
-// the second toolbar (copy, deal flag, customer, deal price) and the search over quotations.
+// the second toolbar (copy, deal flag, conversion to an order, customer, item catalogue, deal
+// price), the search over quotations and the printed quotation sheet (print panel and preview key).
 //
 // Numbers are yyyMM of the day they are drawn followed by a four-digit serial, drawn inside the
 // save's transaction (a number typed by hand is saved as typed, or refused as a duplicate). An edit
@@ -39,6 +40,17 @@ public:
     void CopyQuotation();
     // F9 or 輔助(F9) in the grid: the lookup of the active column.
     void QuotationLineLookup();
+    // The "轉訂單" key: refused for a converted quotation, else frm轉訂單 and, once confirmed,
+    // ConvertToOrder.
+    void ConvertKey();
+    // Writes the shown quotation as an order under DialogKey and DialogNewDate (frm轉訂單's answer)
+    // and marks the quotation converted, in one transaction. The customer's current tax rate and
+    // closing day are read again and the totals recomputed first; the quotation must still be
+    // stored and not converted (also not meanwhile elsewhere); a kept proposal is drawn afresh
+    // inside the transaction.
+    void ConvertToOrder();
+    // Prints or previews quotations: the given number, or what the print panel chooses.
+    void PrintQuotation(bool preview, const QString& number);
 
     void saveRecord() override;
     void deleteRecord(const QString& code) override;
@@ -46,6 +58,8 @@ public:
     void editRecord() override;
     void showByCode(const QString& code) override;
     QString searchSql(QVariantList& params) const override;
+    void printEntry() override;
+    void printRoster(bool preview) override;
 
 protected:
     void buildDataPanel(QWidget* panel, QVBoxLayout* layout) override;
@@ -64,10 +78,11 @@ protected:
     void secondToolbarClicked(const QString& key) override;
     void criterionChosen(int index) override;
     void activated(bool first) override;
+    void toolButtonClicked(const QString& key) override;
 
 private:
     void buildGrid(QWidget* parent);
-    void setRecordActions(bool on); // 複製 and 成交 (轉訂單 waits for the conversion)
+    void setRecordActions(bool on); // 複製, 成交 and 轉訂單
     // The header as written: the entry fields (the customer's name is no column) and the totals.
     std::vector<std::pair<QString, QVariant>> headerColumns(bool update) const;
     void writeLines(platform::Connection& c, const QString& number);

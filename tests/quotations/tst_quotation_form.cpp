@@ -353,7 +353,7 @@ private slots:
         auto* f = openQuotations();
         f->button(QStringLiteral("edit"))->trigger();
         QVERIFY(secondKey(f, QStringLiteral("複製"))->isEnabled());
-        QVERIFY(!secondKey(f, QStringLiteral("轉訂單"))->isEnabled());
+        QVERIFY(secondKey(f, QStringLiteral("轉訂單"))->isEnabled());
         script.onModal([&](QDialog* d) {
             auto* key = child<QLineEdit>(d, QStringLiteral("txt代號"));
             QCOMPARE(key->text(), QStringLiteral("099030002"));

@@ -334,10 +334,9 @@ private slots:
         db.exec(QStringLiteral("PRAGMA user_version = 12"));
         std::vector<UpgradeStep> steps;
         for (const UpgradeStep& s : upgradeSteps())
-            if (s.source.contains(QStringLiteral("10_receivables")))
+            if (s.source.contains(QStringLiteral("10_receivables")) && s.version == 13)
                 steps.push_back(s);
         QCOMPARE(steps.size(), size_t(1));
-        QCOMPARE(steps.front().version, 13);
         UpgradeStepsOverride only(steps);
         QVERIFY(!upgradeDatabase(db.path()).isEmpty());
         QCOMPARE(db.select(QStringLiteral("SELECT * FROM 收款銷帳明細")).names(),

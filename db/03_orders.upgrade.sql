@@ -52,3 +52,6 @@ CREATE TABLE 訂單成本 (
     PRIMARY KEY (訂單單號, 序)
 );
 CREATE INDEX 訂單成本_廠商代號 ON 訂單成本 (廠商代號);
+
+-- version 15
+CREATE INDEX 訂單作業_瀏覽順序 ON 訂單作業 (IFNULL(訂單日期, ''), 訂單單號);

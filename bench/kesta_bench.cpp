@@ -298,6 +298,26 @@ void customerFormSteps()
               .prepare = [&] { f->showByCode(middle); },
               .run = [&, move] { (f->*move)(); },
               .note = [&] { return QStringLiteral("at ") + f->currentCode(); }});
+    // The search panel on the short name, contains.
+    int criterion = 0;
+    for (int i = 0; i < static_cast<int>(f->setup().criteria.size()); ++i)
+        if (f->setup().criteria[i].column == u"客戶簡稱")
+            criterion = i;
+    int rows = 0;
+    measure({.name = QStringLiteral("customer search, name contains"),
+             .prepare = [&] {
+                 f->enterSearchMode(false);
+                 f->chooseCriterion(criterion);
+                 f->setCriterionText(QStringLiteral("宏達"));
+             },
+             .run = [&] {
+                 f->runSearch();
+                 rows = f->resultGrid()->rowCount() - 1;
+             },
+             .beforeBare = [&] { f->goBack(); },
+             .note = [&] {
+                 return QStringLiteral("%1 contains \"宏達\": %2 rows").arg(f->setup().criteria[criterion].column).arg(rows);
+             }});
     bench::closeForm(f);
 }
 
@@ -392,6 +412,9 @@ int main(int argc, char** argv)
         g_bareDb = static_cast<sqlite3*>(bare.sqliteHandle());
         DialogScript script; // message boxes and previews are recorded, never shown
 
+        measure({.name = QStringLiteral("open a connection (each action does)"),
+                  .run = [] { Connection c; },
+                  .note = [] { return QStringLiteral("its PRAGMAs are its statements"); }});
         orderSteps(script, sizes);
         lookupSteps(script);
         customerFormSteps();

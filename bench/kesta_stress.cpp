@@ -44,7 +44,10 @@ namespace {
 
 const QString kBusy = QStringLiteral("其他工作站正在使用資料庫");
 const QString kSaved = QStringLiteral("資料儲存完畢!");
+const QString kUpdated = QStringLiteral("資料更新完畢!");
 const QString kDeleted = QStringLiteral("資料刪除完畢!");
+// The questions the form asks on the way (answered Yes).
+const QStringList kQuestions = {QStringLiteral("確定更新此筆資料?"), QStringLiteral("確定要刪除此筆資料?")};
 constexpr int kCustomers = 200;
 
 struct Options {
@@ -57,7 +60,7 @@ struct Options {
 
 // ---- a writer: one workstation ----
 
-// Log lines: "S number ms" saved, "E number ms" edited, "d number" about to be deleted,
+// Log lines: "s" about to save, "S number ms" saved, "E number ms" edited, "d number" about to be deleted,
 // "D number" deleted, "M text" any other message shown. Each is written through at once: a
 // writer killed keeps everything it logged.
 class Log {
@@ -94,7 +97,7 @@ int writer(int id, int orders, int lines, const QString& logPath)
             const QString text = script.messages[i].text;
             if (text == done)
                 ok = true;
-            else
+            else if (!kQuestions.contains(text))
                 log.write(QStringLiteral("M ") + QString(text).replace(u'\n', u' '));
         }
         return ok;
@@ -102,6 +105,7 @@ int writer(int id, int orders, int lines, const QString& logPath)
     for (int n = 1; n <= orders; ++n) {
         bench::fillNewOrder(f, bench::customerCode(static_cast<int>(rng.bounded(kCustomers))), lines, n + id);
         qsizetype before = script.messages.size();
+        log.write(QStringLiteral("s"));
         QElapsedTimer t;
         t.start();
         f->saveRecord();
@@ -122,7 +126,7 @@ int writer(int id, int orders, int lines, const QString& logPath)
                 before = script.messages.size();
                 t.restart();
                 f->saveRecord();
-                if (outcome(before, kSaved))
+                if (outcome(before, kUpdated))
                     log.write(QStringLiteral("E %1 %2").arg(edited).arg(t.elapsed()));
             }
         }
@@ -319,16 +323,22 @@ int conduct(const Options& o, const QString& self)
 
     // The kills: writer 1, at a random moment of its saves, again and again; each time it starts
     // afresh with the orders it still owes.
-    int kills = 0;
+    int kills = 0, inSave = 0;
     QRandomGenerator rng(4711);
     while (kills < o.kills) {
-        QThread::msleep(300 + rng.bounded(900));
+        QThread::msleep(200 + rng.bounded(600));
         QProcess* w = writers.front().get();
         if (w->state() != QProcess::Running)
             break;
         w->kill(); // SIGKILL
         w->waitForFinished();
         ++kills;
+        {
+            QFile log(logOf(1)); // the last line "s": killed between F8 and the save reported done
+            if (log.open(QIODevice::ReadOnly) && log.readAll().trimmed().split('\n').last() == "s")
+                ++inSave;
+        }
+
         Tally so;
         readLog(logOf(1), so);
         const int owed = o.orders - static_cast<int>(so.saved.size());
@@ -349,9 +359,9 @@ int conduct(const Options& o, const QString& self)
     readLog(dir.filePath(QStringLiteral("reader.log")), r);
     std::sort(t.saveMs.begin(), t.saveMs.end());
     const auto pct = [&](double q) { return t.saveMs.empty() ? 0 : t.saveMs[std::min(t.saveMs.size() - 1, size_t(q * t.saveMs.size()))]; };
-    std::printf("  %.1f s; %lld orders saved, %d edits, %lld deletes (%lld cut off by a kill); %d kills\n", seconds,
+    std::printf("  %.1f s; %lld orders saved, %d edits, %lld deletes (%lld cut off by a kill); %d kills (%d of them during a save)\n", seconds,
                 static_cast<long long>(t.saved.size()), t.edits, static_cast<long long>(t.deleted.size()),
-                static_cast<long long>(t.pending.size()), kills);
+                static_cast<long long>(t.pending.size()), kills, inSave);
     std::printf("  save (F8 to shown again) ms: median %d, 95%% %d, max %d\n", pct(0.5), pct(0.95),
                 t.saveMs.empty() ? 0 : t.saveMs.back());
     std::printf("  reader: %s (rosters laid out, orders stepped)\n", qPrintable(r.readerLine.mid(2)));

@@ -408,8 +408,15 @@ int main(int argc, char** argv)
                 return reader(option(QStringLiteral("--reader")), option(QStringLiteral("--log")));
             return writer(option(QStringLiteral("--writer")).toInt(), o.orders, o.lines, option(QStringLiteral("--log")));
         }
+        if (const QString file = option(QStringLiteral("--check")); !file.isEmpty()) {
+            // The checks of a file alone: lines, totals, integrity (nothing logged to compare).
+            const int faults = check(file, Tally(), o.lines, false);
+            std::printf("  %s\n", faults ? qPrintable(QStringLiteral("%1 FAULTS").arg(faults)) : "all checks passed");
+            return faults ? 1 : 0;
+        }
         if (a.contains(QStringLiteral("--help"))) {
             std::printf("kesta_stress [--processes N] [--orders M] [--lines L] [--kill K] [--db FILE]\n"
+                        "kesta_stress --check FILE   (the lines, totals and integrity checks of a file alone)\n"
                         "  defaults: 4 writers, 250 orders each of 20 lines, no kills, a temporary file\n");
             return 0;
         }

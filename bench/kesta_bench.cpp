@@ -1,9 +1,14 @@
-// Times the long lists and rosters of the customer data over a temporary database of many
-// customers: the customer form's search panel (F2, on the real form), the customer lookup with an
-// empty seed, the short and the full roster. Each is set beside its bare statement: the same SQL
-// stepped through with every column read, nothing kept.
+// Times the steps a user feels over a database of ten years of business (bench/SyntheticData.h):
+// each step is driven on the real form or dialog, and every statement it sends to the engine is
+// caught (an auto-extension traces every connection the program opens) and then run again, bare,
+// on one connection of the benchmark: prepared, stepped to the end with every column read. The
+// table shows the median of several runs of both and their ratio.
+#include "bench/Driving.h"
+#include "bench/SyntheticData.h"
 #include "core/SharedState.h"
 #include "lookups/PartyLookups.h"
+#include "lookups/PricedItemLookup.h"
+#include "orders/OrderForm.h"
 #include "partners/PartnerForm.h"
 #include "partners/Rosters.h"
 #include "platform/Database.h"
@@ -12,25 +17,89 @@
 #include "platform/Forms.h"
 #include "platform/ListGrid.h"
 #include "platform/Schema.h"
+#include "platform/SpreadGrid.h"
 #include "platform/report/PageModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlQuery>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
 namespace {
 
-constexpr int kRuns = 3; // each timing is the best of these
+int g_runs = 5;
+bool g_showStatements = false; // --statements: each step's statements of 1 ms or more, bare
 
-// The peak resident memory of the process so far, in MB.
+// ---- the statements a step sends ----
+
+bool g_capturing = false;
+sqlite3* g_bareDb = nullptr;
+std::vector<std::string> g_captured;
+
+int traceStatement(unsigned, void*, void* p, void* x)
+{
+    auto* stmt = static_cast<sqlite3_stmt*>(p);
+    const char* text = static_cast<const char*>(x);
+    if (!g_capturing || sqlite3_db_handle(stmt) == g_bareDb || (text && text[0] == '-' && text[1] == '-'))
+        return 0;
+    if (char* expanded = sqlite3_expanded_sql(stmt)) {
+        g_captured.emplace_back(expanded);
+        sqlite3_free(expanded);
+    }
+    return 0;
+}
+
+int traceEveryConnection(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    return SQLITE_OK;
+}
+
+// Runs the caught statements on the benchmark's own connection; returns the milliseconds.
+double runBare(const std::vector<std::string>& statements, bool show = false)
+{
+    QElapsedTimer t;
+    t.start();
+    for (const std::string& sql : statements) {
+        const qint64 start = t.nsecsElapsed();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(g_bareDb, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bare: %s: %s\n", sqlite3_errmsg(g_bareDb), sql.c_str());
+            continue;
+        }
+        const int n = sqlite3_column_count(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            for (int col = 0; col < n; ++col)
+                sqlite3_column_text(stmt, col);
+        if (rc != SQLITE_DONE)
+            std::fprintf(stderr, "bare: %s: %.200s\n", sqlite3_errmsg(g_bareDb), sql.c_str());
+        sqlite3_finalize(stmt);
+        if (show && t.nsecsElapsed() - start >= 1000000)
+            std::fprintf(stderr, "      %7.1f ms  %.300s\n", (t.nsecsElapsed() - start) / 1e6, sql.c_str());
+    }
+    if (!sqlite3_get_autocommit(g_bareDb))
+        sqlite3_exec(g_bareDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 double peakMegabytes()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -42,183 +111,246 @@ double peakMegabytes()
     return 0;
 }
 
-double bestOf(const std::function<void()>& step)
-{
-    double best = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        step();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-// The bare statement: prepared, bound, stepped to the end reading every column's text as the
-// engine keeps it (UTF-8).
-double bareSql(const QString& sql, const QVariantList& params)
-{
-    return bestOf([&] {
-        Connection c;
-        auto* db = static_cast<sqlite3*>(c.sqliteHandle());
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare16_v2(db, sql.utf16(), static_cast<int>(sql.size() * 2), &stmt, nullptr);
-        QList<QString> texts;
-        for (int i = 0; i < params.size(); ++i) {
-            texts << params[i].toString();
-            sqlite3_bind_text16(stmt, i + 1, texts.last().utf16(), static_cast<int>(texts.last().size() * 2),
-                                SQLITE_STATIC);
-        }
-        const int n = sqlite3_column_count(stmt);
-        size_t bytes = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            for (int col = 0; col < n; ++col) {
-                sqlite3_column_text(stmt, col);
-                bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, col));
-            }
-        sqlite3_finalize(stmt);
-        if (bytes == 0)
-            std::fprintf(stderr, "the statement read nothing: %s\n", qPrintable(sql));
-    });
-}
-
-void makeCustomers(int count)
-{
-    Connection c;
-    Transaction t(c);
-    c.execute(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱) VALUES ('測試印刷有限公司')"));
-    QSqlQuery q(c.database());
-    q.prepare(QStringLiteral("INSERT INTO 客戶資料 (客戶代號, 客戶簡稱, 客戶全銜, 建檔日期, 聯絡人, 發票稅率, 電話1,"
-                             " 傳真號碼, 行動電話, 統一編號, 結帳日, 通訊地址, 送貨地址1)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (int i = 1; i <= count; ++i) {
-        const QString n = QString::number(i);
-        const QVariantList values{QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')),
-                                  QStringLiteral("客戶") + n,
-                                  QStringLiteral("客戶%1印刷有限公司").arg(i),
-                                  QStringLiteral("0940315"),
-                                  QStringLiteral("王%1").arg(i % 100),
-                                  5,
-                                  QStringLiteral("02-2%1").arg(i, 7, 10, QLatin1Char('0')),
-                                  QStringLiteral("02-3%1").arg(i, 7, 10, QLatin1Char('0')),
-                                  QStringLiteral("0912-%1").arg(i, 6, 10, QLatin1Char('0')),
-                                  QStringLiteral("%1").arg(10000000 + i),
-                                  QStringLiteral("25"),
-                                  QStringLiteral("台北市中正區重慶南路一段%1號").arg(i),
-                                  QStringLiteral("新北市板橋區文化路二段%1號").arg(i)};
-        for (int v = 0; v < values.size(); ++v)
-            q.bindValue(v, values[v]);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-    }
-    t.commit();
-}
-
-struct Line {
-    QString what;
-    double ms;
-    double bareMs;
+struct Result {
+    QString step;
+    double ms = 0;
+    double bareMs = 0;
+    int statements = 0;
     QString note;
+    bool interactive = true;
 };
 
-void print(const std::vector<Line>& lines, int customers)
+std::vector<Result> g_results;
+
+struct Step {
+    QString name;
+    std::function<void()> prepare = [] {}; // before each run, not timed
+    std::function<void()> run;
+    std::function<void()> beforeBare = [] {}; // between the step and its bare statements, not timed
+    std::function<QString()> note = [] { return QString(); };
+    bool interactive = true;
+};
+
+void measure(const Step& s)
 {
-    std::printf("\nkesta_bench: %d customers (best of %d runs)\n\n", customers, kRuns);
-    std::printf("%-36s %10s %10s %7s  %s\n", "step", "ms", "bare SQL", "ratio", "note");
-    for (const Line& l : lines)
-        std::printf("%-36s %10.1f %10.1f %6.2fx  %s\n", qPrintable(l.what), l.ms, l.bareMs,
-                    l.bareMs > 0 ? l.ms / l.bareMs : 0.0, qPrintable(l.note));
-    std::printf("\n");
+    std::vector<double> ms, bare;
+    int statements = 0;
+    for (int i = 0; i < g_runs; ++i) {
+        s.prepare();
+        g_captured.clear();
+        g_capturing = true;
+        QElapsedTimer t;
+        t.start();
+        s.run();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        g_capturing = false;
+        const std::vector<std::string> caught = g_captured;
+        statements = static_cast<int>(caught.size());
+        s.beforeBare();
+        bare.push_back(runBare(caught, g_showStatements && i == g_runs - 1));
+    }
+    g_results.push_back({s.name, median(ms), median(bare), statements, s.note(), s.interactive});
+    const Result& r = g_results.back();
+    std::fprintf(stderr, "  %-40s %9.1f ms %9.1f ms bare\n", qPrintable(r.step), r.ms, r.bareMs);
 }
 
-// The customer form's search panel: F2 on the form as the menu shows it, until the list is filled.
-void searchPanel(std::vector<Line>& lines)
+void print(const bench::DataSizes& sizes)
 {
-    auto* form = FormRegistry::instance<partners::CustomerForm>();
-    showForm(form, false);
-    if (!QTest::qWaitForWindowActive(form))
+    std::printf("\nkesta_bench: %d customers, %d vendors, %d price items, %d orders, %d lines; median of %d runs\n",
+                sizes.customers, sizes.vendors, sizes.items, sizes.orders, sizes.lines, g_runs);
+    std::printf("targets: interactive steps <= 100 ms and <= 1.5 x bare SQL; a 500-page report laid out <= 2 s\n\n");
+    std::printf("| %-38s | %9s | %9s | %6s | %5s | %s\n", "step", "ms", "bare SQL", "ratio", "stmts", "note");
+    for (const Result& r : g_results) {
+        const double ratio = r.bareMs > 0 ? r.ms / r.bareMs : 0;
+        const bool miss = r.interactive && (r.ms > 100 || ratio > 1.5);
+        std::printf("| %-38s | %9.1f | %9.2f | %5.1fx | %5d | %s%s\n", qPrintable(r.step), r.ms, r.bareMs, ratio,
+                    r.statements, miss ? (r.ms > 100 ? "SLOW " : "over 1.5x ") : "", qPrintable(r.note));
+    }
+    std::printf("\npeak memory %.0f MB\n", peakMegabytes());
+}
+
+template <class F>
+F* openForm()
+{
+    F* f = FormRegistry::instance<F>();
+    showForm(f, false);
+    if (!QTest::qWaitForWindowActive(f))
         std::fprintf(stderr, "the form did not become active\n");
-    int rows = 0;
-    const double ms = bestOf([&] {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus && focus->window() == form ? focus : form, Qt::Key_F2);
-        rows = form->resultGrid()->rowCount() - 1;
-        form->goBack();
-    });
-    QVariantList params;
-    form->enterSearchMode(false);
-    const QString sql = form->searchSql(params);
-    form->goBack();
-    form->close();
-    lines.push_back({QStringLiteral("search panel F2 (customer form)"), ms, bareSql(sql, params),
-                     QStringLiteral("%1 rows").arg(rows)});
-
-    // The list's own part: the same statement read into a list grid and drawn.
-    ListGrid grid;
-    grid.resize(800, 400);
-    grid.show();
-    const double list = bestOf([&] {
-        Connection c;
-        grid.bind(ListRows::select(c, sql, params));
-        grid.setRow(1);
-        QCoreApplication::processEvents();
-    });
-    lines.push_back({QStringLiteral("  its statement into a ListGrid"), list, lines.back().bareMs,
-                     QStringLiteral("ListRows::select, bind, paint")});
+    (void)QTest::qWaitFor([f] { return !f->currentCode().isEmpty(); }, 3000);
+    return f;
 }
 
-// The customer lookup shown modally with an empty seed, until its list is filled.
-Line customerLookup(DialogScript& script)
+void orderSteps(DialogScript& script, const bench::DataSizes& sizes)
+{
+    using orders::OrderForm;
+    QString shown;
+    OrderForm* opened = nullptr;
+    measure({.name = QStringLiteral("open order form (shows last order)"),
+          .run = [&] {
+              opened = openForm<OrderForm>();
+              shown = opened->currentCode();
+          },
+          .beforeBare = [&] { bench::closeForm(opened); },
+          .note = [&] { return QStringLiteral("shows ") + shown; }});
+
+    OrderForm* f = openForm<OrderForm>();
+    // An order in the middle of the sixth year.
+    const QString middle = QStringLiteral("%1%2").arg(sizes.firstRocYear + 5).arg(6 * 10000 + std::max(1, sizes.orders / 240), 6, 10, QLatin1Char('0'));
+    measure({.name = QStringLiteral("show order by number"),
+          .run = [&] { f->showOrderByNumber(middle); },
+          .note = [&] { return middle + QStringLiteral(", %1 lines").arg(f->lineCount()); }});
+    f->showOrderByNumber(middle);
+    const std::pair<const char*, void (OrderForm::*)()> moves[] = {{"order first", &OrderForm::goFirst},
+                                                                   {"order next", &OrderForm::goNext},
+                                                                   {"order previous", &OrderForm::goPrevious},
+                                                                   {"order last", &OrderForm::goLast}};
+    for (const auto& [name, move] : moves)
+        measure({.name = QString::fromUtf8(name),
+              .prepare = [&] { f->showOrderByNumber(middle); },
+              .run = [&, move] { (f->*move)(); },
+              .note = [&] { return QStringLiteral("at ") + f->currentCode(); }});
+
+    QString saved;
+    measure({.name = QStringLiteral("save new 50-line order"),
+          .prepare = [&] { bench::fillNewOrder(f, bench::customerCode(17), 50); },
+          .run = [&] { f->saveRecord(); },
+          .beforeBare = [&] {
+              saved = f->currentCode();
+              Connection c;
+              c.execute(QStringLiteral("DELETE FROM 明細作業 WHERE 訂單單號 = ?"), {saved});
+              c.execute(QStringLiteral("DELETE FROM 訂單作業 WHERE 訂單單號 = ?"), {saved});
+          },
+          .note = [&] {
+              return QStringLiteral("%1: %2; %3 lines").arg(saved, script.messages.isEmpty() ? QString() : script.messages.last().text)
+                  .arg(Connection().scalar(QStringLiteral("SELECT COUNT(*) FROM 明細作業 WHERE 訂單單號 = ?"), {saved}).toInt());
+          }});
+    int edit = 0;
+    measure({.name = QStringLiteral("save edit of it"),
+          .prepare = [&] {
+              f->showOrderByNumber(saved);
+              f->setFieldText(QStringLiteral("備註"), QStringLiteral("改 %1").arg(++edit));
+          },
+          .run = [&] { f->saveRecord(); },
+          .note = [&] { return script.messages.isEmpty() ? QString() : script.messages.last().text; }});
+
+    // The search panel: the first criterion on the customer, else the first one.
+    int criterion = 0;
+    for (int i = 0; i < static_cast<int>(f->setup().criteria.size()); ++i)
+        if (f->setup().criteria[i].column.contains(QStringLiteral("客戶"))) {
+            criterion = i;
+            break;
+        }
+    const bool byCustomer = f->setup().criteria[criterion].column.contains(QStringLiteral("客戶"));
+    const QString wanted = byCustomer ? QStringLiteral("宏達") : QStringLiteral("11006");
+    int rows = 0;
+    measure({.name = QStringLiteral("order search, contains"),
+          .prepare = [&] {
+              f->enterSearchMode(false);
+              f->chooseCriterion(criterion);
+              f->setCriterionText(wanted);
+          },
+          .run = [&] {
+              f->runSearch();
+              rows = f->resultGrid()->rowCount() - 1;
+          },
+          .beforeBare = [&] { f->goBack(); },
+          .note = [&] {
+              return QStringLiteral("%1 contains \"%2\": %3 rows").arg(f->setup().criteria[criterion].column, wanted).arg(rows);
+          }});
+    bench::closeForm(f);
+}
+
+void lookupSteps(DialogScript& script)
 {
     int rows = 0;
-    QElapsedTimer t;
     script.onEveryModal([&](QDialog* d) {
-        rows = d->findChild<ListGrid*>(QStringLiteral("MSHFlexGrid1"))->rowCount() - 1;
+        if (auto* list = d->findChild<ListGrid*>(QStringLiteral("MSHFlexGrid1")))
+            rows = list->rowCount() - 1;
         d->reject();
     });
-    LookupSeed.clear();
-    const double ms = bestOf([] { lookups::showModal<lookups::CustomerLookup>(); });
+    for (const QString& seed : {QString(), QStringLiteral("宏達")})
+        measure({.name = QStringLiteral("customer lookup, seed \"%1\"").arg(seed),
+              .prepare = [seed] { LookupSeed = seed; },
+              .run = [] { lookups::showModal<lookups::CustomerLookup>(); },
+              .note = [&] { return QStringLiteral("%1 rows").arg(rows); }});
+    measure({.name = QStringLiteral("priced-item lookup, all items"),
+          .prepare = [] {
+              FilterKind.clear();
+              LookupPartyFilter.clear();
+              LookupSeed.clear();
+          },
+          .run = [] { lookups::showModal<lookups::PricedItemLookup>(); },
+          .note = [&] { return QStringLiteral("%1 rows").arg(rows); }});
     script.onEveryModal({});
-    // The lookup's own statement with the empty seed.
-    const QString sql = QStringLiteral(
-        "SELECT 客戶代號 AS 客戶代號, 客戶簡稱 AS 客戶簡稱, 電話1 AS 聯絡電話, 傳真號碼 AS 傳真號碼, 聯絡人 AS 聯絡人,"
-        " 發票稅率 AS 發票稅率, 統一編號 AS 統一編號, 結帳日 AS 結帳日, 通訊地址 AS 通訊地址, 送貨地址1 AS 送貨地址1,"
-        " 送貨地址2 AS 送貨地址2, 送貨地址3 AS 送貨地址3 FROM 客戶資料 WHERE 客戶代號 LIKE ? OR 客戶簡稱 LIKE ?"
-        " ORDER BY 客戶代號");
-    const QString pattern = containing(QString());
-    return {QStringLiteral("customer lookup, empty seed"), ms, bareSql(sql, {pattern, pattern}),
-            QStringLiteral("%1 rows").arg(rows)};
 }
 
-// A roster of every customer: the time until its first page is laid out, and the peak memory after.
-template <class R>
-Line roster(const QString& what)
+void customerFormSteps()
 {
-    // As the print panel leaves them: empty texts (not Null) and the widened upper code.
-    PrintRangeFrom = PrintRange2From = PrintRange2To = QStringLiteral("");
-    PrintRangeTo = QStringLiteral("zzzzzzzzzz");
+    using partners::CustomerForm;
+    CustomerForm* f = openForm<CustomerForm>();
+    const QString middle = bench::customerCode(Connection().scalar(QStringLiteral("SELECT COUNT(*) FROM 客戶資料")).toInt() / 2);
+    const std::pair<const char*, void (CustomerForm::*)()> moves[] = {{"customer first", &CustomerForm::goFirst},
+                                                                      {"customer next", &CustomerForm::goNext},
+                                                                      {"customer previous", &CustomerForm::goPrevious},
+                                                                      {"customer last", &CustomerForm::goLast}};
+    for (const auto& [name, move] : moves)
+        measure({.name = QString::fromUtf8(name),
+              .prepare = [&] { f->showByCode(middle); },
+              .run = [&, move] { (f->*move)(); },
+              .note = [&] { return QStringLiteral("at ") + f->currentCode(); }});
+    // The search panel on the short name, contains.
+    int criterion = 0;
+    for (int i = 0; i < static_cast<int>(f->setup().criteria.size()); ++i)
+        if (f->setup().criteria[i].column == u"客戶簡稱")
+            criterion = i;
+    int rows = 0;
+    measure({.name = QStringLiteral("customer search, name contains"),
+             .prepare = [&] {
+                 f->enterSearchMode(false);
+                 f->chooseCriterion(criterion);
+                 f->setCriterionText(QStringLiteral("宏達"));
+             },
+             .run = [&] {
+                 f->runSearch();
+                 rows = f->resultGrid()->rowCount() - 1;
+             },
+             .beforeBare = [&] { f->goBack(); },
+             .note = [&] {
+                 return QStringLiteral("%1 contains \"宏達\": %2 rows").arg(f->setup().criteria[criterion].column).arg(rows);
+             }});
+    bench::closeForm(f);
+}
+
+void rosterStep()
+{
     int pages = 0;
-    double ms = 0;
-    QString sql;
-    QVariantList params;
-    QElapsedTimer t;
-    t.start();
-    {
-        // As the preview does: page 1 is laid out and shown, the rest follows while it waits.
-        R report(partners::PartnerKind::Customer);
-        sql = report.query();
-        params = report.queryParameters();
-        std::shared_ptr<PageModel> model = report.start();
-        model->ensurePage(0);
-        ms = t.nsecsElapsed() / 1e6;
-        model->finishLayout();
-        pages = model->pageCount();
-    }
-    return {what, ms, bareSql(sql, params),
-            QStringLiteral("%1 pages, all laid out in %2 ms, peak memory %3 MB")
-                .arg(pages)
-                .arg(t.nsecsElapsed() / 1e6, 0, 'f', 0)
-                .arg(peakMegabytes(), 0, 'f', 0)};
+    double first = 0;
+    measure({.name = QStringLiteral("customer roster, all laid out"),
+          .prepare = [] {
+              PrintRangeFrom = PrintRange2From = PrintRange2To = QStringLiteral("");
+              PrintRangeTo = QStringLiteral("zzzzzzzzzz");
+          },
+          .run = [&] {
+              QElapsedTimer t;
+              t.start();
+              partners::PartnerRoster report(partners::PartnerKind::Customer);
+              std::shared_ptr<PageModel> model = report.start();
+              model->ensurePage(0);
+              first = t.nsecsElapsed() / 1e6;
+              model->finishLayout();
+              pages = model->pageCount();
+          },
+          .note = [&] { return QStringLiteral("%1 pages, first page in %2 ms").arg(pages).arg(first, 0, 'f', 0); },
+          .interactive = false});
+}
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "kesta_bench [--customers N] [--vendors N] [--items N] [--orders N] [--lines N] [--runs N] [--db FILE] [--statements]\n"
+                 "  defaults: 5000 customers, 500 vendors, 10000 price items, 200000 orders, 1000000 lines, 5 runs;\n"
+                 "  --db FILE keeps the generated database there, or uses it when it exists;\n"
+                 "  --statements lists under each step its statements that take 1 ms or more, bare.\n");
 }
 
 } // namespace
@@ -227,35 +359,72 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceEveryConnection));
     QApplication app(argc, argv);
     installProgramFont();
-    const int customers = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 50000;
+
+    bench::DataSizes sizes;
+    QString file;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args[i];
+        const QString v = args.value(i + 1);
+        int* target = a == u"--customers" ? &sizes.customers
+                      : a == u"--vendors"  ? &sizes.vendors
+                      : a == u"--items"    ? &sizes.items
+                      : a == u"--orders"   ? &sizes.orders
+                      : a == u"--lines"    ? &sizes.lines
+                      : a == u"--runs"     ? &g_runs
+                                           : nullptr;
+        if (target && !v.isEmpty()) {
+            *target = std::max(0, v.toInt());
+            ++i;
+        } else if (a == u"--statements") {
+            g_showStatements = true;
+        } else if (a == u"--db" && !v.isEmpty()) {
+            file = v;
+            ++i;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    sizes.customers = std::max(sizes.customers, 1);
+    sizes.orders = std::max(sizes.orders, 1);
+    sizes.lines = std::max(sizes.lines, sizes.orders);
+    g_runs = std::max(g_runs, 1);
 
     QTemporaryDir dir;
-    ConnectionString = dir.filePath(QStringLiteral("KESTA.db"));
-    std::vector<Line> lines;
+    ConnectionString = file.isEmpty() ? dir.filePath(QStringLiteral("KESTA.db")) : file;
     try {
-        createDatabase(ConnectionString);
-        QElapsedTimer t;
-        t.start();
-        makeCustomers(customers);
-        std::printf("made %d customers in %.0f ms; peak memory %.0f MB\n", customers, t.nsecsElapsed() / 1e6,
-                    peakMegabytes());
+        if (!QFile::exists(ConnectionString)) {
+            QElapsedTimer t;
+            t.start();
+            bench::makeSyntheticDatabase(ConnectionString, sizes);
+            std::printf("made the database in %.1f s (%.0f MB); peak memory %.0f MB\n", t.nsecsElapsed() / 1e9,
+                        QFileInfo(ConnectionString).size() / 1048576.0, peakMegabytes());
+        } else {
+            std::printf("using %s\n", qPrintable(ConnectionString));
+        }
         ResetSharedState();
         ListGrid::setDefaultColours(SharedGridColours());
-        DialogScript script; // message boxes and report previews are recorded, never shown
+        Connection bare;
+        g_bareDb = static_cast<sqlite3*>(bare.sqliteHandle());
+        DialogScript script; // message boxes and previews are recorded, never shown
 
-        searchPanel(lines);
-        lines.push_back(customerLookup(script));
-        lines.push_back(roster<partners::PartnerShortRoster>(QStringLiteral("short roster, first page")));
-        lines.push_back(roster<partners::PartnerRoster>(QStringLiteral("full roster, first page")));
-        if (!script.messages.isEmpty())
-            std::printf("messages shown: %s\n", qPrintable(script.messages.first().text));
+        measure({.name = QStringLiteral("open a connection (each action does)"),
+                  .run = [] { Connection c; },
+                  .note = [] { return QStringLiteral("its PRAGMAs are its statements"); }});
+        orderSteps(script, sizes);
+        lookupSteps(script);
+        customerFormSteps();
+        rosterStep();
+        g_bareDb = nullptr;
     } catch (const DbError& e) {
         std::fprintf(stderr, "kesta_bench: %s\n", qPrintable(e.description()));
         return 1;
     }
-    print(lines, customers);
+    print(sizes);
     FormRegistry::releaseAll();
     return 0;
 }

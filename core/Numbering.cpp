@@ -27,10 +27,12 @@ QString NextDocumentNumber(Connection& c, const QString& table, const QString& c
     // Numbers of exactly the pattern: the prefix, then serialDigits digits and nothing else. With a
     // fixed width the highest serial is also the highest text.
     const QVariant highest = c.scalar(
-        QStringLiteral("SELECT MAX(substr(%1, ?)) FROM [%2] WHERE substr(%1, 1, ?) = ? AND length(%1) = ? "
-                       "AND substr(%1, ?) NOT GLOB '*[^0-9]*'")
+        QStringLiteral("SELECT MAX(substr(%1, ?)) FROM [%2] WHERE %1 >= ? AND %1 < ? AND substr(%1, 1, ?) = ? "
+                       "AND length(%1) = ? AND substr(%1, ?) NOT GLOB '*[^0-9]*'")
             .arg(col, table),
-        {prefix.size() + 1, prefix.size(), prefix, prefix.size() + serialDigits, prefix.size() + 1});
+        // The range lets the key's index find the prefix's numbers (digits and letters sort below "~").
+        {prefix.size() + 1, prefix, prefix + u'~', prefix.size(), prefix, prefix.size() + serialDigits,
+         prefix.size() + 1});
     const qlonglong last = highest.isNull() ? 0 : highest.toString().toLongLong();
     const QString largest(serialDigits, u'9');
     if (last >= largest.toLongLong())

@@ -32,6 +32,9 @@ CREATE INDEX 訂單作業_訂單日期 ON 訂單作業 (訂單日期, 訂單單�
 CREATE INDEX 訂單作業_客戶代號 ON 訂單作業 (客戶代號);
 CREATE INDEX 訂單作業_報價單號 ON 訂單作業 (報價單號);
 CREATE INDEX 訂單作業_請款年月 ON 訂單作業 (請款年月);
+-- The order form steps through the orders by date (a Null date as the empty text), then number:
+-- first, last, previous and next read this index instead of sorting every order.
+CREATE INDEX 訂單作業_瀏覽順序 ON 訂單作業 (IFNULL(訂單日期, ''), 訂單單號);
 
 -- Order lines, key 訂單單號 + 序 (1, 2, 3 ... in grid order; an order's lines are always written
 -- again as a whole). The first seven columns stand in this order: the order form loads them into

@@ -125,3 +125,5 @@ SELECT o.訂單日期, o.訂單單號,
        (SELECT d.品名 FROM 明細作業 d WHERE d.訂單單號 = o.訂單單號 ORDER BY d.序 LIMIT 1) AS 品名,
        o.合計, o.成本合計, ifnull(o.合計, 0) - ifnull(o.成本合計, 0) AS 毛利
 FROM 訂單作業 o;
+-- version 15
+CREATE INDEX 訂單作業_瀏覽順序 ON 訂單作業 (IFNULL(訂單日期, ''), 訂單單號);

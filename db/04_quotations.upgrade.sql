@@ -101,3 +101,7 @@ SELECT 報價明細報表.報價單號 AS 報價單號,
        報價明細報表.代號 AS 代號
 FROM (報價明細報表 LEFT JOIN 報價作業 ON 報價作業.報價單號 = 報價明細報表.報價單號)
      LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 報價作業.客戶代號;
+
+-- version 15
+-- Browsing steps through the documents by date, then number.
+CREATE INDEX 報價作業_瀏覽順序 ON 報價作業 (IFNULL(報價日期, ''), 報價單號);

@@ -27,3 +27,7 @@ SELECT 採購資料.採購日期 AS 採購日期, 採購資料.採購單號 AS �
 FROM 採購明細
 INNER JOIN 採購資料 ON 採購資料.採購單號 = 採購明細.採購單號
 LEFT JOIN 廠商資料 ON 廠商資料.廠商代號 = 採購資料.廠商代號;
+
+-- version 15
+-- Browsing steps through the documents by date, then number.
+CREATE INDEX 採購資料_瀏覽順序 ON 採購資料 (IFNULL(採購日期, ''), 採購單號);

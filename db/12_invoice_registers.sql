@@ -29,3 +29,7 @@ CREATE TABLE 廠商發票登錄 (
 );
 CREATE INDEX 廠商發票登錄_發票日期 ON 廠商發票登錄 (發票日期, 發票號碼);
 CREATE INDEX 廠商發票登錄_廠商代號 ON 廠商發票登錄 (廠商代號);
+
+-- Browsing steps through the documents by date, then number.
+CREATE INDEX 客戶發票登錄_瀏覽順序 ON 客戶發票登錄 (IFNULL(發票日期, ''), 發票號碼);
+CREATE INDEX 廠商發票登錄_瀏覽順序 ON 廠商發票登錄 (IFNULL(發票日期, ''), 發票號碼);

@@ -132,7 +132,7 @@ int DataEntryForm::moveRecord(const QString& direction)
         return 0;
     int status = 9;
     readReporting(QStringLiteral("移動資料錯誤"), [&](Connection& c) {
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + ident(m_setup.table)).toLongLong() == 0) {
+        if (c.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + ident(m_setup.table) + u')').toLongLong() == 0) {
             status = 0; // nothing to move to; the show that follows reports it
             return;
         }
@@ -162,8 +162,14 @@ int DataEntryForm::moveRecord(const QString& direction)
             const QString marks = QStringList(exprs.size(), QStringLiteral("?")).join(QStringLiteral(", "));
             const QString lhs = exprs.size() == 1 ? exprs.front() : u'(' + exprs.join(QStringLiteral(", ")) + u')';
             const QString rhs = exprs.size() == 1 ? marks : u'(' + marks + u')';
-            rows = c.select(browseSql(back, QStringLiteral(" WHERE ") + lhs + (back ? QStringLiteral(" < ") : QStringLiteral(" > ")) + rhs),
-                            position);
+            QString where = lhs + (back ? QStringLiteral(" < ") : QStringLiteral(" > ")) + rhs;
+            if (exprs.size() > 1) {
+                // The leading browse value bounded alone too: an index on the browse expressions is
+                // then entered at the position instead of read from its end.
+                where = exprs.front() + (back ? QStringLiteral(" <= ? AND ") : QStringLiteral(" >= ? AND ")) + where;
+                position.prepend(position.front());
+            }
+            rows = c.select(browseSql(back, QStringLiteral(" WHERE ") + where), position);
         }
         status = reachRecord(rows);
     });

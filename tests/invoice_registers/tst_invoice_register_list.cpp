@@ -194,9 +194,11 @@ private slots:
     {
         QFile file(QStringLiteral(":/db/12_invoice_registers.upgrade.sql"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const auto steps = parseUpgradeSteps(file.fileName(), QString::fromUtf8(file.readAll()));
+        std::vector<UpgradeStep> steps;
+        for (const UpgradeStep& s : parseUpgradeSteps(file.fileName(), QString::fromUtf8(file.readAll())))
+            if (s.version == 5) // the step that brings the registers
+                steps.push_back(s);
         QCOMPARE(steps.size(), size_t(1));
-        QCOMPARE(steps[0].version, 5);
         UpgradeStepsOverride only(steps);
         testing::TempDatabase db;
         const QString schemaSql = QStringLiteral("SELECT type || ' ' || name || ': ' || sql FROM sqlite_master "

@@ -129,16 +129,19 @@ private slots:
         for (const char* table : {"訂單作業", "明細作業", "訂單成本"})
             db.exec(QStringLiteral("DROP TABLE %1").arg(QString::fromUtf8(table)));
         db.exec(QStringLiteral("PRAGMA user_version = 1"));
-        // The orders' own first step, whatever other steps the program has.
+        // The orders' own steps (the tables, then the browse index), whatever other steps the program has.
         std::vector<UpgradeStep> steps;
         for (const UpgradeStep& s : upgradeSteps())
-            if (s.source.contains(QStringLiteral("03_orders")) && s.version == 2)
+            if (s.source.contains(QStringLiteral("03_orders")) && (s.version == 2 || s.version == 15))
                 steps.push_back(s);
-        QCOMPARE(steps.size(), size_t(1));
+        QCOMPARE(steps.size(), size_t(2));
         UpgradeStepsOverride only(steps);
         QVERIFY(!upgradeDatabase(db.path()).isEmpty());
-        for (const char* table : {"訂單作業", "明細作業", "訂單成本"})
+        for (const char* table : {"訂單作業", "明細作業", "訂單成本", "訂單作業_瀏覽順序"})
             QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {QString::fromUtf8(table)}).toInt(), 1);
+        // Stepping back from the last order reads the index, sorting nothing.
+        QVERIFY(db.select(QStringLiteral("EXPLAIN QUERY PLAN SELECT 訂單單號 FROM 訂單作業 ORDER BY IFNULL(訂單日期, '') DESC, 訂單單號 DESC LIMIT 1"))
+                    .text(3, 0).contains(QStringLiteral("訂單作業_瀏覽順序")));
         // The lines' seven grid columns lead.
         QCOMPARE(db.select(QStringLiteral("SELECT * FROM 明細作業")).names().mid(0, 9),
                  (QStringList{"規格", "品名", "數量", "單位", "單價", "金額", "備註", "訂單單號", "序"}));

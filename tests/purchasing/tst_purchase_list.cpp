@@ -128,10 +128,9 @@ private slots:
         TempDatabase db;
         std::vector<UpgradeStep> ours;
         for (const UpgradeStep& s : upgradeSteps())
-            if (s.source.contains(QStringLiteral("09_purchasing")))
+            if (s.source.contains(QStringLiteral("09_purchasing")) && s.version == 9)
                 ours.push_back(s);
         QCOMPARE(ours.size(), size_t(1));
-        QCOMPARE(ours[0].version, 9);
         db.exec(QStringLiteral("DROP VIEW 採購單"));
         db.exec(QStringLiteral("DROP VIEW 採購明細表"));
         db.exec(QStringLiteral("PRAGMA user_version = 8"));

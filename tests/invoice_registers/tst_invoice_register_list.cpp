@@ -194,23 +194,21 @@ private slots:
     {
         QFile file(QStringLiteral(":/db/12_invoice_registers.upgrade.sql"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        std::vector<UpgradeStep> steps;
-        for (const UpgradeStep& s : parseUpgradeSteps(file.fileName(), QString::fromUtf8(file.readAll())))
-            if (s.version == 5) // the step that brings the registers
-                steps.push_back(s);
-        QCOMPARE(steps.size(), size_t(1));
+        // The registers' steps: the tables (5), then their browse indexes (15).
+        const auto steps = parseUpgradeSteps(file.fileName(), QString::fromUtf8(file.readAll()));
+        QCOMPARE(steps.size(), size_t(2));
         UpgradeStepsOverride only(steps);
         testing::TempDatabase db;
         const QString schemaSql = QStringLiteral("SELECT type || ' ' || name || ': ' || sql FROM sqlite_master "
                                                  "WHERE tbl_name LIKE '%發票登錄' AND sql IS NOT NULL ORDER BY name");
         const Rows fresh = db.select(schemaSql);
-        QCOMPARE(fresh.recordCount(), 6);
+        QCOMPARE(fresh.recordCount(), 8);
         // A database of the version before: no registers yet.
         db.exec(QStringLiteral("DROP TABLE 客戶發票登錄"));
         db.exec(QStringLiteral("DROP TABLE 廠商發票登錄"));
         db.exec(QStringLiteral("PRAGMA user_version = 4"));
         QVERIFY(!upgradeDatabase(db.path()).isEmpty());
-        QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 5);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 15);
         const Rows upgraded = db.select(schemaSql);
         QCOMPARE(upgraded.recordCount(), fresh.recordCount());
         for (int r = 0; r < fresh.recordCount(); ++r)

@@ -22,6 +22,7 @@
 #include "price_lists/PriceListForm.h"
 #include "purchasing/PurchaseForm.h"
 #include "purchasing/PurchaseList.h"
+#include "receivables/BillingLists.h"
 #include "receivables/ReceiptForm.h"
 #include "quotations/DefaultRemarkForm.h"
 #include "quotations/QuotationForm.h"
@@ -77,6 +78,10 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img分項業績統計1"), singleInstance<orders::ItemisedSalesForm>());
     // 應收管理: receipts
     registerMenuForm(QStringLiteral("img收款銷帳作業1"), singleInstance<receivables::ReceiptForm>());
+    // 應收管理: billing statements, the monthly billing summary and the unbilled orders
+    registerMenuForm(QStringLiteral("img請款明細表1"), singleInstance<receivables::BillingStatementForm>());
+    registerMenuForm(QStringLiteral("img每月請款總表1"), singleInstance<receivables::MonthlyBillingForm>());
+    registerMenuForm(QStringLiteral("img未請款明細表1"), singleInstance<receivables::UnbilledOrdersForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

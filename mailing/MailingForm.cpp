@@ -163,6 +163,8 @@ MailingForm::MailingForm(PartyKind kind) : m_kind(kind), m_words(wordsOf(kind))
     connect(m_grid, &SpreadGrid::cellClicked, this, [this](int, int) { gridClicked(); });
     connect(m_grid, &SpreadGrid::activeCellChanged, this, [this] { selectionChanged(); });
 
+    CenterForm(this);
+    move(x(), 1570 / 15);
     ClearFields(this);
     FmlSetRowHeight(400, m_grid);
     FmlClear(m_grid);

@@ -316,6 +316,33 @@ private slots:
         QCOMPARE(saved(db, mailing::Workstation()), QStringList{"C003/陳小華一二三四五六七"});
     }
 
+    void noPartiesAndAFailedSave()
+    {
+        TempDatabase db;
+        {
+            DialogScript script;
+            auto* f = openForm<VendorMailingForm>();
+            QCOMPARE(lastMessage(script), QStringLiteral("訊息|請先新增「廠商資料」!"));
+            QCOMPARE(text(f, "txt廠商代號0"), QString());
+            click(f, "cmd確認");
+            QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));
+        }
+        resetProgram();
+        seedParties(db);
+        db.exec(QStringLiteral("INSERT INTO 大宗郵件 (工作站, 序, 客戶代號, 聯絡人) VALUES (?, 1, 'C003', '舊')"),
+                {mailing::Workstation()});
+        db.exec(QStringLiteral("CREATE TRIGGER 拒絕 BEFORE INSERT ON 大宗郵件 WHEN NEW.客戶代號 = 'C002' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        DialogScript script;
+        auto* f = openForm<CustomerMailingForm>();
+        click(f, "cmd確認");
+        click(f, "scmd橫式信封");
+        QCOMPARE(lastMessage(script).section(u'|', 0, 0), QStringLiteral("儲存錯誤"));
+        QCOMPARE(script.messages.last().icon, MsgIcon::Critical);
+        QCOMPARE(script.reports.size(), 0);
+        QCOMPARE(saved(db, mailing::Workstation()), QStringList{"C003/舊"});
+    }
+
     void upgradeBringsTheListTables()
     {
         TempDatabase db;

@@ -6,6 +6,7 @@
 #include "core/CompanyData.h"
 #include "core/SystemMaintenance.h"
 #include "materials/MaterialForm.h"
+#include "mailing/MailingForm.h"
 #include "invoice_registers/InvoiceRegisterForm.h"
 #include "exchange/ExcelForms.h"
 #include "invoicing/InvoiceForm.h"
@@ -58,6 +59,9 @@ void InstallMenuForms()
     // 其他收支與備忘錄
     registerMenuForm(QStringLiteral("img其他收支作業1"), singleInstance<other_income::OtherIncomeForm>());
     registerMenuForm(QStringLiteral("img備忘錄及公告1"), singleInstance<memos::MemoForm>());
+    // 大宗郵件: the customer and vendor mailing lists
+    registerMenuForm(QStringLiteral("img大宗郵件明細1"), singleInstance<mailing::CustomerMailingForm>());
+    registerMenuForm(QStringLiteral("img大宗郵件明細_廠商1"), singleInstance<mailing::VendorMailingForm>());
     // 報價作業
     registerMenuForm(QStringLiteral("img報價作業系統1"), singleInstance<quotations::QuotationForm>());
     registerMenuForm(QStringLiteral("img備註預設值1"), singleInstance<quotations::DefaultRemarkForm>());

@@ -120,6 +120,9 @@ private slots:
         for (const auto& e : expected)
             QVERIFY2(pages.textOf(e.page, e.field) == QString::fromUtf8(e.value),
                      qPrintable(QStringLiteral("page %1 %2: %3").arg(e.page).arg(e.field, pages.textOf(e.page, e.field))));
+        // The summary block shows on a sheet's last row only.
+        QCOMPARE(pages.textsOf(0, "fld頁數").size(), 1);
+        QCOMPARE(pages.textsOf(0, "fld空白_本月").size(), 1);
         QCOMPARE(pages.textsOf(10, "fld發票號碼").first(), QStringLiteral("CD00001000"));
         QCOMPARE(pages.textsOf(10, "fld銷售額").first(), QStringLiteral("2,000"));
         QVERIFY(pages.textsOf(10, "fld買受人").isEmpty()); // its customer is gone

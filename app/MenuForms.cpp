@@ -11,6 +11,8 @@
 #include "exchange/ExcelForms.h"
 #include "invoicing/InvoiceForm.h"
 #include "invoicing/InvoiceRollsForm.h"
+#include "invoicing/InvoiceLists.h"
+#include "invoicing/PeriodRegister.h"
 #include "exchange/ExchangeForms.h"
 #include "memos/MemoForm.h"
 #include "other_income/OtherIncomeForm.h"
@@ -53,6 +55,10 @@ void InstallMenuForms()
     // 發票作業: uniform invoices and their number rolls
     registerMenuForm(QStringLiteral("img發票列印作業1"), singleInstance<invoicing::InvoiceForm>());
     registerMenuForm(QStringLiteral("img發票月份資料1"), singleInstance<invoicing::InvoiceRollsForm>());
+    // 發票作業: the register of an invoice period and the invoice lists
+    registerMenuForm(QStringLiteral("img統一發票明細1"), singleInstance<invoicing::PeriodRegisterForm>());
+    registerMenuForm(QStringLiteral("img依客戶排發票明細1"), singleInstance<invoicing::InvoiceListByCustomerForm>());
+    registerMenuForm(QStringLiteral("img依單號排發票明細1"), singleInstance<invoicing::InvoiceListByNumberForm>());
     // 牌價資料 (price lists)
     registerMenuForm(QStringLiteral("img客戶牌價資料1"), singleInstance<price_lists::CustomerPriceListForm>());
     registerMenuForm(QStringLiteral("img廠商牌價資料1"), singleInstance<price_lists::VendorPriceListForm>());

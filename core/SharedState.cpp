@@ -51,7 +51,21 @@ QString InvoiceTopMargin;
 QString InvoiceLeftMargin;
 QString InvoicePrintStyle;
 bool InvoiceNoTime = false;
-std::array<std::vector<QVariant>, 11> InvoiceListArrays;
+InvoiceRegisterArrays InvoiceListArrays;
+
+void InvoiceRegisterArrays::resetRolls(int rolls)
+{
+    for (auto* counts : {&RollTaxableCount, &RollZeroRateCount, &RollTaxFreeCount, &RollVoidCount, &RollBlankCount})
+        counts->assign(rolls, 0);
+    for (auto* sums : {&RollInvoiceTotal, &RollSalesTotal, &RollTaxTotal, &RollZeroRateSales, &RollTaxFreeSales})
+        sums->assign(rolls, platform::Decimal());
+}
+
+void InvoiceRegisterArrays::clear()
+{
+    RegisterCompanyRows.clear();
+    resetRolls(0);
+}
 
 const std::array<const char*, 7> kGridColorTexts = {"12632064", "15728381", "14221312", "16777215",
                                                     "16747326", "16777215", "4868863"};
@@ -91,6 +105,5 @@ void ResetSharedState()
     ContinuousPaper = SecondReportLayout = InvoiceNoTime = false;
     CurrentTaxRate = 0;
     SearchMode = 0;
-    for (auto& a : InvoiceListArrays)
-        a.clear();
+    InvoiceListArrays.clear();
 }

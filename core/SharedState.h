@@ -2,6 +2,7 @@
 // pass values to each other. All start empty, False or 0 and live as long as the program.
 #pragma once
 #include "platform/Database.h" // ConnectionString
+#include "platform/Decimal.h"
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -64,7 +65,21 @@ extern QString InvoiceTopMargin;
 extern QString InvoiceLeftMargin;
 extern QString InvoicePrintStyle;
 extern bool InvoiceNoTime;
-extern std::array<std::vector<QVariant>, 11> InvoiceListArrays;
+// The register of one invoice period: the company row it prints and the totals of each number roll
+// of the period (element j: the period's roll j in number order), written when the register is
+// built, read by its layout; they last until the next build.
+struct InvoiceRegisterArrays {
+    // 公司名稱, 公司地址, 統一編號, 電話, 稅籍編號 of 公司基本資料, element [field][row].
+    std::vector<std::vector<QVariant>> RegisterCompanyRows;
+    // Live invoices by tax kind (應稅, 零稅率, 免稅), void invoices and numbers never issued.
+    std::vector<long long> RollTaxableCount, RollZeroRateCount, RollTaxFreeCount, RollVoidCount, RollBlankCount;
+    // Of the live 應稅 invoices the sums of 總計, 合計 and 稅額; of the 零稅率 and 免稅 ones of 合計.
+    std::vector<platform::Decimal> RollInvoiceTotal, RollSalesTotal, RollTaxTotal, RollZeroRateSales, RollTaxFreeSales;
+    // Sets every per-roll array to `rolls` zero elements.
+    void resetRolls(int rolls);
+    void clear();
+};
+extern InvoiceRegisterArrays InvoiceListArrays;
 
 // The seven list-grid colours as decimal texts, in the order GridColor1 .. GridColor7.
 extern const std::array<const char*, 7> kGridColorTexts;

@@ -66,3 +66,25 @@ SELECT 訂單作業.請款年月 AS 請款年月,
 FROM 訂單作業 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號
 WHERE TRIM(COALESCE(訂單作業.請款年月, '')) <> ''
 GROUP BY 訂單作業.請款年月, 訂單作業.客戶代號;
+
+-- The register of one invoice period: its heading (年 the ROC year, 月份 the two months "01-02")
+-- and its rows, one per number of the period's rolls, 序 giving the printed order (roll after roll,
+-- 250 numbers each). A number never issued has 建檔日期 "9999999" and the period. Both are work
+-- tables of a private print: written and read inside one transaction that is rolled back.
+CREATE TABLE 發票明細表 (
+    年   TEXT,
+    月份 TEXT
+);
+CREATE TABLE 發票列印作業報表 (
+    序       INTEGER NOT NULL,
+    發票號碼 TEXT NOT NULL COLLATE NOCASE,
+    建檔日期 TEXT NOT NULL,
+    建檔時間 TEXT,
+    發票月份 TEXT NOT NULL,
+    客戶代號 TEXT COLLATE NOCASE,
+    作廢     TEXT,
+    課稅別   TEXT,
+    合計     NUMERIC,
+    稅額     NUMERIC,
+    總計     NUMERIC
+);

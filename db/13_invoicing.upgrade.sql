@@ -52,3 +52,22 @@ SELECT 訂單作業.請款年月 AS 請款年月,
 FROM 訂單作業 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號
 WHERE TRIM(COALESCE(訂單作業.請款年月, '')) <> ''
 GROUP BY 訂單作業.請款年月, 訂單作業.客戶代號;
+
+-- version 20
+CREATE TABLE 發票明細表 (
+    年   TEXT,
+    月份 TEXT
+);
+CREATE TABLE 發票列印作業報表 (
+    序       INTEGER NOT NULL,
+    發票號碼 TEXT NOT NULL COLLATE NOCASE,
+    建檔日期 TEXT NOT NULL,
+    建檔時間 TEXT,
+    發票月份 TEXT NOT NULL,
+    客戶代號 TEXT COLLATE NOCASE,
+    作廢     TEXT,
+    課稅別   TEXT,
+    合計     NUMERIC,
+    稅額     NUMERIC,
+    總計     NUMERIC
+);

@@ -1,0 +1,163 @@
+// The invoice lists by customer and by number: which invoices each list takes (live only by
+// customer, voided ones marked "Y" by number, none whose customer is gone), the ranges and their
+// widening, typed dates brought to the stored form, the count and the sums.
+#include "core/MenuForms.h"
+#include "core/SharedState.h"
+#include "invoicing/InvoiceLists.h"
+#include "platform/Clock.h"
+#include "platform/report/PageModel.h"
+#include "support/FormTesting.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace platform;
+using namespace testing;
+
+namespace {
+
+const QDate kToday(2010, 3, 15); // ROC 099, March
+
+void seed(TempDatabase& db)
+{
+    db.exec("INSERT INTO 客戶資料 (客戶代號, 客戶簡稱) VALUES ('C001', '大同'), ('C002', '永豐')");
+    db.exec("INSERT INTO 公司基本資料 (公司名稱) VALUES ('凱斯印刷')");
+    const struct {
+        const char* no;
+        const char* date;
+        const char* customer;
+        const char* voided;
+        int sum;
+    } rows[] = {
+        {"AB00000003", "099-03-02", "C002", "N", 1000}, {"AB00000001", "099-03-05", "C001", "N", 200},
+        {"AB00000002", "099-03-06", "C001", "Y", 300},  {"AB00000004", "099-03-07", "C999", "N", 7000}, // customer gone
+        {"AB00000005", "099-04-01", "C001", "N", 40},
+    };
+    for (const auto& r : rows)
+        db.exec("INSERT INTO 發票列印作業 (發票號碼, 建檔日期, 建檔時間, 發票月份, 客戶代號, 課稅別, 作廢, 合計, 稅額, 總計) "
+                "VALUES (?, ?, '09:00', '0990304', ?, '應稅', ?, ?, ? * 0.05, ? * 1.05)",
+                {r.no, r.date, r.customer, r.voided, r.sum, r.sum, r.sum});
+}
+
+Form* openList(const QString& item)
+{
+    auto* f = menuForm(item)();
+    showAsMenuDoes(f);
+    return f;
+}
+
+} // namespace
+
+class TestInvoiceLists : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InstallMenuForms(); }
+    void cleanup() { resetProgram(); }
+
+    void lists_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("dateTo"); // typed into the upper date box ("-" keeps the default)
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QStringList>("voided"); // the 作廢 texts printed (live ones print nothing by number)
+        QTest::addColumn<QStringList>("sums"); // count, 合計, 稅額, 總計
+        QTest::newRow("by customer") << "img依客戶排發票明細1" << "依客戶排發票明細表" << "-"
+                                     << QStringList{"AB00000001", "AB00000003"} << QStringList{"N", "N"}
+                                     << QStringList{"2", "1,200", "60", "1,260"};
+        QTest::newRow("by number") << "img依單號排發票明細1" << "依單號排發票明細表" << "-"
+                                   << QStringList{"AB00000003", "AB00000001", "AB00000002"} << QStringList{"Y"}
+                                   << QStringList{"3", "1,500", "75", "1,575"};
+        QTest::newRow("by number, empty upper date") << "img依單號排發票明細1" << "依單號排發票明細表" << ""
+                                                     << QStringList{"AB00000003", "AB00000001", "AB00000002", "AB00000005"}
+                                                     << QStringList{"Y"} << QStringList{"4", "1,540", "77", "1,617"};
+        QTest::newRow("by customer, a date typed without dashes") << "img依客戶排發票明細1" << "依客戶排發票明細表" << "990305"
+                                                                  << QStringList{"AB00000001", "AB00000003"} << QStringList{"N", "N"}
+                                                                  << QStringList{"2", "1,200", "60", "1,260"};
+    }
+    void lists()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, title);
+        QFETCH(QString, dateTo);
+        QFETCH(QStringList, numbers);
+        QFETCH(QStringList, voided);
+        QFETCH(QStringList, sums);
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        DialogScript script;
+        Form* f = openList(item);
+        QCOMPARE(text(f, "txt建檔日期_起"), QStringLiteral("099-03-01"));
+        QCOMPARE(text(f, "txt建檔日期_末"), QStringLiteral("099-03-31"));
+        if (dateTo != u"-")
+            typeInto(f, "txt建檔日期_末", dateTo);
+        click(f, "ssc預覽列印");
+        QCOMPARE(script.reports.size(), 1);
+        const PageModel& pages = *script.reports.last().pages;
+        QCOMPARE(pages.textOf(0, "Label1"), title);
+        QCOMPARE(pages.textOf(0, "txt公司名稱"), QStringLiteral("凱斯印刷"));
+        QCOMPARE(pages.textOf(0, "txt日期1"), QStringLiteral("099-03-01"));
+        QCOMPARE(pages.textOf(0, "txt日期2"), dateTo.isEmpty() ? QString(10, u'9') : text(f, "txt建檔日期_末"));
+        QCOMPARE(pages.textsOf(0, "txt發票號碼"), numbers);
+        QCOMPARE(pages.textsOf(0, "txt作廢"), voided);
+        QCOMPARE(pages.textOf(0, "txt筆數"), sums[0]);
+        QCOMPARE(pages.textOf(0, "Field1"), sums[1]);
+        QCOMPARE(pages.textOf(0, "Field2"), sums[2]);
+        QCOMPARE(pages.textOf(0, "Field3"), sums[3]);
+        if (dateTo == u"990305")
+            QCOMPARE(text(f, "txt建檔日期_末"), QStringLiteral("099-03-05")); // compared in the stored form
+    }
+
+    void customerRangeAndRefusals()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        DialogScript script;
+        Form* f = openList("img依客戶排發票明細1");
+        QCOMPARE(text(f, "txt客戶代號0"), QStringLiteral("C001"));
+        QCOMPARE(text(f, "txt客戶代號1"), QStringLiteral("C002"));
+        // A short name becomes its code; the range then holds one customer.
+        typeInto(f, "txt客戶代號0", "永豐");
+        click(f, "ssc列印");
+        QCOMPARE(text(f, "txt客戶代號0"), QStringLiteral("C002"));
+        QCOMPARE(script.reports.size(), 1);
+        QCOMPARE(script.reports.last().pages->textsOf(0, "txt發票號碼"), QStringList{"AB00000003"});
+        QCOMPARE(script.reports.last().pages->textsOf(0, "txt客戶簡稱"), QStringList{"永豐"});
+        // A date that is no day is refused before anything is read.
+        typeInto(f, "txt建檔日期_起", "099-02-30");
+        click(f, "ssc列印");
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「建檔日期」日期輸入錯誤!"));
+        QCOMPARE(script.reports.size(), 1);
+        // Nothing in the range.
+        typeInto(f, "txt建檔日期_起", "0990320");
+        click(f, "ssc列印");
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));
+        QCOMPARE(script.reports.size(), 1);
+    }
+
+    void normalDates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("normal");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("seven digits") << "0990315" << "099-03-15";
+        QTest::newRow("six digits") << "990315" << "099-03-15";
+        QTest::newRow("short parts") << "99-3-5" << "099-03-05";
+        QTest::newRow("slashes") << "100/12/31" << "100-12-31";
+        QTest::newRow("no day") << "099-02-30" << QString();
+        QTest::newRow("letters") << "abc" << QString();
+    }
+    void normalDates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, normal);
+        const QString got = invoicing::NormalInvoiceDate(typed);
+        QCOMPARE(got, normal);
+        QCOMPARE(got.isNull(), normal.isNull());
+    }
+};
+
+QTEST_MAIN(TestInvoiceLists)
+#include "tst_invoice_lists.moc"

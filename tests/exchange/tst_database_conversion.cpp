@@ -4,6 +4,7 @@
 #include "core/Login.h"
 #include "core/MenuForms.h"
 #include "core/SharedState.h"
+#include "core/SystemMaintenance.h"
 #include "exchange/ConversionForm.h"
 #include "exchange/DatabaseConversion.h"
 #include "platform/Dialogs.h"
@@ -439,6 +440,21 @@ private slots:
                  QStringList{"第一聯：公司（白）　　　第二聯：客戶留存（紅）　　　第三聯：會計（黃）"});
         QCOMPARE(column(path, QStringLiteral("SELECT 備註 FROM 客戶資料")), QStringList{""});
         QCOMPARE(countOf(path, QStringLiteral("片語資料")), 0LL); // price lists in use: item phrases deleted
+    }
+
+    void openedFromSystemMaintenance()
+    {
+        testing::TempDatabase db;
+        InstallMenuForms();
+        DialogScript script;
+        script.onModal([](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("資料轉檔"));
+            testing::click(d, QStringLiteral("scmd離開"));
+        });
+        auto* maintenance = testing::openForm<MaintenanceForm>();
+        QVERIFY(testing::child<QWidget>(maintenance, QStringLiteral("scmd資料轉檔"))->isEnabled());
+        testing::click(maintenance, QStringLiteral("scmd資料轉檔"));
+        QCOMPARE(script.modalsShown, QStringList(QStringLiteral("frm資料轉檔")));
     }
 
     void windowBasics()

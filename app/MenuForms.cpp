@@ -14,6 +14,7 @@
 #include "invoicing/InvoiceLists.h"
 #include "invoicing/PeriodRegister.h"
 #include "exchange/ExchangeForms.h"
+#include "exchange/ConversionForm.h"
 #include "memos/MemoForm.h"
 #include "other_income/OtherIncomeForm.h"
 #include "orders/DailyOrders.h"
@@ -103,4 +104,6 @@ void InstallMenuForms()
     // 資料交換: the Excel import of the customer and vendor forms' "匯入excel" button
     registerMenuForm(QStringLiteral("frm客戶資料匯入Excel"), exchange::freshInstance<exchange::CustomerExcelImportForm>());
     registerMenuForm(QStringLiteral("frm廠商資料匯入Excel"), exchange::freshInstance<exchange::VendorExcelImportForm>());
+    // 資料交換: the conversion of an older database (system maintenance, and the "." of the import menu)
+    registerMenuForm(QStringLiteral("scmd資料轉檔"), exchange::freshInstance<exchange::ConversionForm>());
 }

@@ -265,6 +265,16 @@ QString upgradeDatabase(const QString& path)
     return backup;
 }
 
+QString backUpDatabase(const QString& path)
+{
+    int version = 0;
+    {
+        Connection c(path);
+        version = c.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    }
+    return backUp(path, version);
+}
+
 bool prepareDatabase(const QString& path)
 {
     if (!QFileInfo::exists(path))

@@ -73,6 +73,12 @@ void createDatabase(const QString& path);
 // the reason, the file unchanged) when it cannot be opened, is newer, or the copy or a step fails.
 QString upgradeDatabase(const QString& path);
 
+// Copies the database at path, whole and consistent, to a new file beside it named
+// "<file>.v<version>-<yyyyMMddhhmmss>.bak" (never over an existing file) and returns that name.
+// Another connection may hold the write lock meanwhile (the copy is what it started from).
+// Throws DbError, leaving nothing behind.
+QString backUpDatabase(const QString& path);
+
 // Start-up: upgradeDatabase() with the hourglass; says what was done or why not in a message box.
 // Returns false when the program cannot go on with this database. A missing file is left to the
 // first connection to report.

@@ -10,6 +10,7 @@
 #include "exchange/ExcelForms.h"
 #include "invoicing/InvoiceForm.h"
 #include "invoicing/InvoiceRollsForm.h"
+#include "invoicing/SeveralInvoicesForm.h"
 #include "exchange/ExchangeForms.h"
 #include "memos/MemoForm.h"
 #include "other_income/OtherIncomeForm.h"
@@ -51,6 +52,8 @@ void InstallMenuForms()
     // 發票作業: uniform invoices and their number rolls
     registerMenuForm(QStringLiteral("img發票列印作業1"), singleInstance<invoicing::InvoiceForm>());
     registerMenuForm(QStringLiteral("img發票月份資料1"), singleInstance<invoicing::InvoiceRollsForm>());
+    // 發票作業: several invoices for one order (the order form's hand-over)
+    registerMenuForm(QStringLiteral("frm多張發票號碼"), singleInstance<invoicing::SeveralInvoicesForm>());
     // 牌價資料 (price lists)
     registerMenuForm(QStringLiteral("img客戶牌價資料1"), singleInstance<price_lists::CustomerPriceListForm>());
     registerMenuForm(QStringLiteral("img廠商牌價資料1"), singleInstance<price_lists::VendorPriceListForm>());

@@ -24,7 +24,6 @@ InvoiceSettingsForm::InvoiceSettingsForm()
 {
     setObjectName(QStringLiteral("frm發票列印作業_邊界設定"));
     setWindowTitle(QStringLiteral("設定"));
-    setReleaseOnUnload(true); // filled afresh at every opening
 
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -140,6 +139,13 @@ bool InvoiceSettingsForm::SaveSettings()
         msgBox(e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("儲存資料錯誤"));
     }
     return true;
+}
+
+void InvoiceSettingsForm::showEvent(QShowEvent* e)
+{
+    ClearFields(this);
+    LoadSettings();
+    Form::showEvent(e);
 }
 
 } // namespace invoicing

@@ -21,6 +21,10 @@ public:
     // Returns whether the dialog may close.
     bool SaveSettings();
 
+protected:
+    // Every showing starts afresh.
+    void showEvent(QShowEvent* e) override;
+
 private:
     QLineEdit* m_top = nullptr;       // txt上
     QLineEdit* m_left = nullptr;      // txt左

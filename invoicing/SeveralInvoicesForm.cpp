@@ -41,7 +41,6 @@ SeveralInvoicesForm::SeveralInvoicesForm()
 {
     setObjectName(QStringLiteral("frm多張發票號碼"));
     setWindowTitle(QStringLiteral("多張發票號碼"));
-    setReleaseOnUnload(true); // no state kept between showings
 
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -156,6 +155,13 @@ bool SeveralInvoicesForm::IssueInvoicesFromOrder()
     HandoverNo = last;
     ModalOK = true;
     return true;
+}
+
+void SeveralInvoicesForm::showEvent(QShowEvent* e)
+{
+    ClearFields(this);
+    ModalOK = false;
+    Form::showEvent(e);
 }
 
 } // namespace invoicing

@@ -21,6 +21,10 @@ public:
     // Returns whether the invoices were written (the dialog then closes).
     bool IssueInvoicesFromOrder();
 
+protected:
+    // Every showing starts afresh.
+    void showEvent(QShowEvent* e) override;
+
 private:
     QLineEdit* m_number = nullptr; // txt發票號碼 (hidden): the first number issued
 };

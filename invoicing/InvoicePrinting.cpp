@@ -225,6 +225,7 @@ PrintResult PrintInvoices(const InvoiceSelection& selection, bool preview, QWidg
                 if (numbers.isEmpty()) {
                     t.rollback();
                 } else {
+                    c.execute(QStringLiteral("DELETE FROM 發票明細報表")); // rows left by an older program
                     const QString insert = QStringLiteral(
                         "INSERT INTO 發票明細報表 (發票號碼, 序, 品名代號, 發票品名, 數量, 單價, 金額) VALUES (?, ?, ?, ?, ?, ?, ?)");
                     for (const QString& no : numbers) {

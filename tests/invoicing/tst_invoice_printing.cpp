@@ -70,6 +70,8 @@ private slots:
         seed(db);
         for (int i = 0; i < lines.size(); ++i)
             invoice(db, QStringLiteral("AB0000100%1").arg(i), lines[i]);
+        // A row some other print left in the work table plays no part.
+        db.exec("INSERT INTO 發票明細報表 (發票號碼, 序, 發票品名) VALUES ('AB00001000', 99, '別人的')");
         DialogScript script;
         QCOMPARE(PrintInvoices(InvoiceSelection{true, {}, {}}, true), PrintResult::Previewed);
         QCOMPARE(script.reports.size(), 1);
@@ -86,8 +88,8 @@ private slots:
         QCOMPARE(m.textOf(0, "fld數量"), lines[0] ? QStringLiteral("2.5") : QString());
         QCOMPARE(m.textsOf(0, "lbl數量").size(), std::min(lines[0], 4));
         QCOMPARE(m.textOf(0, "fld金額"), lines[0] ? QStringLiteral("$ 1,200") : QString());
-        // The work table keeps nothing.
-        QCOMPARE(db.select("SELECT * FROM 發票明細報表").recordCount(), 0);
+        // The work rows of this print are not kept.
+        QCOMPARE(db.select("SELECT * FROM 發票明細報表").recordCount(), 1);
         QCOMPARE(printed(db).count(u'Y'), 0);
     }
 

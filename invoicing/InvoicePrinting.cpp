@@ -105,7 +105,6 @@ std::unique_ptr<Report> MakeInvoiceLayout(const QString& name)
     r.pageSetup().orientation = Orientation::Portrait;
     r.pageSetup().setCustomPaper(kInvoicePaperWidth, kInvoicePaperHeight);
     r.pageSetup().setMargins(200, 450, 0, 0);
-    r.setPrintWidth(kInvoicePaperWidth - 200);
     r.pageFooter().setHeight(0);
 
     ReportSection& h = r.pageHeader();

@@ -13,6 +13,7 @@
 #include "invoicing/InvoiceRollsForm.h"
 #include "invoicing/InvoiceLists.h"
 #include "invoicing/PeriodRegister.h"
+#include "invoicing/SeveralInvoicesForm.h"
 #include "exchange/ExchangeForms.h"
 #include "exchange/ConversionForm.h"
 #include "memos/MemoForm.h"
@@ -60,6 +61,8 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img統一發票明細1"), singleInstance<invoicing::PeriodRegisterForm>());
     registerMenuForm(QStringLiteral("img依客戶排發票明細1"), singleInstance<invoicing::InvoiceListByCustomerForm>());
     registerMenuForm(QStringLiteral("img依單號排發票明細1"), singleInstance<invoicing::InvoiceListByNumberForm>());
+    // 發票作業: several invoices for one order (the order form's hand-over)
+    registerMenuForm(QStringLiteral("frm多張發票號碼"), singleInstance<invoicing::SeveralInvoicesForm>());
     // 牌價資料 (price lists)
     registerMenuForm(QStringLiteral("img客戶牌價資料1"), singleInstance<price_lists::CustomerPriceListForm>());
     registerMenuForm(QStringLiteral("img廠商牌價資料1"), singleInstance<price_lists::VendorPriceListForm>());

@@ -88,3 +88,38 @@ CREATE TABLE 發票列印作業報表 (
     稅額     NUMERIC,
     總計     NUMERIC
 );
+-- The invoice print settings, one row: 上邊界 and 左邊界 the margins of the printed form in twips,
+-- 作業系統 which pair of layouts prints ("1" or "2"), 不印時間 "1" to leave the time off.
+CREATE TABLE 發票設定 (
+    上邊界   TEXT,
+    左邊界   TEXT,
+    作業系統 TEXT,
+    不印時間 TEXT
+);
+INSERT INTO 發票設定 (上邊界, 左邊界, 作業系統, 不印時間) VALUES ('450', '200', '1', '0');
+
+-- The print work rows of the invoice printout: each invoice's lines, filled with blank rows to
+-- whole forms of four. Filled and read inside one transaction that is rolled back, never kept.
+CREATE TABLE 發票明細報表 (
+    發票號碼 TEXT COLLATE NOCASE,
+    序       INTEGER,
+    品名代號 TEXT,
+    發票品名 TEXT,
+    數量     TEXT,
+    單價     TEXT,
+    金額     TEXT
+);
+
+-- The rows the invoice layouts print, read by position: 0 發票號碼, 1 建檔日期, 2 建檔時間, 3 序,
+-- 4 客戶全銜, 5 統一編號, 6 課稅別, 7 發票品名, 8 數量, 9 單價, 10 金額, 11-13 備註1-3, 14 合計,
+-- 15 稅額, 16 總計. An invoice whose customer row is gone still prints.
+CREATE VIEW 發票列印作業查詢 AS
+SELECT 發票明細報表.發票號碼 AS 發票號碼, 發票列印作業.建檔日期 AS 建檔日期, 發票列印作業.建檔時間 AS 建檔時間,
+       發票明細報表.序 AS 序, 客戶資料.客戶全銜 AS 客戶全銜, 客戶資料.統一編號 AS 統一編號,
+       發票列印作業.課稅別 AS 課稅別, 發票明細報表.發票品名 AS 發票品名, 發票明細報表.數量 AS 數量,
+       發票明細報表.單價 AS 單價, 發票明細報表.金額 AS 金額, 發票列印作業.備註1 AS 備註1,
+       發票列印作業.備註2 AS 備註2, 發票列印作業.備註3 AS 備註3, 發票列印作業.合計 AS 合計,
+       發票列印作業.稅額 AS 稅額, 發票列印作業.總計 AS 總計
+FROM 發票明細報表
+JOIN 發票列印作業 ON 發票列印作業.發票號碼 = 發票明細報表.發票號碼
+LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 發票列印作業.客戶代號;

@@ -4,6 +4,8 @@
 #include "core/General.h"
 #include "core/SharedState.h"
 #include "invoicing/InvoiceNumbers.h"
+#include "invoicing/InvoicePrinting.h"
+#include "invoicing/InvoiceSettingsForm.h"
 #include "lookups/Fetch.h"
 #include "lookups/Lookups.h"
 #include "lookups/PartyFields.h"
@@ -164,12 +166,10 @@ InvoiceForm::InvoiceForm()
 
     // The order number travels with the invoice but is not shown.
     field(kOrder)->hide();
-    // The settings window and the print panel come with invoice printing.
-    addToolButton(QStringLiteral("設定"), QStringLiteral("設定"), QStringLiteral("設定"), QStringLiteral("print"), false)
-        ->setEnabled(false);
-    for (const char* name : {"ssc列印", "ssc預覽列印"})
-        if (auto* b = findChild<QPushButton*>(QString::fromUtf8(name)))
-            b->setEnabled(false);
+    addToolButton(QStringLiteral("設定"), QStringLiteral("設定"), QStringLiteral("設定"), QStringLiteral("print"), false);
+    // The print panel starts on the shown invoice.
+    if (auto* single = findChild<QRadioButton*>(QStringLiteral("sopt條件設定0")))
+        single->click();
 
     // The search panel's filter of voided invoices, beside the sort options.
     if (auto* sort = findChild<QRadioButton*>(QStringLiteral("opt排序0")); sort && sort->parentWidget()->layout()) {
@@ -936,6 +936,64 @@ void InvoiceForm::loadFromMonthlyBill()
         for (int col : {kColPrice, kColAmount})
             m_grid->setText(r, col, shortest(m_grid->number(r, col)));
     FmlCountRow(m_lineCount, m_grid);
+}
+
+// ---- printing ----
+
+void InvoiceForm::printEntry()
+{
+    DataEntryForm::printEntry();
+    // The range boxes open only with 列印範圍 clicked.
+    for (int i = 0; i < 2; ++i)
+        if (QLineEdit* box = rangeBox(i))
+            LockField(box);
+}
+
+void InvoiceForm::printRoster(bool preview)
+{
+    InvoiceSelection selection;
+    switch (chosenRangeOption()) {
+    case 0:
+        selection = InvoiceSelection::one(findChild<QLabel*>(QStringLiteral("lbl列印單筆"))->text());
+        break;
+    case 1:
+        selection.all = true;
+        break;
+    default:
+        selection.from = rangeBox(0)->text().trimmed();
+        selection.to = rangeBox(1)->text().trimmed();
+        break;
+    }
+    if (PrintInvoices(selection, preview, this) == PrintResult::Printed)
+        afterPrinting();
+}
+
+void InvoiceForm::afterPrinting()
+{
+    const QString code = currentCode().trimmed();
+    if (code.isEmpty() || m_printed || previousMode() != kEdit)
+        return;
+    bool printed = false;
+    readReporting(QStringLiteral("-"), [&](Connection& c) {
+        printed = textOf(c.scalar(QStringLiteral("SELECT 列印 FROM 發票列印作業 WHERE 發票號碼 = ?"), {code})).trimmed() == u"Y";
+    });
+    if (printed)
+        showRecord(code);
+}
+
+void InvoiceForm::toolButtonClicked(const QString& key)
+{
+    if (key == u"設定")
+        showForm(FormRegistry::instance<InvoiceSettingsForm>(), true);
+    else
+        DataEntryForm::toolButtonClicked(key);
+}
+
+void InvoiceForm::afterSaved(bool update)
+{
+    if (!update && msgAsk(QStringLiteral("確定要列印嗎?")))
+        PrintInvoices(InvoiceSelection::one(currentCode()), true, this);
+    DataEntryForm::afterSaved(update);
 }
 
 } // namespace invoicing

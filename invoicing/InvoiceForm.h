@@ -11,7 +11,8 @@
 //  - opened by the order form (InvoiceOrderNo), the first activation shows the order's live invoice
 //    or starts a new one filled from the order; 確定 beside 請款年月 takes the customer's billed total
 //    of a month (每月請款) as the line.
-// The print panel comes with invoice printing.
+// The print panel prints the shown, every or a range of live invoices (InvoicePrinting.h); 設定
+// opens the print settings; a new invoice may be previewed right after its save.
 #pragma once
 #include "core/frame/DataEntryForm.h"
 
@@ -42,6 +43,8 @@ public:
     void addRecord() override;
     void saveRecord() override;
     int showRecord(const QString& code) override;
+    void printEntry() override;
+    void printRoster(bool preview) override;
 
 protected:
     void buildDataPanel(QWidget* panel, QVBoxLayout* layout) override;
@@ -60,8 +63,12 @@ protected:
     QString searchSql(QVariantList& params) const override;
     void criterionChosen(int index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void toolButtonClicked(const QString& key) override;
+    void afterSaved(bool update) override;
 
 private:
+    // After a print: a shown invoice that is printed now is shown again, read-only.
+    void afterPrinting();
     void loadFromOrder(const QString& order);
     void setEditable(bool on);
     void buildGrid(QWidget* parent, QVBoxLayout* layout);

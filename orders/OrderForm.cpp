@@ -171,6 +171,14 @@ void OrderForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
             msgBox(QStringLiteral("發票列印作業已開啟，請先關閉再執行此功能！"), MsgButtons::Ok, MsgIcon::Critical, kErrorTitle);
             return;
         }
+        // More than four lines and no invoice in force: the system may issue several invoices.
+        if (const FormFactory several = menuForm(QStringLiteral("frm多張發票號碼")); several && needsSeveralInvoices()) {
+            DialogKey = m_currentCode.trimmed();
+            showForm(several(), true);
+            if (!ModalOK)
+                return;
+            setFieldText(kInvoice, HandoverNo);
+        }
         InvoiceOrderNo = m_currentCode.trimmed();
         OrderInvoiceNo = fieldText(kInvoice).trimmed();
         startInvoiceRefresh();
@@ -681,6 +689,17 @@ void OrderForm::quickFindOrder(const QString& number)
         return;
     }
     showByCode(found);
+}
+
+bool OrderForm::needsSeveralInvoices() const
+{
+    bool needed = false;
+    readReporting(kErrorTitle, [&](Connection& c) {
+        const QString order = m_currentCode.trimmed();
+        needed = c.count(QStringLiteral("SELECT 序 FROM 明細作業 WHERE 訂單單號 = ?"), {order}) > 4
+                 && c.count(QStringLiteral("SELECT 發票號碼 FROM 發票列印作業 WHERE 訂單單號 = ? AND 作廢 = 'N'"), {order}) == 0;
+    });
+    return needed;
 }
 
 void OrderForm::startInvoiceRefresh()

@@ -52,6 +52,9 @@ public:
     void copyOrder(const QString& number, const QString& date);
     // Starts the invoice-number refresh (the hand-over to invoicing does this).
     void startInvoiceRefresh();
+    // Whether the stored order has more than four lines and no invoice in force (the several-
+    // invoices dialog comes before invoicing then).
+    bool needsSeveralInvoices() const;
     // 合計, 稅額 and 總計 from the used lines and the customer's tax rate.
     void recalcTotals();
 

@@ -104,8 +104,11 @@ private slots:
         QCOMPARE(child<QLabel>(f, "lbl總計")->text(), QStringLiteral("1051"));
         child<QCheckBox>(f, "chk內稅")->click();
         QCOMPARE(child<QLabel>(f, "lbl合計")->text() + u'/' + child<QLabel>(f, "lbl稅額")->text(), QStringLiteral("953/48"));
+        script.answer(MsgAnswer::Ok);
+        script.answer(MsgAnswer::No); // 確定要列印嗎?
         press(f, Qt::Key_F8);
-        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(messageTexts(script).mid(messageTexts(script).size() - 2),
+                 (QStringList{"資料儲存|資料儲存完畢!", "詢問|確定要列印嗎?"}));
         QCOMPARE(column(db, "SELECT 發票號碼, 客戶代號, 課稅別, 作廢, 合計, 稅額, 總計, 內稅, 列印 FROM 發票列印作業"),
                  QStringLiteral("AB00001000|C001|應稅|N|953|48|1001|1|N"));
         QCOMPARE(column(db, "SELECT 發票品名, 數量, 單價, 金額, 序 FROM 發票明細 ORDER BY 序"),

@@ -19,6 +19,7 @@
 #include "orders/OrderForm.h"
 #include "materials/StockDocumentForm.h"
 #include "partners/PartnerForm.h"
+#include "payables/PaymentForm.h"
 #include "price_lists/PriceListForm.h"
 #include "purchasing/PurchaseForm.h"
 #include "purchasing/PurchaseList.h"
@@ -77,6 +78,8 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img分項業績統計1"), singleInstance<orders::ItemisedSalesForm>());
     // 應收管理: receipts
     registerMenuForm(QStringLiteral("img收款銷帳作業1"), singleInstance<receivables::ReceiptForm>());
+    // 應付管理: payments
+    registerMenuForm(QStringLiteral("img付款銷帳作業1"), singleInstance<payables::PaymentForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

@@ -84,8 +84,8 @@ WriteOffSetup payableSetup()
         EntryField::text(QStringLiteral("匯款"), QStringLiteral("匯        款:"), 10),
         EntryField::text(QStringLiteral("匯費扣款"), QStringLiteral("匯費扣款:"), 10),
         EntryField::text(QStringLiteral("現金"), QStringLiteral("現        金:"), 10),
-        EntryField::date(kFrom, QStringLiteral("付款日期:")),
-        EntryField::date(kTo, QStringLiteral("～")),
+        EntryField::date(kFrom, QStringLiteral("付款日期:")).dateError(QStringLiteral("「付款日期」日期輸入錯誤!")),
+        EntryField::date(kTo, QStringLiteral("～")).dateError(QStringLiteral("「付款日期」日期輸入錯誤!")),
         EntryField::text(QStringLiteral("支付用途"), QStringLiteral("支付用途:"), 20),
         EntryField::text(QStringLiteral("備註"), QStringLiteral("備        註:"), 50),
     };

@@ -457,8 +457,13 @@ bool WriteOffForm::validateRecord()
         return refuse(m_wo.requiredMessage, MsgIcon::Critical, m_wo.partyColumn);
     for (const QString& date : QStringList{m_wo.dateColumn} + m_wo.checkedDates) {
         const QString text = fieldText(date).trimmed();
-        if ((date == m_wo.dateColumn || !text.isEmpty()) && CheckRocDate(text) == 9)
-            return refuse(QStringLiteral("「") + date + QStringLiteral("」日期輸入錯誤!"), MsgIcon::Exclamation, date);
+        if ((date == m_wo.dateColumn || !text.isEmpty()) && CheckRocDate(text) == 9) {
+            QString message = QStringLiteral("「") + date + QStringLiteral("」日期輸入錯誤!");
+            for (const core::EntryField& f : setup().fields)
+                if (f.column == date && !f.dateMessage.isEmpty())
+                    message = f.dateMessage;
+            return refuse(message, MsgIcon::Exclamation, date);
+        }
     }
     bool any = false;
     for (int r = 1; r <= m_usedRows && !any; ++r)

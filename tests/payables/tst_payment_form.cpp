@@ -163,19 +163,26 @@ private slots:
         press(f, Qt::Key_F8);
         QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|採購單號「114030001」的沖帳金額 600 超過未付金額 0, 資料未儲存!"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 付款銷帳作業")).toInt(), 1);
+        // A typed number that is taken is refused.
+        typeInto(f, QStringLiteral("txt付款單號"), QStringLiteral("2025040009"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|付款單號重複!"));
     }
 
     void dueDates_data()
     {
+        QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("due");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not a leap year") << "1140229" << "錯誤|「到期日」日期輸入錯誤!";
-        QTest::newRow("leap year") << "1130229" << "資料儲存|資料儲存完畢!";
-        QTest::newRow("empty") << "" << "資料儲存|資料儲存完畢!";
+        QTest::newRow("not a leap year") << "txt到期日" << "1140229" << "錯誤|「到期日」日期輸入錯誤!";
+        QTest::newRow("leap year") << "txt到期日" << "1130229" << "資料儲存|資料儲存完畢!";
+        QTest::newRow("empty") << "txt到期日" << "" << "資料儲存|資料儲存完畢!";
+        QTest::newRow("payment dates") << "txt付款年月1" << "1140231" << "錯誤|「付款日期」日期輸入錯誤!";
     }
 
     void dueDates()
     {
+        QFETCH(QString, box);
         QFETCH(QString, due);
         QFETCH(QString, message);
         TempDatabase db;
@@ -185,8 +192,8 @@ private slots:
         DialogScript script;
         auto* f = openForm<PaymentForm>();
         newPayment(f, QStringLiteral("600"));
-        typeInto(f, QStringLiteral("txt到期日"), due);
         click(f, QStringLiteral("scmd整批銷帳"));
+        typeInto(f, box, due);
         press(f, Qt::Key_F8);
         QCOMPARE(lastMessage(script), message);
     }
@@ -339,8 +346,21 @@ private slots:
         QVariantList params;
         QCOMPARE(db.select(payables::remittanceSql(params), params).recordCount(), 1);
 
-        // The list by vendor over the dates.
+        // The acknowledgement note of the shown payment, paid without a cheque.
+        click(f, QStringLiteral("sopt選擇報表3"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.last().name, QStringLiteral("rpt應付帳款簽回條"));
+        QCOMPARE(script.reports.last().pages->pageCount(), 1);
+        for (const char* t : {"應付帳款簽回條", "2025040002", "光明", "謝謝！"})
+            QVERIFY2(script.reports.last().pages->texts(0).contains(QString::fromUtf8(t)), t);
+
+        // The list by vendor over the dates; a short name typed into a vendor box becomes its code.
         click(f, QStringLiteral("sopt選擇報表2"));
+        typeInto(f, QStringLiteral("txt列印廠商代號1"), QStringLiteral("光明"));
+        QCOMPARE(f->vendorNameLabel(1)->text(), QString());
+        press(f, Qt::Key_Return);
+        QCOMPARE(text(f, QStringLiteral("txt列印廠商代號1")), QStringLiteral("V1"));
+        QCOMPARE(f->vendorNameLabel(1)->text(), QStringLiteral("光明"));
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(script.reports.last().name, QStringLiteral("rpt付款銷帳明細表"));
         const QStringList list = script.reports.last().pages->texts(0);

@@ -24,6 +24,7 @@
 #include "orders/OrderForm.h"
 #include "materials/StockDocumentForm.h"
 #include "partners/PartnerForm.h"
+#include "payables/PaymentForm.h"
 #include "price_lists/PriceListForm.h"
 #include "purchasing/PurchaseForm.h"
 #include "purchasing/PurchaseList.h"
@@ -96,6 +97,8 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img請款明細表1"), singleInstance<receivables::BillingStatementForm>());
     registerMenuForm(QStringLiteral("img每月請款總表1"), singleInstance<receivables::MonthlyBillingForm>());
     registerMenuForm(QStringLiteral("img未請款明細表1"), singleInstance<receivables::UnbilledOrdersForm>());
+    // 應付管理: payments
+    registerMenuForm(QStringLiteral("img付款銷帳作業1"), singleInstance<payables::PaymentForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

@@ -95,14 +95,10 @@ void sqlDsumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     state->started = true;
 }
 
-void sqlDsumFinal(sqlite3_context* ctx)
+// An exact decimal as a result: INTEGER when whole, REAL when its double reads back exactly, else TEXT.
+void resultDecimal(sqlite3_context* ctx, const Decimal& value)
 {
-    auto* state = static_cast<DecimalSum*>(sqlite3_aggregate_context(ctx, 0));
-    if (!state || !state->started) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const Decimal sum = state->load().normalized();
+    const Decimal sum = value.normalized();
     if (sum.scale() == 0 && sum.abs() < Decimal(1000000000000000000LL)) {
         sqlite3_result_int64(ctx, sum.toLongLong());
         return;
@@ -114,6 +110,23 @@ void sqlDsumFinal(sqlite3_context* ctx)
     }
     const QByteArray text = sum.toString().toUtf8();
     sqlite3_result_text(ctx, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void sqlDsumFinal(sqlite3_context* ctx)
+{
+    auto* state = static_cast<DecimalSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !state->started) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultDecimal(ctx, state->load());
+}
+
+// dpercent(x, rate): x * rate / 100 rounded half away from zero to a whole number, exactly.
+void sqlDpercent(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const Decimal product = decimalOf(argv[0]) * decimalOf(argv[1]);
+    resultDecimal(ctx, product.dividedBy(Decimal(100LL), 0));
 }
 
 // Waiting for another workstation's lock: the engine retries for up to 15 seconds, and the GUI
@@ -337,6 +350,8 @@ void Connection::open(const QString& path)
                                    nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(handle, "dsum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                    sqlDsumStep, sqlDsumFinal, nullptr);
+        sqlite3_create_function_v2(handle, "dpercent", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlDpercent,
+                                   nullptr, nullptr, nullptr);
         if (scalar(QStringLiteral("PRAGMA application_id")).toLongLong() != kApplicationId)
             throw DbError(QStringLiteral("%1 不是本系統的資料庫檔案").arg(QDir::toNativeSeparators(path)));
         const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();

@@ -19,6 +19,8 @@
 //            the sum (Decimal::fromDouble and textOf read it back exactly, so 0.3 stays 0.3), else the
 //            TEXT of the exact decimal ("12345678901234.123456"). Read it with textOf() or as a
 //            Decimal (Decimal::fromDouble / Decimal::parse); never add it up as a double.
+//   dpercent(x, rate)  x * rate / 100 rounded half away from zero to a whole number, computed
+//            exactly as dsum reads its values (Null reads 0); the result is given as dsum gives one.
 #pragma once
 #include <QDateTime>
 #include <QSqlDatabase>

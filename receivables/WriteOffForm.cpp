@@ -35,6 +35,18 @@ QString plain(const Decimal& d)
 
 } // namespace
 
+// The key of an item in the maps of contributions: its kind and its number.
+static QString itemKey(const QString& kind, const QString& item)
+{
+    return kind.trimmed() + QChar(0x1f) + item.trimmed().toUpper();
+}
+
+static ItemChange itemChange(const QString& key, const Decimal& before, const Decimal& after, const QString& party)
+{
+    const qsizetype cut = key.indexOf(QChar(0x1f));
+    return {key.mid(cut + 1), before, after, key.left(cut), party};
+}
+
 QVariant storedNumber(const Decimal& d)
 {
     const Decimal n = d.normalized();
@@ -445,8 +457,13 @@ bool WriteOffForm::validateRecord()
         return refuse(m_wo.requiredMessage, MsgIcon::Critical, m_wo.partyColumn);
     for (const QString& date : QStringList{m_wo.dateColumn} + m_wo.checkedDates) {
         const QString text = fieldText(date).trimmed();
-        if ((date == m_wo.dateColumn || !text.isEmpty()) && CheckRocDate(text) == 9)
-            return refuse(QStringLiteral("「") + date + QStringLiteral("」日期輸入錯誤!"), MsgIcon::Exclamation, date);
+        if ((date == m_wo.dateColumn || !text.isEmpty()) && CheckRocDate(text) == 9) {
+            QString message = QStringLiteral("「") + date + QStringLiteral("」日期輸入錯誤!");
+            for (const core::EntryField& f : setup().fields)
+                if (f.column == date && !f.dateMessage.isEmpty())
+                    message = f.dateMessage;
+            return refuse(message, MsgIcon::Exclamation, date);
+        }
     }
     bool any = false;
     for (int r = 1; r <= m_usedRows && !any; ++r)
@@ -461,12 +478,13 @@ bool WriteOffForm::validateRecord()
 std::map<QString, Decimal> WriteOffForm::storedContributions(Connection& c, const QString& number) const
 {
     std::map<QString, Decimal> out;
-    const Rows rows = c.select(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+    const QString kind = m_wo.itemKindColumn.isEmpty() ? QStringLiteral("''") : m_wo.itemKindColumn;
+    const Rows rows = c.select(QStringLiteral("SELECT %1, %2, %3, %6 FROM %4 WHERE %5 = ?")
                                    .arg(m_wo.itemColumn, m_wo.amountColumn, m_wo.allowanceColumn, m_wo.linesTable,
-                                        m_wo.keyOfLinesColumn),
+                                        m_wo.keyOfLinesColumn, kind),
                                {number});
     for (int r = 0; r < rows.recordCount(); ++r)
-        out[rows.text(0, r).toUpper()] += Val(rows.text(1, r)) + Val(rows.text(2, r));
+        out[itemKey(rows.text(3, r), rows.text(0, r))] += Val(rows.text(1, r)) + Val(rows.text(2, r));
     return out;
 }
 
@@ -476,13 +494,14 @@ void WriteOffForm::settle(Connection& c, const std::map<QString, Decimal>& befor
     if (!m_wo.settle)
         return;
     std::vector<ItemChange> changes;
+    const QString party = fieldText(m_wo.partyColumn).trimmed();
     for (const auto& [item, amount] : before) {
         const auto now = after.find(item);
-        changes.push_back({item, amount, now == after.end() ? Decimal() : now->second});
+        changes.push_back(itemChange(item, amount, now == after.end() ? Decimal() : now->second, party));
     }
     for (const auto& [item, amount] : after)
         if (!before.count(item))
-            changes.push_back({item, Decimal(), amount});
+            changes.push_back(itemChange(item, Decimal(), amount, party));
     m_wo.settle(c, changes);
 }
 
@@ -559,7 +578,8 @@ void WriteOffForm::writeRecord(Connection& c, bool update)
                 line << storedNumber(cell(r, w.name));
         }
         c.execute(insert, line);
-        after[m_grid->text(r, col(m_wo.itemColumn)).trimmed().toUpper()] += amount + allowance;
+        after[itemKey(m_wo.itemKindColumn.isEmpty() ? QString() : m_grid->text(r, col(m_wo.itemKindColumn)),
+                      m_grid->text(r, col(m_wo.itemColumn)))] += amount + allowance;
         applied += amount;
     }
     // The money written off never exceeds the money received.

@@ -54,6 +54,8 @@ struct ItemChange {
     QString item;           // the item's number (an order number)
     platform::Decimal before; // 本次沖帳 + 折讓金額 over the stored lines naming it
     platform::Decimal after;  // the same over the lines being stored (0 for a delete)
+    QString kind;           // the item's kind (itemKindColumn), "" when the setup names none
+    QString party;          // the document's party code
 };
 
 class WriteOffForm;
@@ -89,6 +91,7 @@ struct WriteOffSetup {
     QString bankColumn, bankButton, bankCaption; // the bank box filled with the bank's name
     std::vector<WriteOffColumn> columns;   // the lines table's columns, all shown in the grid
     QString itemColumn;                    // the column naming the item written off (訂單單號)
+    QString itemKindColumn;                // with it, the column of the item's kind (來源): items are kind + number
     QString openColumn, amountColumn, allowanceColumn; // 未收金額, 本次沖帳, 折讓金額
     QString storedMarkColumn, storedAmountColumn, storedAllowanceColumn; // 原資料, 原本次沖帳, 原折讓金額
     QString seqColumn, keyOfLinesColumn;   // 序, 銷帳單號

@@ -28,23 +28,24 @@ inline void seed(testing::TempDatabase& db)
     db.exec(vendor, {"V002", "彩色製版", "03-1234", 5, ""});
     db.exec(vendor, {"V003", "快速裝訂", "04-9999", 0, ""});
 
-    // The open receivables come from the orders through 訂單未銷明細; the open payables' saved query
-    // comes with payables, here a view over a fixture table gives its columns.
+    // The open receivables come from the orders through 訂單未銷明細, the open payables from the
+    // confirmed purchases and the payments through 採購未付明細.
     const QString open = QStringLiteral("INSERT INTO 訂單作業 (訂單單號, 客戶代號, 請款年月, 總計, 已收金額)"
                                         " VALUES (?, ?, '09403', ?, ?)");
     db.exec(open, {"094030001", "C001", 100, 0});
     db.exec(open, {"094030002", "C001", 50, 0});
     db.exec(open, {"094030003", "C002", 80, 80});
     db.exec(open, {"094030004", "c003", 30, 50}); // codes match without regard to letter case
-    db.exec(QStringLiteral("CREATE TABLE 應付測試 (廠商代號 TEXT, 付款日期 TEXT, 來源 TEXT, 單號 TEXT,"
-                           " 應付金額 NUMERIC, 已付金額 NUMERIC, 未付金額 NUMERIC)"));
-    db.exec(QStringLiteral("CREATE VIEW 採購未付明細 AS SELECT 廠商代號, 付款日期, 來源, 單號, 應付金額, 已付金額,"
-                           " 未付金額 FROM 應付測試"));
-    const QString payable = QStringLiteral("INSERT INTO 應付測試 VALUES (?, '0940320', '採購', ?, ?, ?, ?)");
-    db.exec(payable, {"V001", "094030001", 300, 0, 300});
-    db.exec(payable, {"V002", "094030002", 200, 200, 0});
-    db.exec(payable, {"V003", "094030003", 10, 0, 10});
-    db.exec(payable, {"V003", "094030004", 20, 20, 0});
+    const QString payable = QStringLiteral("INSERT INTO 採購資料 (採購單號, 廠商代號, 帳款確認, 總計) VALUES (?, ?, '0940320', ?)");
+    db.exec(payable, {"094030001", "V001", 300});
+    db.exec(payable, {"094030002", "V002", 200});
+    db.exec(payable, {"094030003", "V003", 10});
+    db.exec(payable, {"094030004", "V003", 20});
+    db.exec(QStringLiteral("INSERT INTO 付款銷帳作業 (付款單號, 廠商代號, 日期) VALUES ('2005030001', 'V002', '0940325'),"
+                           " ('2005030002', 'V003', '0940325')"));
+    db.exec(QStringLiteral("INSERT INTO 付款銷帳明細 (付款年月, 來源, 幣別, 本次沖帳, 折讓金額, 序, 付款單號) VALUES"
+                           " ('0940320', '採購', '094030002', 200, 0, 1, '2005030001'),"
+                           " ('0940320', '採購', '094030004', 15, 5, 1, '2005030002')"));
 
     const QString staff = QStringLiteral("INSERT INTO 業務資料 (業務員代號, 業務員名稱, 離職日期) VALUES (?, ?, ?)");
     db.exec(staff, {"S01", "張三", QVariant()});

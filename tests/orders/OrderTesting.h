@@ -47,7 +47,7 @@ inline void addOrder(testing::TempDatabase& db, const QString& no, const QString
 inline void addLinkTables(testing::TempDatabase& db)
 {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 收款銷帳明細 (銷帳單號 TEXT, 序 INTEGER, 訂單單號 TEXT)"));
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 付款銷帳明細 (付款年月 TEXT, 來源 TEXT, 幣別 TEXT, 付款單號 TEXT)"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 付款銷帳明細 (付款年月 TEXT, 來源 TEXT, 幣別 TEXT, 序 INTEGER, 付款單號 TEXT)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 報價作業 (報價單號 TEXT, 訂單單號 TEXT)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 發票列印作業 (發票號碼 TEXT, 訂單單號 TEXT, 作廢 TEXT)"));
 }

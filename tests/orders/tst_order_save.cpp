@@ -188,7 +188,7 @@ private slots:
         const QString old = QStringLiteral("099030001");
         db.exec(QStringLiteral("INSERT INTO 訂單成本 (製作項目, 訂單單號, 序) VALUES ('印', ?, 1)"), {old});
         db.exec(QStringLiteral("INSERT INTO 收款銷帳明細 (銷帳單號, 序, 訂單單號) VALUES ('R1', 1, ?)"), {old});
-        db.exec(QStringLiteral("INSERT INTO 付款銷帳明細 (付款年月, 來源, 幣別, 付款單號) VALUES ('09903', '訂單', ?, 'P1'), ('09903', '採購', ?, 'P2')"), {old, old});
+        db.exec(QStringLiteral("INSERT INTO 付款銷帳明細 (付款年月, 來源, 幣別, 付款單號, 序) VALUES ('09903', '訂單', ?, 'P1', 1), ('09903', '採購', ?, 'P2', 1)"), {old, old});
         db.exec(QStringLiteral("INSERT INTO 報價作業 (報價單號, 訂單單號) VALUES ('Q1', ?)"), {old});
         db.exec(QStringLiteral("INSERT INTO 發票列印作業 (發票號碼, 訂單單號, 作廢) VALUES ('AB00000001', ?, 'N')"), {old});
         DialogScript script;
@@ -318,7 +318,7 @@ private slots:
         db.exec(QStringLiteral("UPDATE 訂單作業 SET 已收金額 = 0"));
 
         // A payment of the order's costs refuses it; one of a purchase numbered alike does not.
-        db.exec(QStringLiteral("INSERT INTO 付款銷帳明細 (付款年月, 來源, 幣別, 付款單號) VALUES ('09903', '訂單', ?, 'P1')"), {no});
+        db.exec(QStringLiteral("INSERT INTO 付款銷帳明細 (付款年月, 來源, 幣別, 付款單號, 序) VALUES ('09903', '訂單', ?, 'P1', 1)"), {no});
         press(f, Qt::Key_F3);
         QCOMPARE(lastMessage(script), QStringLiteral("刪除錯誤|因為此筆訂單作業已有付款銷帳資料紀錄, 故無法刪除紀錄!"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單作業")).toInt(), 1);

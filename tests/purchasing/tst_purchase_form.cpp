@@ -301,9 +301,9 @@ private slots:
         seed(db);
         insertOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"), QStringLiteral("0990310"),
                     {{QStringLiteral("M01"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("50")}});
-        // The payment tables come with the payables; what the purchases read of them.
-        db.exec(QStringLiteral("CREATE TABLE 付款銷帳明細 (付款單號 TEXT, 序 INTEGER, 來源 TEXT, 幣別 TEXT)"));
-        db.exec(QStringLiteral("INSERT INTO 付款銷帳明細 VALUES ('P001', 1, '採購', '099030001'), ('P002', 1, '訂單', '099030002')"));
+        // The payment lines, as far as the purchases read them.
+        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 付款銷帳明細 (付款單號 TEXT, 序 INTEGER, 來源 TEXT, 幣別 TEXT)"));
+        db.exec(QStringLiteral("INSERT INTO 付款銷帳明細 (付款單號, 序, 來源, 幣別) VALUES ('P001', 1, '採購', '099030001'), ('P002', 1, '訂單', '099030002')"));
         DialogScript script;
         auto* f = openOnStored();
         press(f, Qt::Key_F3);

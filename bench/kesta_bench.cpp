@@ -1,7 +1,8 @@
 // Times the long lists and rosters of the customer data over a temporary database of many
 // customers: the customer form's search panel (F2, on the real form), the customer lookup with an
 // empty seed, the short and the full roster. Each is set beside its bare statement: the same SQL
-// stepped through with every column read, nothing kept.
+// stepped through with every column read, nothing kept. Then the receivables aging of 500 of them
+// with two years of orders.
 #include "core/SharedState.h"
 #include "lookups/PartyLookups.h"
 #include "partners/PartnerForm.h"
@@ -13,6 +14,7 @@
 #include "platform/ListGrid.h"
 #include "platform/Schema.h"
 #include "platform/report/PageModel.h"
+#include "receivables/AgingForm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -221,6 +223,56 @@ Line roster(const QString& what)
                 .arg(peakMegabytes(), 0, 'f', 0)};
 }
 
+// The receivables aging of 500 customers with two years of orders (two a month each, every other
+// one partly received with a discount line): the brought-forward rows for the last month (work
+// rows made and read privately) and the detail report over the two years, to its last page.
+void receivableAging(std::vector<Line>& lines)
+{
+    constexpr int kCustomers = 500;
+    {
+        Connection c;
+        Transaction t(c);
+        for (int i = 1; i <= kCustomers; ++i) {
+            const QString customer = QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
+            for (int m = 0; m < 24; ++m) {
+                const QString month = QStringLiteral("%1%2").arg(112 + m / 12, 3, 10, QLatin1Char('0')).arg(m % 12 + 1, 2, 10, QLatin1Char('0'));
+                for (int k = 1; k <= 2; ++k) {
+                    const QString no = QStringLiteral("%1%2%3").arg(month).arg(i, 4, 10, QLatin1Char('0')).arg(k);
+                    const int received = k == 1 ? 1000 : 0;
+                    c.execute(QStringLiteral("INSERT INTO 訂單作業 (訂單單號, 客戶代號, 請款年月, 總計, 已收金額) VALUES (?, ?, ?, ?, ?)"),
+                              {no, customer, month, 1050, received});
+                    if (received)
+                        c.execute(QStringLiteral("INSERT INTO 收款銷帳明細 (銷帳單號, 序, 請款年月, 訂單單號, 本次沖帳, 折讓金額) "
+                                                 "VALUES (?, 1, ?, ?, 950, 50)"),
+                                  {no, month, no});
+                }
+            }
+        }
+        t.commit();
+    }
+    PrintDateFrom = QStringLiteral("11312");
+    PrintDateTo = QStringLiteral("11312");
+    PrintRangeFrom = QStringLiteral("C000001");
+    PrintRangeTo = QStringLiteral("C000500");
+    FilterKind = QStringLiteral("全部");
+    int rows = 0;
+    const double forward = bestOf([&] { rows = receivables::ReceivableAgingRows().recordCount(); });
+    lines.push_back({QStringLiteral("receivables aging brought forward"), forward, 0,
+                     QStringLiteral("%1 customers, work rows private").arg(rows)});
+    PrintDateFrom = QStringLiteral("11201");
+    int pages = 0;
+    QString sql;
+    QVariantList params;
+    const double detail = bestOf([&] {
+        auto report = receivables::makeReceivableAgingReport();
+        sql = report->query();
+        params = report->queryParameters();
+        pages = report->render()->pageCount();
+    });
+    lines.push_back({QStringLiteral("receivables aging, two years"), detail, bareSql(sql, params),
+                     QStringLiteral("%1 pages, all laid out").arg(pages)});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -249,6 +301,8 @@ int main(int argc, char** argv)
         lines.push_back(customerLookup(script));
         lines.push_back(roster<partners::PartnerShortRoster>(QStringLiteral("short roster, first page")));
         lines.push_back(roster<partners::PartnerRoster>(QStringLiteral("full roster, first page")));
+        if (customers >= 500)
+            receivableAging(lines);
         if (!script.messages.isEmpty())
             std::printf("messages shown: %s\n", qPrintable(script.messages.first().text));
     } catch (const DbError& e) {

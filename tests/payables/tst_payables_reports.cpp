@@ -8,6 +8,7 @@
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
 
+#include <QLabel>
 #include <QtTest>
 
 using namespace platform;
@@ -33,6 +34,8 @@ void paymentTables(TempDatabase& db)
         "IFNULL(折讓金額, 0)) FROM 付款銷帳明細 JOIN 付款銷帳作業 ON 付款銷帳作業.付款單號 = 付款銷帳明細.付款單號 "
         "WHERE 來源 = '採購' AND 幣別 = 採購單號 AND 付款銷帳作業.廠商代號 = 採購資料.廠商代號), 0) AS 未付金額 "
         "FROM 採購資料 WHERE TRIM(IFNULL(帳款確認, '')) <> ''"));
+    db.exec(QStringLiteral("CREATE VIEW IF NOT EXISTS 付款銷帳明細表 AS SELECT 付款銷帳作業.*, 廠商資料.廠商簡稱 AS 廠商簡稱, "
+                           "'' AS 帳號 FROM 付款銷帳作業 LEFT JOIN 廠商資料 ON 廠商資料.廠商代號 = 付款銷帳作業.廠商代號"));
 }
 
 void purchase(TempDatabase& db, const QString& no, const QString& vendor, const QString& payDate, int total, int lines = 1)
@@ -162,6 +165,36 @@ private slots:
         QCOMPARE(printedAll(pages, QStringLiteral("txt單價")).first(), QStringLiteral("1,200"));
         QCOMPARE(printedAll(pages, QStringLiteral("txt總計")), (QStringList{"500", "80"}));
         QCOMPARE(pages.pageCount(), 2);
+    }
+
+    // Issued cheques: only payments with a cheque, by due date and bank; the heading follows the
+    // chosen date.
+    void issuedCheques()
+    {
+        ClockOverride clock(QDate(2025, 3, 10));
+        TempDatabase db;
+        ledger(db);
+        auto payment = [&](const QString& no, const QString& date, const QString& due, const QString& bank, int cheque) {
+            insertRow(db, QStringLiteral("付款銷帳作業"),
+                      {{QStringLiteral("付款單號"), no}, {QStringLiteral("廠商代號"), QStringLiteral("V2")}, {QStringLiteral("日期"), date},
+                       {QStringLiteral("到期日"), due}, {QStringLiteral("付款銀行"), bank}, {QStringLiteral("支票金額"), cheque},
+                       {QStringLiteral("支票號碼"), no.right(2)}});
+        };
+        payment(QStringLiteral("2025030002"), QStringLiteral("1140305"), QStringLiteral("1140420"), QStringLiteral("B銀行"), 300);
+        payment(QStringLiteral("2025030003"), QStringLiteral("1140306"), QStringLiteral("1140420"), QStringLiteral("A銀行"), 200);
+        payment(QStringLiteral("2025030004"), QStringLiteral("1140307"), QStringLiteral("1140325"), QStringLiteral("甲銀行"), 0);
+        DialogScript script;
+        auto* f = openForm<payables::IssuedChequesForm>();
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 1);
+        const PageModel& pages = *script.reports[0].pages;
+        QCOMPARE(printedAll(pages, QStringLiteral("txt支票號碼")), (QStringList{"03", "02"}));
+        QCOMPARE(printedAll(pages, QStringLiteral("txt支票金額合計")), QStringList{"500"});
+        QCOMPARE(pages.textOf(0, QStringLiteral("lbl日期")), QStringLiteral("付款日起迄："));
+        click(f, QStringLiteral("sopt選擇報表1"));
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl銷帳日0"))->text(), QStringLiteral("到 期 日:"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/Printing.h"
 #include "core/SharedState.h"
 #include "platform/Clock.h"
+#include "platform/Schema.h"
 #include "platform/report/PageModel.h"
 #include "receivables/AgingForm.h"
 #include "receivables/ChequeListForm.h"
@@ -202,6 +203,33 @@ private slots:
         QCOMPARE(list(false, QString()), (QStringList{"1140301001 ", "1140301002 11402"}));
         QCOMPARE(list(true, QString()), QStringList{"1140301002 11402"});
         QCOMPARE(list(false, QStringLiteral("O'Bank")), QStringList{"1140301001 "});
+    }
+
+    // A database of the version before gains the aging views and work tables of both sides.
+    void upgradeBringsTheAgingTables()
+    {
+        TempDatabase db;
+        const QStringList objects{"應收帳齡分析_前期未收", "應收帳齡分析", "應付帳齡分析_前期未付", "每月付款", "應付帳款核對單",
+                                  "應付帳齡分析"};
+        for (const QString& view : objects)
+            db.exec(QStringLiteral("DROP VIEW %1").arg(view));
+        db.exec(QStringLiteral("DROP TABLE 應收帳齡分析_暫存"));
+        db.exec(QStringLiteral("DROP TABLE 應付帳齡分析_暫存"));
+        db.exec(QStringLiteral("PRAGMA user_version = 17"));
+        std::vector<UpgradeStep> ours;
+        for (const UpgradeStep& s : upgradeSteps())
+            if (s.version == 18 && (s.source.contains(QStringLiteral("10_receivables")) || s.source.contains(QStringLiteral("11b_payables"))))
+                ours.push_back(s);
+        QCOMPARE(ours.size(), size_t(2));
+        UpgradeStepsOverride steps(ours);
+        QVERIFY(!upgradeDatabase(db.path()).isEmpty());
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 18);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('應收帳齡分析_暫存', "
+                                          "'應付帳齡分析_暫存', '應收帳齡分析', '應收帳齡分析_前期未收', '應付帳齡分析', "
+                                          "'應付帳齡分析_前期未付', '每月付款', '應付帳款核對單')")).toInt(), 8);
+        ledger(db);
+        QCOMPARE(forward(QStringLiteral("11402"), QStringLiteral("C1"), QStringLiteral("C1")),
+                 QStringList{"C1 600 500 300 900"});
     }
 };
 

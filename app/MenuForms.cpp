@@ -32,7 +32,11 @@
 #include "receivables/ReceiptForm.h"
 #include "quotations/DefaultRemarkForm.h"
 #include "quotations/QuotationForm.h"
+#include "payables/IssuedChequesForm.h"
+#include "payables/PayablesReports.h"
 #include "quotations/QuotationItemForm.h"
+#include "receivables/AgingForm.h"
+#include "receivables/ChequeListForm.h"
 #include "quotations/QuotationListForm.h"
 #include "staff_banks_phrases/BankForm.h"
 #include "staff_banks_phrases/PhraseForm.h"
@@ -99,6 +103,13 @@ void InstallMenuForms()
     registerMenuForm(QStringLiteral("img未請款明細表1"), singleInstance<receivables::UnbilledOrdersForm>());
     // 應付管理: payments
     registerMenuForm(QStringLiteral("img付款銷帳作業1"), singleInstance<payables::PaymentForm>());
+    // 應收管理 / 應付管理: agings, cheque lists, monthly payments and the reconciliation statement
+    registerMenuForm(QStringLiteral("img應收帳齡分析1"), singleInstance<receivables::ReceivableAgingForm>());
+    registerMenuForm(QStringLiteral("img應收票據明細1"), singleInstance<receivables::ReceivedChequesForm>());
+    registerMenuForm(QStringLiteral("img應付帳齡分析1"), singleInstance<payables::PayableAgingForm>());
+    registerMenuForm(QStringLiteral("img應付票據明細1"), singleInstance<payables::IssuedChequesForm>());
+    registerMenuForm(QStringLiteral("img每月付款總表1"), singleInstance<payables::MonthlyPaymentsForm>());
+    registerMenuForm(QStringLiteral("img應付帳款核對單1"), singleInstance<payables::ReconciliationForm>());
 
     // 系統維護
     registerMenuForm(QStringLiteral("img公司資料設定1"), singleInstance<CompanyForm>());

@@ -55,3 +55,43 @@ CREATE VIEW 訂單未銷明細 AS
 CREATE VIEW 收款銷帳明細表 AS
     SELECT 收款銷帳資料.*, 客戶資料.客戶簡稱 AS 客戶簡稱
     FROM 收款銷帳資料 LEFT JOIN 客戶資料 ON 收款銷帳資料.客戶代號 = 客戶資料.客戶代號;
+
+-- version 18
+-- 應收帳齡分析: what each customer was billed per billing month, from the billed orders (those with a
+-- billing month), with what has been received (discounts included, as the orders' 已收金額 holds
+-- it), what is still open and the discounts the receipt lines granted on those orders. 客戶代號 is
+-- the second column. Sums are exact.
+CREATE VIEW 應收帳齡分析 AS
+SELECT 訂單作業.請款年月 AS 請款年月, 訂單作業.客戶代號 AS 客戶代號, 客戶資料.客戶簡稱 AS 客戶簡稱,
+       客戶資料.電話1 AS 電話1, IFNULL(dsum(訂單作業.總計), 0) AS 應收金額,
+       IFNULL(dsum(訂單作業.已收金額), 0) AS 已收金額,
+       IFNULL(dsum(IFNULL(訂單作業.總計, 0) - IFNULL(訂單作業.已收金額, 0)), 0) AS 未收金額,
+       IFNULL(dsum(折讓.折讓), 0) AS 折讓
+FROM (訂單作業 LEFT JOIN (SELECT 訂單單號, dsum(折讓金額) AS 折讓 FROM 收款銷帳明細 GROUP BY 訂單單號) AS 折讓
+      ON 折讓.訂單單號 = 訂單作業.訂單單號)
+     LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號
+WHERE TRIM(COALESCE(訂單作業.請款年月, '')) <> ''
+GROUP BY 訂單作業.請款年月, 訂單作業.客戶代號;
+
+-- 應收帳齡分析_暫存: the work rows of one brought-forward aging print: per customer one row of what
+-- earlier billing months left open (前期未收) and one row of the chosen month. A print fills and
+-- reads them inside its own transaction and never commits them, so the table stays empty and
+-- workstations printing at once never see each other's rows.
+-- 應收帳齡分析_前期未收: the work rows summed per customer, with the short name and 未收總計, all the
+-- customer still owes at the end of the month.
+CREATE TABLE 應收帳齡分析_暫存 (
+    客戶代號 TEXT COLLATE NOCASE,
+    前期未收 NUMERIC,
+    應收金額 NUMERIC,
+    已收金額 NUMERIC,
+    未收金額 NUMERIC,
+    折讓     NUMERIC
+);
+CREATE VIEW 應收帳齡分析_前期未收 AS
+SELECT 應收帳齡分析_暫存.客戶代號 AS 客戶代號, 客戶資料.客戶簡稱 AS 客戶簡稱,
+       dsum(應收帳齡分析_暫存.前期未收) AS 前期未收, dsum(應收帳齡分析_暫存.應收金額) AS 應收金額,
+       dsum(應收帳齡分析_暫存.已收金額) AS 已收金額, dsum(應收帳齡分析_暫存.未收金額) AS 未收金額,
+       dsum(應收帳齡分析_暫存.折讓) AS 折讓,
+       dsum(IFNULL(應收帳齡分析_暫存.前期未收, 0) + IFNULL(應收帳齡分析_暫存.未收金額, 0)) AS 未收總計
+FROM 應收帳齡分析_暫存 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 應收帳齡分析_暫存.客戶代號
+GROUP BY 應收帳齡分析_暫存.客戶代號;

@@ -9,7 +9,9 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace platform;
 using namespace testing;
@@ -37,6 +39,24 @@ public:
 };
 
 } // namespace
+
+// The tables, views and indexes of a database file with their statements, read straight from the
+// file.
+QStringList schemaOf(const QString& path)
+{
+    QStringList out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT type || ' ' || name || ': ' || IFNULL(sql, '') FROM sqlite_master ORDER BY name",
+                           -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
 
 class TestDatabaseStartup : public QObject {
     Q_OBJECT
@@ -115,6 +135,33 @@ private slots:
         QVERIFY(QFile::rename(aside, db.path()));
         press(f, Qt::Key_F8);
         QCOMPARE(db.scalar(QStringLiteral("SELECT 內容 FROM 記事 WHERE 代號 = 'N1'")).toString(), QStringLiteral("紙張"));
+    }
+
+    // A database of the first version, with a customer, comes out of the upgrade with exactly the
+    // tables, views and indexes of a new database, and keeps its customer.
+    void firstVersionUpgradesToTheNewSchema()
+    {
+        TempDatabase fresh; // made from today's schema files
+        QTemporaryDir dir;
+        const QString old = dir.filePath(QStringLiteral("KESTA.db"));
+        QFile file(QFINDTESTDATA("schema-v1.sql"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray script = file.readAll()
+                                  + QByteArray("PRAGMA application_id = ") + QByteArray::number(kApplicationId)
+                                  + "; PRAGMA user_version = 1; "
+                                    "INSERT INTO 客戶資料 (客戶代號, 客戶簡稱) VALUES ('C1', '甲');";
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(old.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        QVERIFY(!upgradeDatabase(old).isEmpty());
+        QCOMPARE(schemaOf(old), schemaOf(fresh.path()));
+        QVERIFY(schemaOf(old).size() > 100);
+        ConnectionString = old;
+        Connection c;
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 客戶簡稱 FROM 客戶資料 WHERE 客戶代號 = 'C1'")).toString(), QStringLiteral("甲"));
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
     }
 
 private:

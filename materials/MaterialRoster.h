@@ -1,5 +1,5 @@
 // The material roster rpt物料名冊資料表: one line per material (code, name, cost, stock, unit,
-// specification, vendor) in code order, the heading block with the code range on every page and
+// size (規格), vendor) in code order, the heading block with the code range on every page and
 // the number of materials listed at the end.
 #pragma once
 #include "platform/report/Report.h"

@@ -3,6 +3,7 @@
 #include "core/Fml.h"
 #include "core/General.h"
 #include "core/SharedState.h"
+#include "core/frame/LineGrid.h"
 #include "invoicing/InvoiceNumbers.h"
 #include "invoicing/InvoicePrinting.h"
 #include "invoicing/InvoiceSettingsForm.h"
@@ -49,14 +50,10 @@ const QString kMonth = QStringLiteral("請款年月");
 const QString kOrder = QStringLiteral("訂單單號");
 const QString kErrorTitle = QStringLiteral("錯誤");
 
-// The grid's columns: heading, byte limit, width in characters.
-struct LineColumn {
-    const char* heading;
-    int bytes;
-    double width;
-};
-const LineColumn kColumns[] = {
-    {"品名代號", 20, 12}, {"發票品名", 100, 34}, {"數量", 10, 9}, {"單價", 10, 9}, {"金額", 10, 10},
+// The grid's columns: heading, byte limit, width in characters, display format, right-aligned.
+const core::LineColumn kColumns[] = {
+    {"品名代號", 20, 12, "", false}, {"發票品名", 100, 34, "", false}, {"數量", 10, 9, "", true},
+    {"單價", 10, 9, "", true},       {"金額", 10, 10, "", true},
 };
 constexpr int kColCode = 1, kColName = 2, kColQuantity = 3, kColPrice = 4, kColAmount = 5;
 
@@ -251,52 +248,30 @@ void InvoiceForm::buildGrid(QWidget* parent, QVBoxLayout* layout)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("SSFrame1"));
-    auto* h = new QHBoxLayout(frame);
-    m_grid = new SpreadGrid(frame);
-    m_grid->setObjectName(QStringLiteral("fml明細"));
-    m_grid->setMaxCol(5);
-    m_grid->setMaxRow(kMaxInvoiceLines); // a printed invoice has four line places
-    int col = 0;
-    for (const LineColumn& c : kColumns) {
-        ++col;
-        m_grid->defineCol(col, QString::fromUtf8(c.heading), c.width, QString(),
-                          col > kColName ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    FmlSetRowHeight(500, m_grid);
-    h->addWidget(m_grid, 1);
-    auto* buttons = new QVBoxLayout;
-    m_deleteLine = new QPushButton(QStringLiteral("明細刪除"), frame);
-    m_deleteLine->setObjectName(QStringLiteral("scmd刪除"));
-    m_lineLookup = new QPushButton(QStringLiteral("輔助(F9)"), frame);
-    m_lineLookup->setObjectName(QStringLiteral("scmd輔助"));
-    for (QPushButton* b : {m_deleteLine, m_lineLookup}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setEnabled(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    h->addLayout(buttons);
-    layout->addWidget(frame, 1);
-
-    connect(m_grid, &SpreadGrid::keyPress, this, [this](int& k) { gridKeyPress(k); });
-    connect(m_grid, &SpreadGrid::keyDown, this, [this](int& k, int shift) { gridKeyDown(k, shift); });
-    connect(m_grid, &SpreadGrid::startEdit, this, [this](QString& t, bool&) {
+    core::LineGridHandlers on;
+    on.keyPress = [this](int& k) { gridKeyPress(k); };
+    on.keyDown = [this](int& k, int shift) { gridKeyDown(k, shift); };
+    on.startEdit = [this](QString& t, bool&) {
         if (m_grid->col() <= kColName && t.isEmpty())
             t = m_grid->text(m_grid->row(), m_grid->col());
-    });
-    connect(m_grid, &SpreadGrid::endEdit, this, [this](QString& t, bool& c) { gridEndEdit(t, c); });
-    connect(m_grid, &SpreadGrid::activeCellChanged, this, [this] { cellMoved(); });
-    connect(m_grid, &SpreadGrid::recalculated, this, [this] {
+    };
+    on.endEdit = [this](QString& t, bool& c) { gridEndEdit(t, c); };
+    on.cellEntered = [this] { cellMoved(); };
+    on.recalculated = [this] {
         if (!m_loading)
             recalcTotals();
-    });
-    connect(m_deleteLine, &QPushButton::clicked, this, [this] { deleteLine(); });
-    connect(m_lineLookup, &QPushButton::clicked, this, [this] {
-        m_grid->setFocus();
+    };
+    on.deleteLine = [this] { deleteLine(); };
+    on.lookup = [this] {
         int key = 120;
         gridKeyDown(key, 0);
-    });
+    };
+    // A printed invoice has four line places.
+    const core::LineGrid g = core::buildLineGrid(frame, kColumns, kMaxInvoiceLines, 500, QStringLiteral("scmd"), on);
+    m_grid = g.grid;
+    m_deleteLine = g.deleteLine;
+    m_lineLookup = g.lookupLine;
+    layout->addWidget(frame, 1);
 }
 
 void InvoiceForm::afterFieldsCleared()
@@ -560,8 +535,7 @@ void InvoiceForm::lineLookup()
 
 void InvoiceForm::lineCounted()
 {
-    FmlCountRow(m_lineCount, m_grid);
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    core::countLines(m_lineCount, m_grid, m_deleteLine);
 }
 
 void InvoiceForm::gridEndEdit(QString& text, bool& cancel)

@@ -5,6 +5,7 @@
 #include "core/Numbering.h"
 #include "core/Printing.h"
 #include "core/SharedState.h"
+#include "core/frame/LineGrid.h"
 #include "lookups/Fetch.h"
 #include "lookups/Lookups.h"
 #include "lookups/PartyFields.h"
@@ -51,16 +52,11 @@ const QString kInvoice = QStringLiteral("發票號碼");
 const QString kPaid = QStringLiteral("帳款確認");
 const QString kPayments = QStringLiteral("付款銷帳明細");
 
-// The grid's columns: heading, byte limit, width in characters, display format.
-struct LineColumn {
-    const char* heading;
-    int bytes;
-    double width;
-    const char* format;
-};
-const LineColumn kColumns[] = {
-    {"物料代號", 15, 15, ""},  {"物料名稱", 100, 40, ""}, {"數量", 10, 10, "0.00"}, {"單位", 4, 7, ""},
-    {"單價", 10, 10, "0.000"}, {"小計", 10, 10, "0"},     {"備註", 50, 26, ""},
+// The grid's columns: heading, byte limit, width in characters, display format, right-aligned.
+const core::LineColumn kColumns[] = {
+    {"物料代號", 15, 15, "", false},     {"物料名稱", 100, 40, "", false}, {"數量", 10, 10, "0.00", true},
+    {"單位", 4, 7, "", false},           {"單價", 10, 10, "0.000", true},  {"小計", 10, 10, "0", true},
+    {"備註", 50, 26, "", false},
 };
 constexpr int kColCode = 1, kColName = 2, kColQuantity = 3, kColUnit = 4, kColPrice = 5, kColAmount = 6,
               kColRemark = 7;
@@ -232,56 +228,28 @@ void PurchaseForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
 
 void PurchaseForm::buildGrid(QWidget* parent)
 {
-    auto* h = new QHBoxLayout(parent);
-    h->setContentsMargins(0, 0, 0, 0);
-    m_grid = new SpreadGrid(parent);
-    m_grid->setObjectName(QStringLiteral("fml明細"));
-    m_grid->setMaxCol(7);
-    m_grid->setMaxRow(SpreadGrid::kMaxRows);
-    int col = 1;
-    for (const LineColumn& c : kColumns) {
-        const QString format = QString::fromUtf8(c.format);
-        m_grid->defineCol(col++, QString::fromUtf8(c.heading), c.width, format,
-                          format.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-    }
-    FmlSetRowHeight(400, m_grid);
-    h->addWidget(m_grid, 1);
-    auto* buttons = new QVBoxLayout;
-    m_deleteLine = new QPushButton(QStringLiteral("明細刪除"), parent);
-    m_deleteLine->setObjectName(QStringLiteral("cmd刪除"));
-    m_lookupLine = new QPushButton(QStringLiteral("輔助(F9)"), parent);
-    m_lookupLine->setObjectName(QStringLiteral("cmd輔助"));
-    for (QPushButton* b : {m_deleteLine, m_lookupLine}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setEnabled(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    h->addLayout(buttons);
-
-    connect(m_grid, &SpreadGrid::keyPress, this, [this](int& k) { gridKeyPress(k); });
-    connect(m_grid, &SpreadGrid::keyDown, this, [this](int& k, int shift) { gridKeyDown(k, shift); });
-    connect(m_grid, &SpreadGrid::startEdit, this, [this](QString& t, bool& c) { gridStartEdit(t, c); });
-    connect(m_grid, &SpreadGrid::endEdit, this, [this](QString& t, bool& c) { gridEndEdit(t, c); });
-    connect(m_grid, &SpreadGrid::activeCellChanged, this, [this] { enterGridCell(); });
-    connect(m_grid, &SpreadGrid::dropDownPicked, this, [this](int id) { takeDropDownPick(id); });
-    connect(m_grid, &SpreadGrid::recalculated, this, [this] { RecalcTotals(); });
-    connect(m_deleteLine, &QPushButton::clicked, this, [this] { deleteLine(); });
-    connect(m_lookupLine, &QPushButton::clicked, this, [this] {
-        m_grid->setFocus();
-        MaterialLineLookup();
-    });
+    core::LineGridHandlers on;
+    on.keyPress = [this](int& k) { gridKeyPress(k); };
+    on.keyDown = [this](int& k, int shift) { gridKeyDown(k, shift); };
+    on.startEdit = [this](QString& t, bool& c) { gridStartEdit(t, c); };
+    on.endEdit = [this](QString& t, bool& c) { gridEndEdit(t, c); };
+    on.cellEntered = [this] { enterGridCell(); };
+    on.dropDownPicked = [this](int id) { takeDropDownPick(id); };
+    on.recalculated = [this] { RecalcTotals(); };
+    on.deleteLine = [this] { deleteLine(); };
+    on.lookup = [this] { MaterialLineLookup(); };
+    const core::LineGrid g =
+        core::buildLineGrid(parent, kColumns, SpreadGrid::kMaxRows, 400, QStringLiteral("cmd"), on);
+    parent->layout()->setContentsMargins(0, 0, 0, 0);
+    m_grid = g.grid;
+    m_deleteLine = g.deleteLine;
+    m_lookupLine = g.lookupLine;
 }
 
 void PurchaseForm::activated(bool first)
 {
-    if (first) {
-        // The phrases of the unit list, once per opening.
-        readReporting(QStringLiteral("取得所有片語資料錯誤"), [this](Connection& c) {
-            m_phrases = c.select(QStringLiteral("SELECT * FROM 片語資料 ORDER BY 代號"));
-        });
-    }
+    if (first)
+        readPhrases(m_phrases); // the phrases of the unit list, once per opening
     DataEntryForm::activated(first);
 }
 
@@ -410,8 +378,7 @@ void PurchaseForm::readDetails(Connection& c, const QString& code)
         for (int col : {kColQuantity, kColPrice, kColAmount})
             if (!m_grid->text(r, col).isEmpty())
                 m_grid->setText(r, col, shortest(m_grid->number(r, col)));
-    FmlCountRow(m_lineCount, m_grid);
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    core::countLines(m_lineCount, m_grid, m_deleteLine);
     // The stored totals stay on show until a line changes.
     const Rows totals = c.select(QStringLiteral("SELECT 合計, 稅額, 總計 FROM 採購資料 WHERE 採購單號 = ?"), {code});
     if (!totals.isEmpty()) {
@@ -836,7 +803,7 @@ void PurchaseForm::gridEndEdit(QString& text, bool& cancel)
     const int row = m_grid->row();
     const int col = m_grid->col();
     const QString heading = m_grid->colHeading(col);
-    const int limit = col >= 1 && col <= 7 ? kColumns[col - 1].bytes : 0;
+    const int limit = core::lineColumnBytes(kColumns, col);
     auto lineAmount = [&] {
         m_grid->setNumber(row, kColAmount, (m_grid->number(row, kColQuantity) * m_grid->number(row, kColPrice)).rounded(0));
     };
@@ -879,8 +846,7 @@ void PurchaseForm::fillLineFromLookup()
 
 void PurchaseForm::countLine()
 {
-    FmlCountRow(m_lineCount, m_grid);
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    core::countLines(m_lineCount, m_grid, m_deleteLine);
 }
 
 void PurchaseForm::MaterialLineLookup()

@@ -4,6 +4,7 @@
 #include "core/General.h"
 #include "core/Numbering.h"
 #include "core/SharedState.h"
+#include "core/frame/LineGrid.h"
 #include "lookups/Fetch.h"
 #include "lookups/Lookups.h"
 #include "lookups/PartyFields.h"
@@ -54,16 +55,11 @@ const QString kContact = QStringLiteral("聯絡人");
 const QString kRemark = QStringLiteral("備註");
 const QString kOrders = QStringLiteral("訂單作業");
 
-// The grid's columns: heading, byte limit, width in characters, display format.
-struct LineColumn {
-    const char* heading;
-    int bytes;
-    double width;
-    const char* format;
-};
-const LineColumn kColumns[] = {
-    {"代號", 15, 12, ""},   {"內容", 50, 28, ""},      {"項目", 20, 12, ""}, {"數量", 10, 9, "0.00"},
-    {"單位", 4, 6, ""},     {"單價", 10, 9, "0.000"},  {"金額", 10, 9, "0"},
+// The grid's columns: heading, byte limit, width in characters, display format, right-aligned.
+const core::LineColumn kColumns[] = {
+    {"代號", 15, 12, "", false}, {"內容", 50, 28, "", false},       {"項目", 20, 12, "", false},
+    {"數量", 10, 9, "0.00", true}, {"單位", 4, 6, "", false},       {"單價", 10, 9, "0.000", true},
+    {"金額", 10, 9, "0", true},
 };
 constexpr int kColCode = 1, kColContent = 2, kColQuantity = 4, kColUnit = 5, kColPrice = 6, kColAmount = 7;
 
@@ -250,55 +246,27 @@ void QuotationForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
 
 void QuotationForm::buildGrid(QWidget* parent)
 {
-    auto* h = new QHBoxLayout(parent);
-    m_grid = new SpreadGrid(parent);
-    m_grid->setObjectName(QStringLiteral("fml明細"));
-    m_grid->setMaxCol(7);
-    m_grid->setMaxRow(SpreadGrid::kMaxRows);
-    int col = 1;
-    for (const LineColumn& c : kColumns) {
-        const QString format = QString::fromUtf8(c.format);
-        m_grid->defineCol(col++, QString::fromUtf8(c.heading), c.width, format,
-                          format.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-    }
-    FmlSetRowHeight(400, m_grid);
-    h->addWidget(m_grid, 1);
-    auto* buttons = new QVBoxLayout;
-    m_deleteLine = new QPushButton(QStringLiteral("明細刪除"), parent);
-    m_deleteLine->setObjectName(QStringLiteral("cmd刪除"));
-    m_lookupLine = new QPushButton(QStringLiteral("輔助(F9)"), parent);
-    m_lookupLine->setObjectName(QStringLiteral("cmd輔助"));
-    for (QPushButton* b : {m_deleteLine, m_lookupLine}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setEnabled(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    h->addLayout(buttons);
-
-    connect(m_grid, &SpreadGrid::keyPress, this, [this](int& k) { gridKeyPress(k); });
-    connect(m_grid, &SpreadGrid::keyDown, this, [this](int& k, int shift) { gridKeyDown(k, shift); });
-    connect(m_grid, &SpreadGrid::startEdit, this, [this](QString& t, bool& c) { gridStartEdit(t, c); });
-    connect(m_grid, &SpreadGrid::endEdit, this, [this](QString& t, bool& c) { gridEndEdit(t, c); });
-    connect(m_grid, &SpreadGrid::activeCellChanged, this, [this] { enterGridCell(); });
-    connect(m_grid, &SpreadGrid::dropDownPicked, this, [this](int id) { takeDropDownPick(id); });
-    connect(m_grid, &SpreadGrid::recalculated, this, [this] { RecalcQuotationTotals(); });
-    connect(m_deleteLine, &QPushButton::clicked, this, [this] { deleteLine(); });
-    connect(m_lookupLine, &QPushButton::clicked, this, [this] {
-        m_grid->setFocus();
-        QuotationLineLookup();
-    });
+    core::LineGridHandlers on;
+    on.keyPress = [this](int& k) { gridKeyPress(k); };
+    on.keyDown = [this](int& k, int shift) { gridKeyDown(k, shift); };
+    on.startEdit = [this](QString& t, bool& c) { gridStartEdit(t, c); };
+    on.endEdit = [this](QString& t, bool& c) { gridEndEdit(t, c); };
+    on.cellEntered = [this] { enterGridCell(); };
+    on.dropDownPicked = [this](int id) { takeDropDownPick(id); };
+    on.recalculated = [this] { RecalcQuotationTotals(); };
+    on.deleteLine = [this] { deleteLine(); };
+    on.lookup = [this] { QuotationLineLookup(); };
+    const core::LineGrid g =
+        core::buildLineGrid(parent, kColumns, SpreadGrid::kMaxRows, 400, QStringLiteral("cmd"), on);
+    m_grid = g.grid;
+    m_deleteLine = g.deleteLine;
+    m_lookupLine = g.lookupLine;
 }
 
 void QuotationForm::activated(bool first)
 {
-    if (first) {
-        // The phrases of the unit list, once per opening.
-        readReporting(QStringLiteral("取得所有片語資料錯誤"), [this](Connection& c) {
-            m_phrases = c.select(QStringLiteral("SELECT * FROM 片語資料 ORDER BY 代號"));
-        });
-    }
+    if (first)
+        readPhrases(m_phrases); // the phrases of the unit list, once per opening
     DataEntryForm::activated(first);
 }
 
@@ -436,8 +404,7 @@ void QuotationForm::readDetails(Connection& c, const QString& code)
         for (int col : {kColQuantity, kColPrice, kColAmount})
             if (!m_grid->text(r, col).isEmpty())
                 m_grid->setText(r, col, shortest(m_grid->number(r, col)));
-    FmlCountRow(m_lineCount, m_grid);
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    core::countLines(m_lineCount, m_grid, m_deleteLine);
 }
 
 QVariantList QuotationForm::readSnapshot(Connection& c, const QString& code)
@@ -789,7 +756,7 @@ void QuotationForm::gridEndEdit(QString& text, bool& cancel)
     const int row = m_grid->row();
     const int col = m_grid->col();
     const QString heading = m_grid->colHeading(col);
-    const int limit = col >= 1 && col <= 7 ? kColumns[col - 1].bytes : 0;
+    const int limit = core::lineColumnBytes(kColumns, col);
     auto lineAmount = [&] {
         m_grid->setNumber(row, kColAmount, (m_grid->number(row, kColQuantity) * m_grid->number(row, kColPrice)).rounded(0));
     };
@@ -832,8 +799,7 @@ void QuotationForm::fillLineFromLookup()
 
 void QuotationForm::countLine()
 {
-    FmlCountRow(m_lineCount, m_grid);
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    core::countLines(m_lineCount, m_grid, m_deleteLine);
 }
 
 void QuotationForm::QuotationLineLookup()

@@ -298,6 +298,9 @@ protected:
     // Runs a read on a connection of its own with the hourglass; a database failure is shown with
     // its description under errorTitle ("-": not shown). Returns whether the read ran through.
     static bool readReporting(const QString& errorTitle, const std::function<void(platform::Connection&)>& read);
+    // The phrases of 片語資料 in code order (the unit lists of the detail grids), read as above under
+    // "取得所有片語資料錯誤"; on a failure `into` keeps what it held.
+    static void readPhrases(platform::Rows& into);
     void recordPrevious();          // PreviousMode and PreviousControl
     bool busy() const { return m_busy > 0 || m_openingPending; }
 

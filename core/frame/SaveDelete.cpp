@@ -379,4 +379,10 @@ bool DataEntryForm::readReporting(const QString& errorTitle, const std::function
     return false;
 }
 
+void DataEntryForm::readPhrases(Rows& into)
+{
+    readReporting(QStringLiteral("取得所有片語資料錯誤"),
+                  [&into](Connection& c) { into = c.select(QStringLiteral("SELECT * FROM 片語資料 ORDER BY 代號")); });
+}
+
 } // namespace core

@@ -1,0 +1,81 @@
+#include "core/frame/LineGrid.h"
+
+#include "core/Fml.h"
+#include "platform/SpreadGrid.h"
+
+#include <QHBoxLayout>
+#include <QObject>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::SpreadGrid;
+
+namespace core {
+
+LineGrid buildLineGrid(QWidget* parent, std::span<const LineColumn> columns, int maxRows, int rowHeight,
+                       const QString& buttonPrefix, const LineGridHandlers& handlers)
+{
+    LineGrid g;
+    auto* h = new QHBoxLayout(parent);
+    g.grid = new SpreadGrid(parent);
+    g.grid->setObjectName(QStringLiteral("fml明細"));
+    g.grid->setMaxCol(int(columns.size()));
+    g.grid->setMaxRow(maxRows);
+    int col = 1;
+    for (const LineColumn& c : columns)
+        g.grid->defineCol(col++, QString::fromUtf8(c.heading), c.width, QString::fromUtf8(c.format),
+                          (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    FmlSetRowHeight(rowHeight, g.grid);
+    h->addWidget(g.grid, 1);
+    auto* buttons = new QVBoxLayout;
+    g.deleteLine = new QPushButton(QStringLiteral("明細刪除"), parent);
+    g.deleteLine->setObjectName(buttonPrefix + QStringLiteral("刪除"));
+    g.lookupLine = new QPushButton(QStringLiteral("輔助(F9)"), parent);
+    g.lookupLine->setObjectName(buttonPrefix + QStringLiteral("輔助"));
+    for (QPushButton* b : {g.deleteLine, g.lookupLine}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    h->addLayout(buttons);
+
+    SpreadGrid* grid = g.grid;
+    const auto& on = handlers;
+    if (on.keyPress)
+        QObject::connect(grid, &SpreadGrid::keyPress, parent, on.keyPress);
+    if (on.keyDown)
+        QObject::connect(grid, &SpreadGrid::keyDown, parent, on.keyDown);
+    if (on.startEdit)
+        QObject::connect(grid, &SpreadGrid::startEdit, parent, on.startEdit);
+    if (on.endEdit)
+        QObject::connect(grid, &SpreadGrid::endEdit, parent, on.endEdit);
+    if (on.cellEntered)
+        QObject::connect(grid, &SpreadGrid::activeCellChanged, parent, [f = on.cellEntered] { f(); });
+    if (on.dropDownPicked)
+        QObject::connect(grid, &SpreadGrid::dropDownPicked, parent, on.dropDownPicked);
+    if (on.recalculated)
+        QObject::connect(grid, &SpreadGrid::recalculated, parent, [f = on.recalculated] { f(); });
+    if (on.deleteLine)
+        QObject::connect(g.deleteLine, &QPushButton::clicked, parent, [f = on.deleteLine] { f(); });
+    if (on.lookup)
+        QObject::connect(g.lookupLine, &QPushButton::clicked, parent, [grid, f = on.lookup] {
+            grid->setFocus();
+            f();
+        });
+    return g;
+}
+
+int lineColumnBytes(std::span<const LineColumn> columns, int col)
+{
+    return col >= 1 && col <= int(columns.size()) ? columns[col - 1].bytes : 0;
+}
+
+void countLines(int& lineCount, SpreadGrid* grid, QPushButton* deleteLine)
+{
+    FmlCountRow(lineCount, grid);
+    FmlEnableIfInRows(lineCount, grid, deleteLine);
+}
+
+} // namespace core

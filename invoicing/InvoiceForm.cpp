@@ -604,12 +604,8 @@ void InvoiceForm::cellMoved()
 
 void InvoiceForm::deleteLine()
 {
-    if (!m_editable || m_grid->row() > m_lineCount)
-        return;
-    FmlDeleteRow(m_grid, 0);
-    --m_lineCount;
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
-    m_grid->setFocus();
+    if (m_editable && core::deleteActiveLine(m_lineCount, m_grid, m_deleteLine))
+        m_grid->setFocus();
 }
 
 bool InvoiceForm::linesComplete() const

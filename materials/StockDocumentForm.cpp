@@ -1,6 +1,7 @@
 #include "materials/StockDocumentForm.h"
 
 #include "core/Fml.h"
+#include "core/frame/LineGrid.h"
 #include "core/General.h"
 #include "core/Numbering.h"
 #include "core/SharedState.h"
@@ -174,9 +175,7 @@ void StockDocumentForm::activated(bool first)
 void StockDocumentForm::loadPhrases()
 {
     m_phrasesLoaded = true;
-    readReporting(QStringLiteral("取得所有片語資料錯誤"), [this](Connection& c) {
-        m_phrases = c.select(QStringLiteral("SELECT * FROM [片語資料] ORDER BY [代號]"));
-    });
+    readPhrases(m_phrases);
 }
 
 void StockDocumentForm::afterFieldsCleared()
@@ -359,8 +358,7 @@ void StockDocumentForm::putMaterial(int row)
 
 void StockDocumentForm::countLine()
 {
-    FmlCountRow(m_lineCount, m_grid);
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    core::countLines(m_lineCount, m_grid, m_deleteLine);
 }
 
 bool StockDocumentForm::pickMaterial()
@@ -414,29 +412,21 @@ void StockDocumentForm::gridCellChanged()
     if (head == kCode) {
         FmlEnableIfPrevRowFilled(m_lookup, m_grid);
     } else if (head == kUnit) {
-        m_unitList = FmlFillDropDown(QString(), QStringLiteral("C-單位"), m_grid, m_unitList, m_phrases);
-        FmlShowDropDown(m_unitList, m_grid);
+        m_unitList = core::showUnitList(m_grid, m_unitList, m_phrases);
     }
     FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
 }
 
 void StockDocumentForm::unitPicked(int id)
 {
-    GridDropDown* list = m_grid->dropDown(id);
-    if (!list || list->selectedIndex() < 0)
-        return;
-    m_grid->setActiveText(list->itemText(list->selectedIndex()));
-    countLine();
+    if (core::takeDropDownPick(m_grid, id))
+        countLine();
 }
 
 void StockDocumentForm::deleteLine()
 {
-    if (m_grid->row() > m_lineCount)
-        return;
-    FmlDeleteRow(m_grid, 0);
-    m_lineCount = std::max(0, m_lineCount - 1);
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
-    m_grid->setFocus();
+    if (core::deleteActiveLine(m_lineCount, m_grid, m_deleteLine))
+        m_grid->setFocus();
 }
 
 // ---- search and print ----

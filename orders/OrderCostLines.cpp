@@ -8,6 +8,7 @@
 #include "orders/OrderCostForm.h"
 
 #include "core/Fml.h"
+#include "core/frame/LineGrid.h"
 #include "core/General.h"
 #include "core/SharedState.h"
 #include "lookups/Fetch.h"
@@ -171,8 +172,7 @@ void OrderCostForm::lineLookup(int& key)
     }
     if (!placed)
         return;
-    FmlCountRow(m_lineCount, m_grid);
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    core::countLines(m_lineCount, m_grid, m_deleteLine);
     m_grid->moveRight();
 }
 
@@ -244,8 +244,7 @@ void OrderCostForm::lineAmount(int row)
 void OrderCostForm::afterLineChange(int row)
 {
     m_grid->setFocus();
-    FmlCountRow(m_lineCount, m_grid);
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    core::countLines(m_lineCount, m_grid, m_deleteLine);
     if (m_grid->text(row, 8).trimmed().isEmpty())
         m_grid->setText(row, 8, m_payDate->text());
 }
@@ -264,8 +263,7 @@ void OrderCostForm::enterCell()
         if (heading == kItem || heading == kVendor) {
             FmlEnableIfPrevRowFilled(m_lineLookup, m_grid);
         } else if (heading == kUnit) {
-            m_dropDownId = FmlFillDropDown(QString(), QStringLiteral("C-單位"), m_grid, m_dropDownId, m_phrases);
-            FmlShowDropDown(m_dropDownId, m_grid);
+            m_dropDownId = core::showUnitList(m_grid, m_dropDownId, m_phrases);
         }
     }
     FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
@@ -273,21 +271,14 @@ void OrderCostForm::enterCell()
 
 void OrderCostForm::takePick(int id)
 {
-    GridDropDown* list = m_grid->dropDown(id);
-    if (!list || list->selectedIndex() == -1)
-        return;
-    m_grid->setActiveText(list->itemText(list->selectedIndex()));
-    FmlCountRow(m_lineCount, m_grid);
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    if (core::takeDropDownPick(m_grid, id))
+        core::countLines(m_lineCount, m_grid, m_deleteLine);
 }
 
 void OrderCostForm::deleteLine()
 {
-    if (m_grid->row() > m_lineCount || m_lineCount == 0)
+    if (!core::deleteActiveLine(m_lineCount, m_grid, m_deleteLine))
         return;
-    FmlDeleteRow(m_grid, 0);
-    --m_lineCount;
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
     RecalcOrderCost();
     m_grid->setFocus();
 }

@@ -249,9 +249,7 @@ bool OrderForm::hasReceivedMoney() const
 void OrderForm::loadPhrases()
 {
     m_phrasesLoaded = true;
-    readReporting(QStringLiteral("取得所有片語資料錯誤"), [this](Connection& c) {
-        m_phrases = c.select(QStringLiteral("SELECT * FROM 片語資料 ORDER BY 代號"));
-    });
+    readPhrases(m_phrases);
 }
 
 void OrderForm::activated(bool first)

@@ -6,6 +6,7 @@
 #include "orders/OrderForm.h"
 
 #include "core/Fml.h"
+#include "core/frame/LineGrid.h"
 #include "core/General.h"
 #include "core/SharedState.h"
 #include "lookups/Fetch.h"
@@ -187,8 +188,7 @@ void OrderForm::lineAmount(int row)
 // A value placed in a row below the lines makes it a line; the delete button follows the row.
 void OrderForm::afterLineChange()
 {
-    FmlCountRow(m_lineCount, m_grid);
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    core::countLines(m_lineCount, m_grid, m_deleteLine);
     recalcTotals();
 }
 
@@ -206,8 +206,7 @@ void OrderForm::enterCell()
         if (heading == kItem || heading == kName) {
             FmlEnableIfPrevRowFilled(m_lineLookup, m_grid);
         } else if (heading == kUnit) {
-            m_dropDownId = FmlFillDropDown(QString(), QStringLiteral("C-單位"), m_grid, m_dropDownId, m_phrases);
-            FmlShowDropDown(m_dropDownId, m_grid);
+            m_dropDownId = core::showUnitList(m_grid, m_dropDownId, m_phrases);
         }
     }
     FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
@@ -215,10 +214,8 @@ void OrderForm::enterCell()
 
 void OrderForm::takePick(int id)
 {
-    GridDropDown* list = m_grid->dropDown(id);
-    if (!list || list->selectedIndex() == -1)
+    if (!core::takeDropDownPick(m_grid, id))
         return;
-    m_grid->setActiveText(list->itemText(list->selectedIndex()));
     afterLineChange();
 }
 
@@ -235,11 +232,8 @@ void OrderForm::copyPreviousLine(int row, int col)
 
 void OrderForm::deleteLine()
 {
-    if (m_grid->row() > m_lineCount || m_lineCount == 0)
+    if (!core::deleteActiveLine(m_lineCount, m_grid, m_deleteLine))
         return;
-    FmlDeleteRow(m_grid, 0);
-    --m_lineCount;
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
     recalcTotals();
     m_grid->setFocus();
 }

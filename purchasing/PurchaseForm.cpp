@@ -875,8 +875,7 @@ void PurchaseForm::enterGridCell()
         if (heading == u"物料代號") {
             FmlEnableIfPrevRowFilled(m_lookupLine, m_grid);
         } else if (heading == u"單位") {
-            m_dropDownId = FmlFillDropDown(QString(), QStringLiteral("C-單位"), m_grid, m_dropDownId, m_phrases);
-            FmlShowDropDown(m_dropDownId, m_grid);
+            m_dropDownId = core::showUnitList(m_grid, m_dropDownId, m_phrases);
         }
     }
     FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
@@ -884,21 +883,14 @@ void PurchaseForm::enterGridCell()
 
 void PurchaseForm::takeDropDownPick(int id)
 {
-    GridDropDown* list = m_grid->dropDown(id);
-    if (!list || list->selectedIndex() == -1)
-        return;
-    m_grid->setActiveText(list->itemText(list->selectedIndex()));
-    countLine();
+    if (core::takeDropDownPick(m_grid, id))
+        countLine();
 }
 
 void PurchaseForm::deleteLine()
 {
-    if (m_grid->row() > m_lineCount)
-        return;
-    FmlDeleteRow(m_grid, 0);
-    --m_lineCount;
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
-    m_grid->setFocus();
+    if (core::deleteActiveLine(m_lineCount, m_grid, m_deleteLine))
+        m_grid->setFocus();
 }
 
 void PurchaseForm::RecalcTotals()

@@ -78,4 +78,30 @@ void countLines(int& lineCount, SpreadGrid* grid, QPushButton* deleteLine)
     FmlEnableIfInRows(lineCount, grid, deleteLine);
 }
 
+bool deleteActiveLine(int& lineCount, SpreadGrid* grid, QPushButton* deleteLine)
+{
+    if (grid->row() > lineCount || lineCount == 0)
+        return false;
+    FmlDeleteRow(grid, 0);
+    --lineCount;
+    FmlEnableIfInRows(lineCount, grid, deleteLine);
+    return true;
+}
+
+int showUnitList(SpreadGrid* grid, int dropDownId, const platform::Rows& phrases)
+{
+    const int id = FmlFillDropDown(QString(), QStringLiteral("C-單位"), grid, dropDownId, phrases);
+    FmlShowDropDown(id, grid);
+    return id;
+}
+
+bool takeDropDownPick(SpreadGrid* grid, int id)
+{
+    platform::GridDropDown* list = grid->dropDown(id);
+    if (!list || list->selectedIndex() < 0)
+        return false;
+    grid->setActiveText(list->itemText(list->selectedIndex()));
+    return true;
+}
+
 } // namespace core

@@ -2,6 +2,8 @@
 // its row height, the side keys 明細刪除 and 輔助(F9), and the wiring of the grid's signals to the
 // form's handlers. Each form keeps its own handlers and its own line count.
 #pragma once
+#include "platform/Database.h"
+
 #include <QString>
 #include <functional>
 #include <span>
@@ -54,5 +56,16 @@ int lineColumnBytes(std::span<const LineColumn> columns, int col);
 
 // Counts the lines in use after an edit and enables the delete key on a line in use.
 void countLines(int& lineCount, platform::SpreadGrid* grid, QPushButton* deleteLine);
+
+// Deletes the active line when it is a line in use and updates the count and the delete key;
+// false when the active row holds no line.
+bool deleteActiveLine(int& lineCount, platform::SpreadGrid* grid, QPushButton* deleteLine);
+
+// Fills the unit drop-down of the active cell from the phrases of category "C-單位" and shows it;
+// returns the drop-down's id.
+int showUnitList(platform::SpreadGrid* grid, int dropDownId, const platform::Rows& phrases);
+
+// Writes the item picked in drop-down `id` into the active cell; false when nothing is picked.
+bool takeDropDownPick(platform::SpreadGrid* grid, int id);
 
 } // namespace core

@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <tuple>
 
 using namespace platform;
 using core::EntryField;
@@ -229,19 +228,8 @@ void InvoiceForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
 
     buildGrid(panel, layout);
 
-    auto* totals = new QHBoxLayout;
-    totals->addStretch(1);
-    for (auto [name, text, label] : {std::tuple{"lbl合計", "合  計:", &m_sum}, std::tuple{"lbl稅額", "稅  額:", &m_tax},
-                                     std::tuple{"lbl總計", "總  計:", &m_total}}) {
-        totals->addWidget(caption(QString::fromUtf8(text)));
-        *label = new QLabel(panel);
-        (*label)->setObjectName(QString::fromUtf8(name));
-        (*label)->setMinimumWidth(90);
-        (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        (*label)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        totals->addWidget(*label);
-    }
-    layout->addLayout(totals);
+    layout->addLayout(core::buildTotalsRow(panel, {QStringLiteral("合  計:"), QStringLiteral("稅  額:"), QStringLiteral("總  計:")},
+                                           m_sum, m_tax, m_total));
 }
 
 void InvoiceForm::buildGrid(QWidget* parent, QVBoxLayout* layout)
@@ -427,13 +415,7 @@ void InvoiceForm::readDetails(Connection& c, const QString& code)
     const Rows lines = c.select(QStringLiteral("SELECT 品名代號, 發票品名, 數量, 單價, 金額 FROM 發票明細 "
                                                "WHERE 發票號碼 = ? ORDER BY 序 LIMIT 4"),
                                 {code});
-    m_lineCount = lines.recordCount();
-    if (m_lineCount > 0)
-        FmlPutData(m_grid, lines);
-    for (int r = 1; r <= m_lineCount; ++r)
-        for (int col : {kColQuantity, kColPrice, kColAmount})
-            if (!m_grid->text(r, col).isEmpty())
-                m_grid->setText(r, col, shortest(m_grid->number(r, col)));
+    core::putLines(m_lineCount, m_grid, lines, {kColQuantity, kColPrice, kColAmount});
     FmlCountRow(m_lineCount, m_grid);
 }
 

@@ -19,7 +19,6 @@
 #include "purchasing/PurchaseOrderReport.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +27,6 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <tuple>
 
 using namespace platform;
 using core::EntryField;
@@ -211,19 +209,8 @@ void PurchaseForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     buildGrid(lines);
     layout->addWidget(lines, 1);
 
-    auto* totals = new QHBoxLayout;
-    totals->addStretch(1);
-    for (auto [name, text, label] : {std::tuple{"lbl合計", "合計:", &m_sum}, std::tuple{"lbl稅額", "稅額:", &m_tax},
-                                     std::tuple{"lbl總計", "總計:", &m_total}}) {
-        totals->addWidget(caption(QString::fromUtf8(text)));
-        *label = new QLabel(panel);
-        (*label)->setObjectName(QString::fromUtf8(name));
-        (*label)->setMinimumWidth(90);
-        (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        (*label)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        totals->addWidget(*label);
-    }
-    layout->addLayout(totals);
+    layout->addLayout(core::buildTotalsRow(panel, {QStringLiteral("合計:"), QStringLiteral("稅額:"), QStringLiteral("總計:")},
+                                           m_sum, m_tax, m_total));
 }
 
 void PurchaseForm::buildGrid(QWidget* parent)
@@ -370,14 +357,7 @@ void PurchaseForm::readDetails(Connection& c, const QString& code)
     const Rows lines = c.select(QStringLiteral("SELECT 物料代號, 物料名稱, 數量, 單位, 單價, 小計, 備註 FROM 採購明細 "
                                                "WHERE 採購單號 = ? ORDER BY 序"),
                                 {code});
-    m_lineCount = lines.recordCount(); // before the grid recalculates its totals
-    if (m_lineCount > 0)
-        FmlPutData(m_grid, lines);
-    // Numbers in their shortest form (12.5, not 12.50).
-    for (int r = 1; r <= m_lineCount; ++r)
-        for (int col : {kColQuantity, kColPrice, kColAmount})
-            if (!m_grid->text(r, col).isEmpty())
-                m_grid->setText(r, col, shortest(m_grid->number(r, col)));
+    core::putLines(m_lineCount, m_grid, lines, {kColQuantity, kColPrice, kColAmount});
     core::countLines(m_lineCount, m_grid, m_deleteLine);
     // The stored totals stay on show until a line changes.
     const Rows totals = c.select(QStringLiteral("SELECT 合計, 稅額, 總計 FROM 採購資料 WHERE 採購單號 = ?"), {code});

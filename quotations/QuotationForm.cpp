@@ -31,7 +31,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <tuple>
 
 using namespace platform;
 using core::EntryField;
@@ -229,19 +228,8 @@ void QuotationForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     m_tabs->addTab(remarkTab, QStringLiteral("備註"));
     layout->addWidget(m_tabs, 1);
 
-    auto* totals = new QHBoxLayout;
-    totals->addStretch(1);
-    for (auto [name, text, label] : {std::tuple{"lbl合計", "合計:", &m_sum}, std::tuple{"lbl稅額", "稅額:", &m_tax},
-                                     std::tuple{"lbl總計", "總計:", &m_total}}) {
-        totals->addWidget(caption(QString::fromUtf8(text)));
-        *label = new QLabel(panel);
-        (*label)->setObjectName(QString::fromUtf8(name));
-        (*label)->setMinimumWidth(90);
-        (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        (*label)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        totals->addWidget(*label);
-    }
-    layout->addLayout(totals);
+    layout->addLayout(core::buildTotalsRow(panel, {QStringLiteral("合計:"), QStringLiteral("稅額:"), QStringLiteral("總計:")},
+                                           m_sum, m_tax, m_total));
 }
 
 void QuotationForm::buildGrid(QWidget* parent)
@@ -396,14 +384,7 @@ void QuotationForm::readDetails(Connection& c, const QString& code)
     const Rows lines = c.select(QStringLiteral("SELECT 代號, 內容, 規格, 數量, 單位, 單價, 金額 FROM 報價明細 "
                                                "WHERE 報價單號 = ? ORDER BY 序"),
                                 {code});
-    m_lineCount = lines.recordCount(); // before the grid recalculates its totals
-    if (m_lineCount > 0)
-        FmlPutData(m_grid, lines);
-    // Numbers in their shortest form (12.5, not 12.50).
-    for (int r = 1; r <= m_lineCount; ++r)
-        for (int col : {kColQuantity, kColPrice, kColAmount})
-            if (!m_grid->text(r, col).isEmpty())
-                m_grid->setText(r, col, shortest(m_grid->number(r, col)));
+    core::putLines(m_lineCount, m_grid, lines, {kColQuantity, kColPrice, kColAmount});
     core::countLines(m_lineCount, m_grid, m_deleteLine);
 }
 

@@ -3,7 +3,9 @@
 #include "core/Fml.h"
 #include "platform/SpreadGrid.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QObject>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,6 +67,36 @@ LineGrid buildLineGrid(QWidget* parent, std::span<const LineColumn> columns, int
             f();
         });
     return g;
+}
+
+QHBoxLayout* buildTotalsRow(QWidget* panel, const QStringList& captions, QLabel*& sum, QLabel*& tax, QLabel*& total)
+{
+    auto* totals = new QHBoxLayout;
+    totals->addStretch(1);
+    const char* names[] = {"lbl合計", "lbl稅額", "lbl總計"};
+    QLabel** labels[] = {&sum, &tax, &total};
+    for (int i = 0; i < 3; ++i) {
+        totals->addWidget(new QLabel(captions.value(i), panel));
+        QLabel* label = new QLabel(panel);
+        label->setObjectName(QString::fromUtf8(names[i]));
+        label->setMinimumWidth(90);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        totals->addWidget(label);
+        *labels[i] = label;
+    }
+    return totals;
+}
+
+void putLines(int& lineCount, SpreadGrid* grid, const platform::Rows& lines, std::initializer_list<int> numberColumns)
+{
+    lineCount = lines.recordCount();
+    if (lineCount > 0)
+        FmlPutData(grid, lines);
+    for (int r = 1; r <= lineCount; ++r)
+        for (int col : numberColumns)
+            if (!grid->text(r, col).isEmpty())
+                grid->setText(r, col, grid->number(r, col).normalized().toString());
 }
 
 int lineColumnBytes(std::span<const LineColumn> columns, int col)

@@ -5,9 +5,13 @@
 #include "platform/Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <span>
 
+class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -50,6 +54,15 @@ struct LineGrid {
 // buttonPrefix + "刪除" / "輔助" and start disabled; rowHeight is in twips.
 LineGrid buildLineGrid(QWidget* parent, std::span<const LineColumn> columns, int maxRows, int rowHeight,
                        const QString& buttonPrefix, const LineGridHandlers& handlers);
+
+// The row of totals under the grid: three captions, each beside a sunken right-aligned label named
+// lbl合計, lbl稅額 and lbl總計 (sum, tax, total), after a stretch.
+QHBoxLayout* buildTotalsRow(QWidget* panel, const QStringList& captions, QLabel*& sum, QLabel*& tax, QLabel*& total);
+
+// Puts the stored lines in the grid (the count is set first: the grid's recalculation reads it) and
+// shows the numbers of numberColumns in their shortest form (12.5, not 12.50).
+void putLines(int& lineCount, platform::SpreadGrid* grid, const platform::Rows& lines,
+              std::initializer_list<int> numberColumns);
 
 // The byte limit of a grid column (1-based), 0 outside the table.
 int lineColumnBytes(std::span<const LineColumn> columns, int col);

@@ -155,10 +155,8 @@ void OrderForm::endCellEdit(QString& text, bool&)
     const QString heading = m_grid->colHeading(col);
     m_grid->discardEditCommit();
     const int limit = limitOf(heading);
-    if (limit > 0 && big5Length(text) > limit) {
-        m_grid->setText(row, col, LeftBytes(text, limit));
-        msgBox(QStringLiteral("最多只可輸入%1個字!").arg(limit), MsgButtons::Ok, MsgIcon::Exclamation,
-               QStringLiteral("訊息"));
+    if (core::cutToLimit(m_grid, row, col, text, limit)) {
+        // the cell holds the text cut to its limit
     } else if (heading == kQuantity || heading == kPrice || heading == kAmount) {
         const int places = heading == kQuantity ? 2 : (heading == kPrice ? 4 : 0);
         m_grid->setText(row, col, Val(text).rounded(places).normalized().toString());

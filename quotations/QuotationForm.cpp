@@ -741,9 +741,8 @@ void QuotationForm::gridEndEdit(QString& text, bool& cancel)
     auto lineAmount = [&] {
         m_grid->setNumber(row, kColAmount, (m_grid->number(row, kColQuantity) * m_grid->number(row, kColPrice)).rounded(0));
     };
-    if (limit > 0 && big5Length(text) > limit) {
-        m_grid->setText(row, col, LeftBytes(text, limit));
-        msgBox(QStringLiteral("最多只可輸入%1個字!").arg(limit), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("訊息"));
+    if (core::cutToLimit(m_grid, row, col, text, limit)) {
+        // the cell holds the text cut to its limit
     } else if (heading == u"內容" || heading == u"項目" || heading == u"單位") {
         m_grid->setText(row, col, text);
     } else if (heading == u"數量" || heading == u"單價") {

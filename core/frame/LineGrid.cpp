@@ -1,6 +1,8 @@
 #include "core/frame/LineGrid.h"
 
 #include "core/Fml.h"
+#include "platform/Big5.h"
+#include "platform/Dialogs.h"
 #include "platform/SpreadGrid.h"
 
 #include <QFrame>
@@ -97,6 +99,16 @@ void putLines(int& lineCount, SpreadGrid* grid, const platform::Rows& lines, std
         for (int col : numberColumns)
             if (!grid->text(r, col).isEmpty())
                 grid->setText(r, col, grid->number(r, col).normalized().toString());
+}
+
+bool cutToLimit(SpreadGrid* grid, int row, int col, const QString& text, int limit)
+{
+    if (limit <= 0 || platform::big5Length(text) <= limit)
+        return false;
+    grid->setText(row, col, platform::LeftBytes(text, limit));
+    platform::msgBox(QStringLiteral("最多只可輸入%1個字!").arg(limit), platform::MsgButtons::Ok,
+                     platform::MsgIcon::Exclamation, QStringLiteral("訊息"));
+    return true;
 }
 
 int lineColumnBytes(std::span<const LineColumn> columns, int col)

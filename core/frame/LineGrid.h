@@ -64,6 +64,10 @@ QHBoxLayout* buildTotalsRow(QWidget* panel, const QStringList& captions, QLabel*
 void putLines(int& lineCount, platform::SpreadGrid* grid, const platform::Rows& lines,
               std::initializer_list<int> numberColumns);
 
+// When text is longer than limit bytes (limit > 0), writes its first limit bytes into the cell,
+// says "最多只可輸入N個字!" and returns true.
+bool cutToLimit(platform::SpreadGrid* grid, int row, int col, const QString& text, int limit);
+
 // The byte limit of a grid column (1-based), 0 outside the table.
 int lineColumnBytes(std::span<const LineColumn> columns, int col);
 

@@ -1,6 +1,7 @@
 #include "orders/DeliveryRemarks.h"
 
 #include "core/General.h"
+#include "core/SingleRow.h"
 #include "core/ShellArt.h"
 #include "core/ShellWidgets.h"
 #include "platform/Database.h"
@@ -83,21 +84,7 @@ void DeliveryRemarksForm::LoadDeliveryRemark()
 
 void DeliveryRemarksForm::SaveDeliveryRemark()
 {
-    QString failure;
-    {
-        WaitCursor wait;
-        try {
-            Connection c;
-            Transaction t(c);
-            c.execute(QStringLiteral("DELETE FROM 送貨附註說明"));
-            const QString text = m_text->text().trimmed();
-            c.execute(QStringLiteral("INSERT INTO 送貨附註說明 (說明) VALUES (?)"),
-                      {text.isNull() ? QStringLiteral("") : text});
-            t.commit();
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
-    }
+    const QString failure = ReplaceSingleRowText(QStringLiteral("送貨附註說明"), QStringLiteral("說明"), m_text->text());
     if (!failure.isNull()) {
         msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("儲存錯誤"));
         return;

@@ -1,6 +1,7 @@
 #include "quotations/DefaultRemarkForm.h"
 
 #include "core/General.h"
+#include "core/SingleRow.h"
 #include "core/ShellArt.h"
 #include "core/ShellWidgets.h"
 #include "platform/Database.h"
@@ -93,21 +94,8 @@ void DefaultRemarkForm::ShowDefaultRemark()
 
 void DefaultRemarkForm::SaveDefaultRemark()
 {
-    QString failure;
-    {
-        WaitCursor wait;
-        try {
-            Connection c;
-            Transaction t(c);
-            c.execute(QStringLiteral("DELETE FROM 備註預設值"));
-            const QString remark = m_remark->toPlainText().trimmed();
-            c.execute(QStringLiteral("INSERT INTO 備註預設值 (備註) VALUES (?)"),
-                      {remark.isNull() ? QStringLiteral("") : remark});
-            t.commit();
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
-    }
+    const QString failure
+        = ReplaceSingleRowText(QStringLiteral("備註預設值"), QStringLiteral("備註"), m_remark->toPlainText());
     if (!failure.isNull()) {
         msgBox(failure, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("儲存錯誤"));
         return;

@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/Formats.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,11 +44,6 @@ const FieldDef kFields[] = {
 // The order in which the save sets the columns.
 const char* const kSaveOrder[] = {"公司名稱", "請款名稱", "公司地址", "傳真", "電話",
                                   "統一編號", "稅籍編號", "啟用日期", "系統設定"};
-
-QString nonNull(const QString& s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
 
 } // namespace
 

@@ -56,24 +56,6 @@ const core::LineColumn kColumns[] = {
 };
 constexpr int kColCode = 1, kColName = 2, kColQuantity = 3, kColPrice = 4, kColAmount = 5;
 
-QString shortest(const Decimal& d)
-{
-    return d.normalized().toString();
-}
-
-QVariant stored(const Decimal& d)
-{
-    const Decimal n = d.normalized();
-    if (n.scale() == 0)
-        return QVariant::fromValue<qlonglong>(n.toLongLong());
-    return n.toString();
-}
-
-QString nonNull(const QString& s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
 QString nowTime()
 {
     return platform::now().time().toString(QStringLiteral("HH:mm"));
@@ -671,9 +653,9 @@ void InvoiceForm::writeRecord(Connection& c, bool update)
     std::vector<std::pair<QString, QVariant>> columns;
     fieldColumns(columns, update);
     std::erase_if(columns, [](const auto& col) { return col.first == kCustomerName; });
-    columns.emplace_back(QStringLiteral("合計"), stored(Val(m_sum->text())));
-    columns.emplace_back(QStringLiteral("稅額"), stored(Val(m_tax->text())));
-    columns.emplace_back(QStringLiteral("總計"), stored(Val(m_total->text())));
+    columns.emplace_back(QStringLiteral("合計"), storedNumber(Val(m_sum->text())));
+    columns.emplace_back(QStringLiteral("稅額"), storedNumber(Val(m_tax->text())));
+    columns.emplace_back(QStringLiteral("總計"), storedNumber(Val(m_total->text())));
     columns.emplace_back(QStringLiteral("內稅"), m_taxIncluded->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     if (!update)
         columns.emplace_back(QStringLiteral("列印"), QStringLiteral("N"));
@@ -699,8 +681,8 @@ void InvoiceForm::writeRecord(Connection& c, bool update)
         c.execute(QStringLiteral("INSERT INTO 發票明細 (品名代號, 發票品名, 數量, 單價, 金額, 序, 發票號碼) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                   {nonNull(m_grid->text(r, kColCode).trimmed()), nonNull(m_grid->text(r, kColName).trimmed()),
-                   stored(m_grid->number(r, kColQuantity)), stored(m_grid->number(r, kColPrice)),
-                   stored(m_grid->number(r, kColAmount)), r, number});
+                   storedNumber(m_grid->number(r, kColQuantity)), storedNumber(m_grid->number(r, kColPrice)),
+                   storedNumber(m_grid->number(r, kColAmount)), r, number});
     }
     const QString order = textOf(c.scalar(QStringLiteral("SELECT 訂單單號 FROM 發票列印作業 WHERE 發票號碼 = ?"), {number}));
     LinkOrderToInvoice(c, order, number, live, update ? old : QString());

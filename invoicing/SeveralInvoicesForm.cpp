@@ -21,14 +21,6 @@ namespace invoicing {
 
 namespace {
 
-QVariant stored(const Decimal& d)
-{
-    const Decimal n = d.normalized();
-    if (n.scale() == 0)
-        return QVariant::fromValue<qlonglong>(n.toLongLong());
-    return n.toString();
-}
-
 // A refusal the user is told about; nothing of the run is kept.
 struct Refused {
     QString text;
@@ -127,15 +119,15 @@ bool SeveralInvoicesForm::IssueInvoicesFromOrder()
                 amounts.push_back(amount);
                 c.execute(QStringLiteral("INSERT INTO 發票明細 (品名代號, 發票品名, 數量, 單價, 金額, 序, 發票號碼) "
                                          "VALUES (NULL, ?, ?, ?, ?, ?, ?)"),
-                          {lines.text(0, l), stored(Val(lines.text(1, l))), stored(Val(lines.text(2, l))), stored(amount),
+                          {lines.text(0, l), storedNumber(Val(lines.text(1, l))), storedNumber(Val(lines.text(2, l))), storedNumber(amount),
                            l - first + 1, number});
             }
             const InvoiceTotals totals = ComputeInvoiceTotals(amounts, kTaxable, false, rate);
             c.execute(QStringLiteral("INSERT INTO 發票列印作業 (發票號碼, 建檔日期, 建檔時間, 發票月份, 客戶代號, 作廢, 課稅別, "
                                      "合計, 稅額, 總計, 備註1, 備註2, 備註3, 列印, 內稅, 請款年月, 訂單單號) "
                                      "VALUES (?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, NULL, NULL, NULL, 'N', '0', NULL, ?)"),
-                      {number, date, time, period, code, kTaxable, stored(totals.sum), stored(totals.tax),
-                       stored(totals.total), order});
+                      {number, date, time, period, code, kTaxable, storedNumber(totals.sum), storedNumber(totals.tax),
+                       storedNumber(totals.total), order});
             ++written;
             last = number;
         }

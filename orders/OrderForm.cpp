@@ -56,14 +56,6 @@ const QStringList kOwnColumns = {kNo, kDate, kCustomer, QStringLiteral("客戶�
 const QString kLineColumns = QStringLiteral("規格, 品名, 數量, 單位, 單價, 金額, 備註");
 
 // A number as the header stores it: whole numbers as integers, others as their exact text.
-QVariant stored(const Decimal& d)
-{
-    const Decimal n = d.normalized();
-    if (n.scale() == 0)
-        return QVariant::fromValue<qlonglong>(n.toLongLong());
-    return n.toString();
-}
-
 // A number as the form shows it: plain, without grouping or trailing zeros.
 QString plain(const QString& text)
 {
@@ -436,9 +428,9 @@ void OrderForm::writeRecord(Connection& c, bool update)
         {QStringLiteral("聯絡電話"), fieldText(QStringLiteral("聯絡電話")).trimmed()},
         {kAddress, fieldText(kAddress).trimmed()},
         {kRemark, fieldText(kRemark).trimmed()},
-        {kSum, stored(Val(fieldText(kSum)))},
-        {kTax, stored(Val(fieldText(kTax)))},
-        {kTotal, stored(Val(fieldText(kTotal)))},
+        {kSum, storedNumber(Val(fieldText(kSum)))},
+        {kTax, storedNumber(Val(fieldText(kTax)))},
+        {kTotal, storedNumber(Val(fieldText(kTotal)))},
     };
     const QString paid = m_paid->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     const QString invoice = fieldText(kInvoice).trimmed();
@@ -541,8 +533,8 @@ void OrderForm::copyOrder(const QString& number, const QString& date)
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, '0', ?, ?, ?, 0, 0, 0, 0)"),
                   {no, day, BillingMonth(CurrentClosingDay, day), fieldText(kCustomer).trimmed(),
                    fieldText(QStringLiteral("聯絡電話")).trimmed(), fieldText(kAddress).trimmed(),
-                   fieldText(kRemark).trimmed(), stored(Val(fieldText(kSum))), stored(Val(fieldText(kTax))),
-                   stored(Val(fieldText(kTotal)))});
+                   fieldText(kRemark).trimmed(), storedNumber(Val(fieldText(kSum))), storedNumber(Val(fieldText(kTax))),
+                   storedNumber(Val(fieldText(kTotal)))});
         writeLines(c, no);
     });
     if (!done)

@@ -197,4 +197,22 @@ Decimal Val(const QString& text)
     return Decimal::fromText(num);
 }
 
+QString shortest(const Decimal& d)
+{
+    return d.normalized().toString();
+}
+
+QVariant storedNumber(const Decimal& d)
+{
+    const Decimal n = d.normalized();
+    if (n.scale() == 0)
+        return QVariant::fromValue<qlonglong>(n.toLongLong());
+    return n.toString();
+}
+
+QString nonNull(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 } // namespace platform

@@ -31,4 +31,11 @@ QString textOf(const QVariant& value);
 // True when the whole (trimmed) text is one number.
 bool isNumeric(const QString& text);
 
+// A number as the forms show it: plain, without trailing fractional zeros (12.5, not 12.50).
+QString shortest(const Decimal& d);
+// A number as the documents store it: a whole number as an integer, else its exact text.
+QVariant storedNumber(const Decimal& d);
+// The text, or the empty text when it is Null (a column written as text never gets a Null).
+QString nonNull(const QString& s);
+
 } // namespace platform

@@ -59,24 +59,6 @@ const core::LineColumn kColumns[] = {
 constexpr int kColCode = 1, kColName = 2, kColQuantity = 3, kColUnit = 4, kColPrice = 5, kColAmount = 6,
               kColRemark = 7;
 
-QString shortest(const Decimal& d)
-{
-    return d.normalized().toString();
-}
-
-QVariant stored(const Decimal& d)
-{
-    const Decimal n = d.normalized();
-    if (n.scale() == 0)
-        return QVariant::fromValue<qlonglong>(n.toLongLong());
-    return n.toString();
-}
-
-QString nonNull(const QString& s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
 EntryField staffField(const QString& column, const QString& caption, const QString& nameColumn, const QString& button)
 {
     EntryField f = EntryField::party(column, caption, nameColumn, &FetchStaff,
@@ -413,9 +395,9 @@ bool PurchaseForm::validateRecord()
 
 void PurchaseForm::extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool) const
 {
-    columns.emplace_back(QStringLiteral("合計"), stored(Val(m_sum->text())));
-    columns.emplace_back(QStringLiteral("稅額"), stored(Val(m_tax->text())));
-    columns.emplace_back(QStringLiteral("總計"), stored(Val(m_total->text())));
+    columns.emplace_back(QStringLiteral("合計"), storedNumber(Val(m_sum->text())));
+    columns.emplace_back(QStringLiteral("稅額"), storedNumber(Val(m_tax->text())));
+    columns.emplace_back(QStringLiteral("總計"), storedNumber(Val(m_total->text())));
 }
 
 std::vector<std::pair<QString, QVariant>> PurchaseForm::headerColumns(bool update) const
@@ -493,8 +475,8 @@ void PurchaseForm::writeLines(Connection& c, const QString& number)
         c.execute(QStringLiteral("INSERT INTO 採購明細 (物料代號, 物料名稱, 數量, 單位, 單價, 小計, 備註, 序, 採購單號) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {nonNull(m_grid->text(r, kColCode).trimmed()), nonNull(m_grid->text(r, kColName).trimmed()),
-                   stored(m_grid->number(r, kColQuantity)), nonNull(m_grid->text(r, kColUnit).trimmed()),
-                   stored(m_grid->number(r, kColPrice)), stored(m_grid->number(r, kColAmount)),
+                   storedNumber(m_grid->number(r, kColQuantity)), nonNull(m_grid->text(r, kColUnit).trimmed()),
+                   storedNumber(m_grid->number(r, kColPrice)), storedNumber(m_grid->number(r, kColAmount)),
                    nonNull(m_grid->text(r, kColRemark).trimmed()), r, number});
     }
 }
@@ -876,13 +858,7 @@ void PurchaseForm::RecalcTotals()
 {
     if (!m_grid || !m_sum)
         return;
-    Decimal sum;
-    for (int r = 1; r <= m_lineCount; ++r)
-        sum += m_grid->number(r, kColAmount);
-    const Decimal tax = (sum * Decimal::fromDouble(CurrentTaxRate)).dividedBy(Decimal(100)).rounded(0);
-    m_sum->setText(shortest(sum));
-    m_tax->setText(shortest(tax));
-    m_total->setText(shortest(sum + tax));
+    core::showLineTotals(m_grid, m_lineCount, kColAmount, Decimal::fromDouble(CurrentTaxRate), m_sum, m_tax, m_total);
 }
 
 } // namespace purchasing

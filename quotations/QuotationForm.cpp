@@ -63,26 +63,8 @@ const core::LineColumn kColumns[] = {
 constexpr int kColCode = 1, kColContent = 2, kColQuantity = 4, kColUnit = 5, kColPrice = 6, kColAmount = 7;
 
 // The shortest text of a number: no separators, no trailing zeros.
-QString shortest(const Decimal& d)
-{
-    return d.normalized().toString();
-}
-
 // The conversion's refusal of a quotation converted or deleted meanwhile (rolls the transaction back).
 struct Refused {};
-
-QVariant stored(const Decimal& d)
-{
-    const Decimal n = d.normalized();
-    if (n.scale() == 0)
-        return QVariant::fromValue<qlonglong>(n.toLongLong());
-    return n.toString();
-}
-
-QString nonNull(const QString& s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
 
 } // namespace
 
@@ -425,9 +407,9 @@ bool QuotationForm::validateRecord()
 
 void QuotationForm::extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool) const
 {
-    columns.emplace_back(QStringLiteral("合計"), stored(Val(m_sum->text())));
-    columns.emplace_back(QStringLiteral("稅額"), stored(Val(m_tax->text())));
-    columns.emplace_back(QStringLiteral("總計"), stored(Val(m_total->text())));
+    columns.emplace_back(QStringLiteral("合計"), storedNumber(Val(m_sum->text())));
+    columns.emplace_back(QStringLiteral("稅額"), storedNumber(Val(m_tax->text())));
+    columns.emplace_back(QStringLiteral("總計"), storedNumber(Val(m_total->text())));
 }
 
 std::vector<std::pair<QString, QVariant>> QuotationForm::headerColumns(bool update) const
@@ -475,9 +457,9 @@ void QuotationForm::writeLines(Connection& c, const QString& number)
         c.execute(QStringLiteral("INSERT INTO 報價明細 (代號, 內容, 規格, 數量, 單位, 單價, 金額, 序, 報價單號) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {nonNull(m_grid->text(r, 1).trimmed()), nonNull(m_grid->text(r, 2).trimmed()),
-                   nonNull(m_grid->text(r, 3).trimmed()), stored(m_grid->number(r, kColQuantity)),
-                   nonNull(m_grid->text(r, kColUnit).trimmed()), stored(m_grid->number(r, kColPrice)),
-                   stored(m_grid->number(r, kColAmount)), r, number});
+                   nonNull(m_grid->text(r, 3).trimmed()), storedNumber(m_grid->number(r, kColQuantity)),
+                   nonNull(m_grid->text(r, kColUnit).trimmed()), storedNumber(m_grid->number(r, kColPrice)),
+                   storedNumber(m_grid->number(r, kColAmount)), r, number});
     }
 }
 
@@ -842,13 +824,7 @@ void QuotationForm::RecalcQuotationTotals()
 {
     if (!m_grid || !m_sum)
         return;
-    Decimal sum;
-    for (int r = 1; r <= m_lineCount; ++r)
-        sum += m_grid->number(r, kColAmount);
-    const Decimal tax = (sum * Decimal::fromDouble(CurrentTaxRate)).dividedBy(Decimal(100)).rounded(0);
-    m_sum->setText(shortest(sum));
-    m_tax->setText(shortest(tax));
-    m_total->setText(shortest(sum + tax));
+    core::showLineTotals(m_grid, m_lineCount, kColAmount, Decimal::fromDouble(CurrentTaxRate), m_sum, m_tax, m_total);
 }
 
 
@@ -918,8 +894,8 @@ void QuotationForm::ConvertToOrder()
                                  "發票號碼, 備註, 已收款, 合計, 稅額, 總計, 已收金額, 付款日期, 成本合計, 成本稅額, 成本總計, 報價單號) "
                                  "VALUES (?, ?, ?, '', ?, ?, '', '', '', '0', ?, ?, ?, 0, '', 0, 0, 0, ?)"),
                   {number, date, customer, nonNull(fieldText(QStringLiteral("聯絡電話")).trimmed()),
-                   BillingMonth(CurrentClosingDay, date), stored(Val(m_sum->text())), stored(Val(m_tax->text())),
-                   stored(Val(m_total->text())), quotation});
+                   BillingMonth(CurrentClosingDay, date), storedNumber(Val(m_sum->text())), storedNumber(Val(m_tax->text())),
+                   storedNumber(Val(m_total->text())), quotation});
         for (int r = 1; r <= m_lineCount; ++r)
             c.execute(QStringLiteral("INSERT INTO 明細作業 (規格, 品名, 數量, 單位, 單價, 金額, 備註, 訂單單號, 序) "
                                      "VALUES (?, ?, ?, ?, ?, ?, '', ?, ?)"),

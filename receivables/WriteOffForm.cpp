@@ -47,14 +47,6 @@ static ItemChange itemChange(const QString& key, const Decimal& before, const De
     return {key.mid(cut + 1), before, after, key.left(cut), party};
 }
 
-QVariant storedNumber(const Decimal& d)
-{
-    const Decimal n = d.normalized();
-    if (n.scale() == 0)
-        return QVariant::fromValue<qlonglong>(n.toLongLong());
-    return n.toString();
-}
-
 WriteOffForm::WriteOffForm(WriteOffSetup setup) : m_wo(std::move(setup))
 {
     core::DataEntrySetup s = m_wo.frame;

@@ -19,6 +19,7 @@
 // from the grid's hidden copies: the settlement receives, per item, the amount the document had
 // contributed and the amount it will contribute now.
 #pragma once
+#include "platform/Formats.h"
 #include "core/Numbering.h"
 #include "core/frame/DataEntryForm.h"
 #include "platform/Decimal.h"
@@ -176,6 +177,6 @@ private:
 };
 
 // A number as the tables store it: whole numbers as integers, others as their exact text.
-QVariant storedNumber(const platform::Decimal& d);
+using platform::storedNumber;
 
 } // namespace receivables

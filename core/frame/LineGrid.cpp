@@ -3,6 +3,7 @@
 #include "core/Fml.h"
 #include "platform/Big5.h"
 #include "platform/Dialogs.h"
+#include "platform/Formats.h"
 #include "platform/SpreadGrid.h"
 
 #include <QFrame>
@@ -88,6 +89,18 @@ QHBoxLayout* buildTotalsRow(QWidget* panel, const QStringList& captions, QLabel*
         *labels[i] = label;
     }
     return totals;
+}
+
+void showLineTotals(platform::SpreadGrid* grid, int lineCount, int amountColumn, const platform::Decimal& rate,
+                    QLabel* sum, QLabel* tax, QLabel* total)
+{
+    platform::Decimal lines;
+    for (int r = 1; r <= lineCount; ++r)
+        lines += grid->number(r, amountColumn);
+    const platform::Decimal due = (lines * rate).dividedBy(platform::Decimal(100)).rounded(0);
+    sum->setText(platform::shortest(lines));
+    tax->setText(platform::shortest(due));
+    total->setText(platform::shortest(lines + due));
 }
 
 void putLines(int& lineCount, SpreadGrid* grid, const platform::Rows& lines, std::initializer_list<int> numberColumns)

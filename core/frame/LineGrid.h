@@ -3,6 +3,7 @@
 // form's handlers. Each form keeps its own handlers and its own line count.
 #pragma once
 #include "platform/Database.h"
+#include "platform/Decimal.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,11 @@ LineGrid buildLineGrid(QWidget* parent, std::span<const LineColumn> columns, int
 // The row of totals under the grid: three captions, each beside a sunken right-aligned label named
 // lbl合計, lbl稅額 and lbl總計 (sum, tax, total), after a stretch.
 QHBoxLayout* buildTotalsRow(QWidget* panel, const QStringList& captions, QLabel*& sum, QLabel*& tax, QLabel*& total);
+
+// Shows the totals of the first lineCount lines: the sum of the amount column, the tax at rate
+// percent rounded to whole units (halves away from zero) and the total, each in its shortest form.
+void showLineTotals(platform::SpreadGrid* grid, int lineCount, int amountColumn, const platform::Decimal& rate,
+                    QLabel* sum, QLabel* tax, QLabel* total);
 
 // Puts the stored lines in the grid (the count is set first: the grid's recalculation reads it) and
 // shows the numbers of numberColumns in their shortest form (12.5, not 12.50).

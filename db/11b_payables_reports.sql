@@ -60,9 +60,7 @@ FROM ((訂單成本 INNER JOIN 訂單作業 ON 訂單作業.訂單單號 = 訂�
       INNER JOIN (SELECT 成本.訂單單號 AS 訂單單號, 成本.廠商代號 AS 廠商代號,
                          COALESCE(MIN(NULLIF(TRIM(IFNULL(成本.付款日期, '')), '')), 訂單.付款日期) AS 付款日期,
                          IFNULL(dsum(成本.小計), 0) AS 合計,
-                         IFNULL(dsum(CAST((val(成本.小計) * val(廠商.發票稅率)
-                                           + CASE WHEN val(成本.小計) * val(廠商.發票稅率) < 0 THEN -50 ELSE 50 END)
-                                          / 100 AS INTEGER)), 0) AS 稅額
+                         IFNULL(dsum(dpercent(成本.小計, 廠商.發票稅率)), 0) AS 稅額
                   FROM (訂單成本 AS 成本 INNER JOIN 訂單作業 AS 訂單 ON 訂單.訂單單號 = 成本.訂單單號)
                        LEFT JOIN 廠商資料 AS 廠商 ON 廠商.廠商代號 = 成本.廠商代號
                   GROUP BY 成本.訂單單號, 成本.廠商代號) AS 成本單

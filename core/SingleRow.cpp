@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Forms.h"
+#include "platform/Formats.h"
 
 using namespace platform;
 
@@ -14,7 +15,7 @@ QString ReplaceSingleRowText(const QString& table, const QString& column, const 
         c.execute(QStringLiteral("DELETE FROM [%1]").arg(table));
         const QString value = text.trimmed();
         c.execute(QStringLiteral("INSERT INTO [%1] ([%2]) VALUES (?)").arg(table, column),
-                  {value.isNull() ? QStringLiteral("") : value});
+                  {platform::nonNull(value)});
         t.commit();
     } catch (const DbError& e) {
         return e.description();

@@ -2,6 +2,7 @@
 
 #include "exchange/MasterTables.h"
 #include "platform/Big5.h"
+#include "platform/Formats.h"
 
 namespace exchange {
 
@@ -23,7 +24,7 @@ namespace {
 // An empty text that stays a text (a null QString would be read and stored as Null).
 QString textValue(const QString& text)
 {
-    return text.isNull() ? QStringLiteral("") : text;
+    return platform::nonNull(text);
 }
 
 // In code page 950 the bytes of the structure (quote, comma, CR, LF, blank) are never the second

@@ -6,6 +6,7 @@
 #include "platform/Database.h"
 #include "platform/Decimal.h"
 #include "platform/Schema.h"
+#include "platform/Formats.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,7 +196,7 @@ std::array<QVariant, kMasterColumns> checkedRow(Party party, const SourceRow& ro
         text = LeftBytes(text, limits[i]).trimmed();
         if (i == kCode && text.isEmpty())
             continue;
-        out[i] = text.isNull() ? QStringLiteral("") : text;
+        out[i] = platform::nonNull(text);
     }
     return out;
 }

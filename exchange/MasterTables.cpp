@@ -1,6 +1,7 @@
 #include "exchange/MasterTables.h"
 
 #include "platform/Decimal.h"
+#include "platform/Formats.h"
 
 namespace exchange {
 
@@ -38,7 +39,7 @@ QString valueText(const QVariant& value)
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
         return platform::Decimal::fromDouble(value.toDouble()).normalized().toString();
     const QString text = value.toString();
-    return text.isNull() ? QStringLiteral("") : text;
+    return platform::nonNull(text);
 }
 
 QString ExchangeError::text() const

@@ -57,7 +57,7 @@ QString br(const QString& name)
 // A bound text is never Null: an empty box is the empty text.
 QString bound(const QString& s)
 {
-    return s.isNull() ? QStringLiteral("") : s;
+    return platform::nonNull(s);
 }
 
 QString whereOf(const StockKind& kind, const StockListFilter& filter, QVariantList& params)

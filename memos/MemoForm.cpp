@@ -111,7 +111,7 @@ QVariant MemoForm::storedValue(const EntryField& f) const
 {
     // The summary lines exactly as typed, the other columns trimmed; empty as the empty text.
     const QString text = isSummary(f.column) ? fieldText(f.column) : fieldText(f.column).trimmed();
-    return text.isNull() ? QStringLiteral("") : text;
+    return platform::nonNull(text);
 }
 
 void MemoForm::criterionChosen(int)

@@ -177,7 +177,7 @@ void costAnalysisPage(Report& r, bool half)
 // A criterion as a bound text: an empty one compares as the empty text, never as Null.
 QString criterion(const QString& text)
 {
-    return text.isNull() ? QStringLiteral("") : text;
+    return platform::nonNull(text);
 }
 
 // The order-date and order-number range of the print variables.

@@ -29,7 +29,7 @@ QString dailyOrdersSql(QVariantList& params)
 {
     // An empty lower end is the empty text (bounding nothing), never a Null.
     for (const QString* v : {&PrintDateFrom, &PrintDateTo, &PrintRange2From, &PrintRange2To, &PrintRangeFrom, &PrintRangeTo})
-        params << (v->isNull() ? QStringLiteral("") : *v);
+        params << platform::nonNull(*v);
     return QStringLiteral("SELECT * FROM 請款明細 WHERE 訂單日期 BETWEEN ? AND ? AND 訂單單號 BETWEEN ? AND ? "
                           "AND 客戶代號 BETWEEN ? AND ? ORDER BY 訂單日期, 訂單單號, 序");
 }

@@ -10,6 +10,7 @@
 #include "lookups/PartyLookups.h"
 #include "platform/Database.h"
 #include "platform/ListGrid.h"
+#include "platform/Formats.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -139,7 +140,7 @@ QString OrderForm::searchSql(QVariantList& params) const
     const QString b0 = criterionBox(0)->text().trimmed();
     const QString b1 = criterionBox(1)->text().trimmed();
     const QString b2 = criterionBox(2)->text().trimmed();
-    auto text = [](const QString& t) { return t.isNull() ? QStringLiteral("") : t; };
+    auto text = [](const QString& t) { return platform::nonNull(t); };
     if (index == kByBillingMonth) {
         sql += QStringLiteral("WHERE (訂單作業.客戶代號 LIKE ? OR 客戶資料.客戶簡稱 LIKE ?) AND 訂單作業.請款年月 LIKE ? ");
         params << containing(b0) << containing(b0) << containing(b1);

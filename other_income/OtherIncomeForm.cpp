@@ -127,7 +127,7 @@ QVariant OtherIncomeForm::storedValue(const EntryField& f) const
     }
     // An empty text is stored as the empty text, never as Null.
     const QString text = DataEntryForm::storedValue(f).toString();
-    return text.isNull() ? QStringLiteral("") : text;
+    return platform::nonNull(text);
 }
 
 // Every clearing (each add and each record shown) reads the phrases of the content list again,

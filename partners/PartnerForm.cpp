@@ -6,6 +6,7 @@
 #include "platform/report/Output.h"
 #include "core/SharedState.h"
 #include "platform/Dialogs.h"
+#include "platform/Formats.h"
 
 #include <QAction>
 #include <QFrame>
@@ -60,7 +61,7 @@ QString rosterSql(PartnerKind kind, QVariantList& params)
 {
     const PartnerWords& w = wordsOf(kind);
     // A range end never set is the empty text, as the print panel leaves it (never a Null).
-    auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
+    auto text = [](const QString& s) { return platform::nonNull(s); };
     params << text(PrintRangeFrom) << text(PrintRangeTo) << containing(PrintRange2From) << containing(PrintRange2To);
     return QStringLiteral("SELECT * FROM [%1] WHERE [%2] BETWEEN ? AND ? "
                           "AND IFNULL([%3], '') LIKE ? "

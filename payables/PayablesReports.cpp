@@ -20,7 +20,7 @@ namespace {
 QString bound(const QString& text)
 {
     const QString t = text.trimmed();
-    return t.isNull() ? QStringLiteral("") : t;
+    return platform::nonNull(t);
 }
 
 const QString kHeadingFont = QStringLiteral("標楷體");

@@ -45,10 +45,10 @@ ReportRows PurchasePrintRows(const QString& from, const QString& to)
     QVariantList params;
     if (from == u"-8") {
         where = QStringLiteral(" WHERE 採購單號 = ?");
-        params << (to.isNull() ? QStringLiteral("") : to);
+        params << platform::nonNull(to);
     } else if (from != u"-9") {
         where = QStringLiteral(" WHERE 採購單號 BETWEEN ? AND ?");
-        params << (from.isNull() ? QStringLiteral("") : from) << (to.isNull() ? QStringLiteral("") : to);
+        params << platform::nonNull(from) << platform::nonNull(to);
     }
     auto fill = [&](Connection& c) {
         // Rows left in the table by earlier prints are out of this one (and stay: rolled back).

@@ -56,7 +56,7 @@ void limitLines(QPlainTextEdit* edit, int maxBytes)
 // A party's code or name as stored: an empty one as the empty text, not as Null.
 QString storedText(const QString& text)
 {
-    return text.isNull() ? QStringLiteral("") : text.trimmed();
+    return platform::nonNull(text).trimmed();
 }
 
 // A fixed-decimals number as it is shown and stored: rounded to its places, without trailing

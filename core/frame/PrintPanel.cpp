@@ -36,7 +36,7 @@ QString DataEntryForm::rangeRosterSql(const QString& table, const QString& key, 
     } else {
         // A range end never set is the empty text, as the print panel leaves it (never a Null).
         sql += QStringLiteral("WHERE ") + ident(key) + QStringLiteral(" BETWEEN ? AND ? ORDER BY ") + ident(key);
-        params << (from.isNull() ? QStringLiteral("") : from) << (to.isNull() ? QStringLiteral("") : to);
+        params << platform::nonNull(from) << platform::nonNull(to);
     }
     return sql;
 }

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -106,9 +107,11 @@ private slots:
         registerMenuForm(QStringLiteral("scmd資料轉檔"), singleInstance<ConversionStandIn>());
         DialogScript script;
         bool menuOpenAfter = false;
-        script.onModal([&](QDialog* menu) {
+        script.onModal([&](QDialog* shown) {
+            // An accepted code unloads the menu window: read it only while it still exists.
+            QPointer<QDialog> menu = shown;
             testing::click(menu, QStringLiteral("lbl轉檔"));
-            menuOpenAfter = menu->isVisible();
+            menuOpenAfter = menu && menu->isVisible();
             if (menuOpenAfter)
                 testing::click(menu, QStringLiteral("scmd離開"));
         });

@@ -6,8 +6,9 @@ set -euo pipefail
 # dialogs and buttons speak Traditional Chinese through qt6-translations-l10n (qtbase_zh_TW). The
 # report faces: TW-Kai (fonts-cns11643-kai) for 標楷體, Noto Serif CJK TC for 新細明體. The data
 # exchange reads dBase tables (libshp-dev), .xls (libfreexl-dev) and .xlsx workbooks
-# (libquazip1-qt6-dev); its tests write sample workbooks (libxlsxwriter-dev, python3-xlwt).
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6sql6-sqlite
+# (libquazip1-qt6-dev); its tests write sample workbooks (libxlsxwriter-dev, python3-xlwt). lld
+# links the test programs (many, each with the whole library) far faster than the default linker.
+packages=(build-essential cmake ninja-build pkg-config lld qt6-base-dev libgl-dev libqt6sql6-sqlite
           libsqlite3-dev libsodium-dev fonts-noto-cjk fonts-arphic-ukai fonts-cns11643-kai
           qt6-translations-l10n libshp-dev libfreexl-dev libquazip1-qt6-dev libxlsxwriter-dev
           python3-xlwt)

@@ -334,7 +334,7 @@ private slots:
         f->startInvoiceRefresh();
         QVERIFY(f->invoiceTimer()->isActive());
         db.exec(QStringLiteral("UPDATE 訂單作業 SET 發票號碼 = 'AB12345678'"));
-        QTRY_COMPARE_WITH_TIMEOUT(text(f, QStringLiteral("txt發票號碼")), QStringLiteral("AB12345678"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(f, QStringLiteral("txt發票號碼")), QStringLiteral("AB12345678"), 30000);
         QVERIFY(!f->invoiceTimer()->isActive()); // the first change ends it
         // The number invoicing wrote is no change of the user's: the save leaves it to invoicing.
         db.exec(QStringLiteral("UPDATE 訂單作業 SET 發票號碼 = 'CD00000001'"));

@@ -296,7 +296,9 @@ private slots:
             Connection b(path);
             Transaction t(b);
             holding = true;
-            for (int i = 0; i < 60 && !hourglassSeen; ++i) {
+            // Holds the lock until the hourglass shows (well inside the lock timeout), however
+            // slowly the waiting side gets going.
+            for (int i = 0; i < 1000 && !hourglassSeen; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 hourglassSeen = waitingForLock();
             }

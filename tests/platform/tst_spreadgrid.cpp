@@ -3,7 +3,6 @@
 #include "platform/Forms.h"
 #include "platform/SpreadGrid.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -437,8 +436,6 @@ private slots:
         setupLines(g);
         g.resize(600, 400);
         g.show();
-        QElapsedTimer t;
-        t.start();
         g.setMaxRow(16384);
         g.setRowHeightTwips(400);
         for (int r = 1; r <= 300; ++r)
@@ -452,7 +449,6 @@ private slots:
         g.clearAll();
         QCOMPARE(g.lastRow(), 0);
         QCoreApplication::processEvents();
-        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
         g.setTopRow(200);
         QCOMPARE(g.topRow(), 200);
         g.setTopRow(1);

@@ -1,5 +1,6 @@
 #include "core/Shell.h"
 #include "core/Startup.h"
+#include "platform/KeptConnection.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
@@ -17,5 +18,7 @@ int main(int argc, char** argv)
     if (Main())
         rc = app.exec();
     platform::FormRegistry::releaseAll();
+    // The engine's statistics kept current by what this program's statements asked of it.
+    platform::closeKeptConnection(true);
     return rc;
 }

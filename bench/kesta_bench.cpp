@@ -5,21 +5,30 @@
 // table shows the median of several runs of both and their ratio.
 #include "bench/Driving.h"
 #include "bench/SyntheticData.h"
+#include "core/Login.h"
 #include "core/SharedState.h"
+#include "core/Shell.h"
+#include "core/Startup.h"
 #include "lookups/PartyLookups.h"
 #include "lookups/PricedItemLookup.h"
+#include "orders/CostAnalysisForms.h"
 #include "orders/OrderForm.h"
+#include "payables/PayablesReports.h"
+#include "receivables/AgingForm.h"
+#include "receivables/BillingLists.h"
 #include "partners/PartnerForm.h"
 #include "partners/Rosters.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Forms.h"
+#include "platform/KeptConnection.h"
 #include "platform/ListGrid.h"
 #include "platform/Schema.h"
 #include "platform/SpreadGrid.h"
 #include "platform/report/PageModel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -194,8 +203,10 @@ void orderSteps(DialogScript& script, const bench::DataSizes& sizes)
           .note = [&] { return QStringLiteral("shows ") + shown; }});
 
     OrderForm* f = openForm<OrderForm>();
-    // An order in the middle of the sixth year.
-    const QString middle = QStringLiteral("%1%2").arg(sizes.firstRocYear + 5).arg(6 * 10000 + std::max(1, sizes.orders / 240), 6, 10, QLatin1Char('0'));
+    // An order in the middle of the middle year.
+    const int perMonth = sizes.orders / (sizes.years * 12);
+    const QString middle = QStringLiteral("%1%2").arg(sizes.firstRocYear + sizes.years / 2, 3, 10, QLatin1Char('0'))
+                               .arg(6 * 10000 + std::max(1, perMonth / 2), 6, 10, QLatin1Char('0'));
     measure({.name = QStringLiteral("show order by number"),
           .run = [&] { f->showOrderByNumber(middle); },
           .note = [&] { return middle + QStringLiteral(", %1 lines").arg(f->lineCount()); }});
@@ -344,12 +355,137 @@ void rosterStep()
           .interactive = false});
 }
 
+// Start-up to the login window shown: the database checked, the splash, the main window loaded
+// (not shown), the login window shown (and closed again by the benchmark).
+void startupStep()
+{
+    const StartupWindows saved = startupWindows();
+    const QByteArray env = qgetenv("KESTA_DB");
+    qputenv("KESTA_DB", ConnectionString.toUtf8());
+    InstallShellWindows();
+    StartupWindows& w = startupWindows();
+    w.showLoginModal = [] {
+        auto* login = FormRegistry::instance<LoginWindow>();
+        showForm(login, false);
+        QCoreApplication::processEvents();
+        login->unload();
+        LoggedIn = false;
+    };
+    w.showMainWindow = nullptr;
+    measure({.name = QStringLiteral("start to the login window"),
+             .prepare = [] { FormRegistry::releaseAll(); },
+             .run = [] { Main(); }});
+    FormRegistry::releaseAll();
+    startupWindows() = saved;
+    if (env.isEmpty())
+        qunsetenv("KESTA_DB");
+    else
+        qputenv("KESTA_DB", env);
+}
+
+// ---- month-end reports, each through its form's own print path (to the last page) ----
+
+// The form shown with its boxes filled (objectName -> text) and an option or check box clicked.
+template <class F>
+F* criteriaForm(const std::vector<std::pair<QString, QString>>& boxes, const QStringList& clicks)
+{
+    F* f = FormRegistry::instance<F>();
+    showForm(f, false);
+    (void)QTest::qWaitForWindowActive(f); // its first activation sets its own defaults first
+    QCoreApplication::processEvents();
+    for (const auto& [name, text] : boxes)
+        if (auto* box = f->template findChild<QLineEdit*>(name))
+            box->setText(text);
+        else
+            std::fprintf(stderr, "no box %s\n", qPrintable(name));
+    for (const QString& name : clicks)
+        if (auto* b = f->template findChild<QAbstractButton*>(name))
+            b->click();
+        else
+            std::fprintf(stderr, "no button %s\n", qPrintable(name));
+    return f;
+}
+
+template <class F>
+void reportStep(DialogScript& script, const QString& name, const std::vector<std::pair<QString, QString>>& boxes,
+                const QStringList& clicks = {})
+{
+    F* f = criteriaForm<F>(boxes, clicks);
+    int pages = 0;
+    QString shown;
+    measure({.name = name,
+             .prepare = [&] { script.reports.clear(); },
+             .run = [&] {
+                 if (auto* b = f->template findChild<QAbstractButton*>(QStringLiteral("ssc預覽列印")))
+                     b->click();
+             },
+             .beforeBare = [&] {
+                 pages = script.reports.isEmpty() ? 0 : script.reports.last().pages->pageCount();
+                 shown = script.messages.isEmpty() ? QString() : script.messages.last().text;
+                 script.messages.clear();
+             },
+             .note = [&] {
+                 return pages ? QStringLiteral("%1 pages").arg(pages) : QStringLiteral("no report: ") + shown;
+             },
+             .interactive = false});
+    bench::closeForm(f);
+}
+
+void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
+{
+    const int year = sizes.firstRocYear + sizes.years - 1; // the last year of the data
+    const QString y = QStringLiteral("%1").arg(year, 3, 10, QLatin1Char('0'));
+    const QString month = y + QStringLiteral("06");
+    const QString yearFrom = y + QStringLiteral("0101"), yearTo = y + QStringLiteral("1231");
+    using S = std::vector<std::pair<QString, QString>>;
+    reportStep<orders::CostAnalysisForm>(script, QStringLiteral("成本分析表, a year, half sheet"),
+        S{{QStringLiteral("txt日期_起"), yearFrom}, {QStringLiteral("txt日期_末"), yearTo}},
+        {QStringLiteral("sopt紙張大小0")});
+    reportStep<orders::CostAnalysisForm>(script, QStringLiteral("成本分析表, a year, A4"),
+        S{{QStringLiteral("txt日期_起"), yearFrom}, {QStringLiteral("txt日期_末"), yearTo}},
+        {QStringLiteral("sopt紙張大小2")});
+    reportStep<payables::PayableAgingForm>(script, QStringLiteral("應付帳齡分析, a year"),
+        S{{QStringLiteral("txt年月_起"), yearFrom}, {QStringLiteral("txt年月_末"), yearTo}});
+    reportStep<receivables::BillingStatementForm>(script, QStringLiteral("請款明細表, every customer, a month"),
+        S{{QStringLiteral("txt年月_起"), month}, {QStringLiteral("txt年月_末"), month}});
+    reportStep<orders::ItemisedSalesForm>(script, QStringLiteral("分項業績統計, a year"),
+        S{{QStringLiteral("txt日期_起"), yearFrom}, {QStringLiteral("txt日期_末"), yearTo}});
+    reportStep<receivables::ReceivableAgingForm>(script, QStringLiteral("應收帳齡分析 with 前期未收, a month"),
+        S{{QStringLiteral("txt年月_起"), month}, {QStringLiteral("txt年月_末"), month}},
+        {QStringLiteral("schk前期未收")});
+    reportStep<receivables::MonthlyBillingForm>(script, QStringLiteral("每月請款總表, a month"),
+        S{{QStringLiteral("txt年月_起"), month}, {QStringLiteral("txt年月_末"), month}});
+}
+
+// The sizes of an existing file, read from its rows.
+bench::DataSizes sizesOf(Connection& c)
+{
+    bench::DataSizes s;
+    auto count = [&](const char* table) {
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(table)).toInt();
+    };
+    s.customers = count("客戶資料");
+    s.vendors = count("廠商資料");
+    s.items = count("客戶牌價資料");
+    s.orders = count("訂單作業");
+    s.lines = count("明細作業");
+    const int first = c.scalar(QStringLiteral("SELECT MIN(substr(訂單日期, 1, 3)) FROM 訂單作業 WHERE 訂單日期 <> ''")).toInt();
+    const int last = c.scalar(QStringLiteral("SELECT MAX(substr(訂單日期, 1, 3)) FROM 訂單作業 WHERE 訂單日期 <> ''")).toInt();
+    if (first > 0 && last >= first) {
+        s.firstRocYear = first;
+        s.years = last - first + 1;
+    }
+    return s;
+}
+
 void usage()
 {
     std::fprintf(stderr,
-                 "kesta_bench [--customers N] [--vendors N] [--items N] [--orders N] [--lines N] [--runs N] [--db FILE] [--statements]\n"
-                 "  defaults: 5000 customers, 500 vendors, 10000 price items, 200000 orders, 1000000 lines, 5 runs;\n"
-                 "  --db FILE keeps the generated database there, or uses it when it exists;\n"
+                 "kesta_bench [--customers N] [--vendors N] [--items N] [--orders N] [--lines N] [--years N] [--runs N] [--db FILE]\n"
+                 "            [--statements]\n"
+                 "  defaults: 5000 customers, 500 vendors, 10000 price items, 200000 orders, 1000000 lines over 10 years,\n"
+                 "  5 runs; --db FILE keeps the generated database there, or uses it (and its sizes) when it exists, and\n"
+                 "  leaves it as it found it;\n"
                  "  --statements lists under each step its statements that take 1 ms or more, bare.\n");
 }
 
@@ -374,6 +510,7 @@ int main(int argc, char** argv)
                       : a == u"--items"    ? &sizes.items
                       : a == u"--orders"   ? &sizes.orders
                       : a == u"--lines"    ? &sizes.lines
+                      : a == u"--years"    ? &sizes.years
                       : a == u"--runs"     ? &g_runs
                                            : nullptr;
         if (target && !v.isEmpty()) {
@@ -392,6 +529,7 @@ int main(int argc, char** argv)
     sizes.customers = std::max(sizes.customers, 1);
     sizes.orders = std::max(sizes.orders, 1);
     sizes.lines = std::max(sizes.lines, sizes.orders);
+    sizes.years = std::max(sizes.years, 1);
     g_runs = std::max(g_runs, 1);
 
     QTemporaryDir dir;
@@ -405,26 +543,46 @@ int main(int argc, char** argv)
                         QFileInfo(ConnectionString).size() / 1048576.0, peakMegabytes());
         } else {
             std::printf("using %s\n", qPrintable(ConnectionString));
+            Connection c(ConnectionString);
+            sizes = sizesOf(c);
         }
         ResetSharedState();
         ListGrid::setDefaultColours(SharedGridColours());
-        Connection bare;
+        // The bare statements run on a connection of the benchmark's own (never the program's kept one).
+        Connection bare(ConnectionString);
         g_bareDb = static_cast<sqlite3*>(bare.sqliteHandle());
+        // What a rerun must find as it was: the orders there now.
+        const long long lastOrder = bare.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM 訂單作業")).toLongLong();
         DialogScript script; // message boxes and previews are recorded, never shown
 
-        measure({.name = QStringLiteral("open a connection (each action does)"),
-                  .run = [] { Connection c; },
+        const long long opened = connectionsOpened();
+        measure({.name = QStringLiteral("open a connection of its own"),
+                  .run = [] { Connection c(ConnectionString); },
                   .note = [] { return QStringLiteral("its PRAGMAs are its statements"); }});
+        measure({.name = QStringLiteral("a read's connection (the kept one)"),
+                  .run = [] { Connection c; },
+                  .note = [] { return QStringLiteral("checks the file's version"); }});
+        const long long ownOpens = connectionsOpened() - opened;
+        startupStep();
+        ResetSharedState();
         orderSteps(script, sizes);
         lookupSteps(script);
         customerFormSteps();
         rosterStep();
+        reportSteps(script, sizes);
+        std::printf("\nconnections opened by the steps: %lld (the program's kept one and the saves' own included)\n",
+                    connectionsOpened() - opened - ownOpens);
         g_bareDb = nullptr;
+        // The orders the steps saved are taken out again.
+        bare.execute(QStringLiteral("DELETE FROM 明細作業 WHERE 訂單單號 IN (SELECT 訂單單號 FROM 訂單作業 WHERE rowid > ?)"),
+                     {lastOrder});
+        bare.execute(QStringLiteral("DELETE FROM 訂單作業 WHERE rowid > ?"), {lastOrder});
     } catch (const DbError& e) {
         std::fprintf(stderr, "kesta_bench: %s\n", qPrintable(e.description()));
         return 1;
     }
     print(sizes);
     FormRegistry::releaseAll();
+    closeKeptConnection();
     return 0;
 }

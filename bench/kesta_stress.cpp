@@ -6,8 +6,9 @@
 // file is checked: no logged order lost, no number given twice, every order's lines complete
 // (序 1 .. n without a gap), 合計 the exact sum of its lines and 總計 = 合計 + 稅額,
 // PRAGMA integrity_check ok; and the busy messages the writers were shown are counted.
-// With --kill K one writer is killed with SIGKILL K times in the middle of its saves and started
-// again; the same checks then also show that no half-saved order remains.
+// With --kill K one writer is killed with SIGKILL K times inside its saves (at a random statement of
+// its save's transaction) and started again; the same checks then also show that no half-saved
+// order remains, and the run reports how many kills landed inside a save.
 #include "bench/Driving.h"
 #include "bench/SyntheticData.h"
 #include "core/SharedState.h"
@@ -32,7 +33,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
+#include <sqlite3.h>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -61,8 +63,8 @@ struct Options {
 // ---- a writer: one workstation ----
 
 // Log lines: "s" about to save, "S number ms" saved, "E number ms" edited, "d number" about to be deleted,
-// "D number" deleted, "M text" any other message shown. Each is written through at once: a
-// writer killed keeps everything it logged.
+// "D number" deleted, "M text" any other message shown, "K" killing itself inside a transaction. Each
+// is written through at once: a writer killed keeps everything it logged.
 class Log {
 public:
     explicit Log(const QString& path) : m_file(path)
@@ -80,9 +82,32 @@ private:
     QFile m_file;
 };
 
+// --die-in-save N: the writer kills itself (SIGKILL) at the N-th statement it runs inside a
+// transaction (a save's, a delete's), logging "K" first.
+long long g_dieAt = 0;
+Log* g_log = nullptr;
+
+int dieInSave(unsigned, void*, void* p, void*)
+{
+    auto* stmt = static_cast<sqlite3_stmt*>(p);
+    if (g_dieAt > 0 && !sqlite3_get_autocommit(sqlite3_db_handle(stmt)) && --g_dieAt == 0) {
+        if (g_log)
+            g_log->write(QStringLiteral("K"));
+        std::raise(SIGKILL);
+    }
+    return 0;
+}
+
+int traceForDeath(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, dieInSave, nullptr);
+    return SQLITE_OK;
+}
+
 int writer(int id, int orders, int lines, const QString& logPath)
 {
     Log log(logPath);
+    g_log = &log;
     DialogScript script;
     auto* f = FormRegistry::instance<orders::OrderForm>();
     showForm(f, false);
@@ -144,6 +169,7 @@ int writer(int id, int orders, int lines, const QString& logPath)
     }
     bench::closeForm(f);
     FormRegistry::releaseAll();
+    g_log = nullptr;
     return 0;
 }
 
@@ -315,27 +341,31 @@ int conduct(const Options& o, const QString& self)
                            QStringLiteral("--lines"), QString::number(o.lines), QStringLiteral("--db"), path,
                            QStringLiteral("--log"), logOf(id)};
     };
+    // The kills: writer 1 kills itself at a random statement inside a save's transaction, again and
+    // again; each time it starts afresh with the orders it still owes.
+    QRandomGenerator rng(4711);
+    auto dying = [&](QStringList args, int killsLeft) {
+        if (killsLeft > 0)
+            args << QStringLiteral("--die-in-save") << QString::number(1 + rng.bounded(300));
+        return args;
+    };
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int id = 1; id <= o.processes; ++id)
-        writers.push_back(start(self, writerArgs(id, o.orders)));
+        writers.push_back(start(self, id == 1 ? dying(writerArgs(id, o.orders), o.kills) : writerArgs(id, o.orders)));
     auto readerProcess = start(self, {QStringLiteral("--reader"), stop, QStringLiteral("--db"), path, QStringLiteral("--log"),
                                       dir.filePath(QStringLiteral("reader.log"))});
 
-    // The kills: writer 1, at a random moment of its saves, again and again; each time it starts
-    // afresh with the orders it still owes.
     int kills = 0, inSave = 0;
-    QRandomGenerator rng(4711);
     while (kills < o.kills) {
-        QThread::msleep(200 + rng.bounded(600));
         QProcess* w = writers.front().get();
-        if (w->state() != QProcess::Running)
-            break;
-        w->kill(); // SIGKILL
-        w->waitForFinished();
+        w->waitForFinished(-1);
+        if (w->exitStatus() != QProcess::CrashExit)
+            break; // it saved all it owed before its statement came
         ++kills;
         {
-            QFile log(logOf(1)); // the last line "s": killed between F8 and the save reported done
-            if (log.open(QIODevice::ReadOnly) && log.readAll().trimmed().split('\n').last() == "s")
+            // "K" after "s": killed inside the transaction of a save (or of an edit or a delete).
+            QFile log(logOf(1));
+            if (log.open(QIODevice::ReadOnly) && log.readAll().trimmed().split('\n').last() == "K")
                 ++inSave;
         }
 
@@ -344,7 +374,7 @@ int conduct(const Options& o, const QString& self)
         const int owed = o.orders - static_cast<int>(so.saved.size());
         if (owed <= 0)
             break;
-        writers.front() = start(self, writerArgs(1, owed));
+        writers.front() = start(self, dying(writerArgs(1, owed), o.kills - kills));
     }
     for (auto& w : writers)
         w->waitForFinished(-1);
@@ -359,7 +389,7 @@ int conduct(const Options& o, const QString& self)
     readLog(dir.filePath(QStringLiteral("reader.log")), r);
     std::sort(t.saveMs.begin(), t.saveMs.end());
     const auto pct = [&](double q) { return t.saveMs.empty() ? 0 : t.saveMs[std::min(t.saveMs.size() - 1, size_t(q * t.saveMs.size()))]; };
-    std::printf("  %.1f s; %lld orders saved, %d edits, %lld deletes (%lld cut off by a kill); %d kills (%d of them during a save)\n", seconds,
+    std::printf("  %.1f s; %lld orders saved, %d edits, %lld deletes (%lld cut off by a kill); %d kills (%d of them inside a save's transaction)\n", seconds,
                 static_cast<long long>(t.saved.size()), t.edits, static_cast<long long>(t.deleted.size()),
                 static_cast<long long>(t.pending.size()), kills, inSave);
     std::printf("  save (F8 to shown again) ms: median %d, 95%% %d, max %d\n", pct(0.5), pct(0.95),
@@ -406,6 +436,9 @@ int main(int argc, char** argv)
             ListGrid::setDefaultColours(SharedGridColours());
             if (a.contains(QStringLiteral("--reader")))
                 return reader(option(QStringLiteral("--reader")), option(QStringLiteral("--log")));
+            g_dieAt = option(QStringLiteral("--die-in-save")).toLongLong();
+            if (g_dieAt > 0)
+                sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceForDeath));
             return writer(option(QStringLiteral("--writer")).toInt(), o.orders, o.lines, option(QStringLiteral("--log")));
         }
         if (const QString file = option(QStringLiteral("--check")); !file.isEmpty()) {

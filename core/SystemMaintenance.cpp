@@ -372,11 +372,14 @@ void MaintenanceForm::CompactDatabase()
     std::optional<WaitCursor> wait;
     wait.emplace();
     try {
-        Connection c;
+        // A connection of its own: its wait is its own too.
+        Connection c(databasePath());
         // Wait only briefly for another workstation; the compaction is refused rather than hang.
         c.execute(QStringLiteral("PRAGMA busy_timeout = 2000"));
         // In place and atomic: the file keeps its name throughout, and a failure leaves it as it was.
         c.execute(QStringLiteral("VACUUM"));
+        // The statistics the engine chooses its indexes by, brought up to date for every workstation.
+        c.execute(QStringLiteral("ANALYZE"));
     } catch (const DbError& e) {
         wait.reset();
         QString text = e.description();

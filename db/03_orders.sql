@@ -35,6 +35,9 @@ CREATE INDEX 訂單作業_請款年月 ON 訂單作業 (請款年月);
 -- The order form steps through the orders by date (a Null date as the empty text), then number:
 -- first, last, previous and next read this index instead of sorting every order.
 CREATE INDEX 訂單作業_瀏覽順序 ON 訂單作業 (IFNULL(訂單日期, ''), 訂單單號);
+-- The orders still open, by customer: what earlier months leave open is read from these alone, so
+-- it costs the same however many years of paid orders the file keeps.
+CREATE INDEX 訂單作業_未收 ON 訂單作業 (客戶代號, 請款年月) WHERE IFNULL(總計, 0) <> IFNULL(已收金額, 0);
 
 -- Order lines, key 訂單單號 + 序 (1, 2, 3 ... in grid order; an order's lines are always written
 -- again as a whole). The first seven columns stand in this order: the order form loads them into

@@ -127,3 +127,5 @@ SELECT o.訂單日期, o.訂單單號,
 FROM 訂單作業 o;
 -- version 15
 CREATE INDEX 訂單作業_瀏覽順序 ON 訂單作業 (IFNULL(訂單日期, ''), 訂單單號);
+-- version 22
+CREATE INDEX 訂單作業_未收 ON 訂單作業 (客戶代號, 請款年月) WHERE IFNULL(總計, 0) <> IFNULL(已收金額, 0);

@@ -71,19 +71,24 @@ CREATE VIEW 收款銷帳明細表 AS
 
 -- 應收帳齡分析: what each customer was billed per billing month, from the billed orders (those with a
 -- billing month), with what has been received (discounts included, as the orders' 已收金額 holds
--- it), what is still open and the discounts the receipt lines granted on those orders. 客戶代號 is
--- the second column. Sums are exact.
+-- it), what is still open and the discounts the receipt lines granted on those orders (looked up per
+-- order, so a month's rows cost the month's orders). 客戶代號 is the second column. Sums are exact.
 CREATE VIEW 應收帳齡分析 AS
 SELECT 訂單作業.請款年月 AS 請款年月, 訂單作業.客戶代號 AS 客戶代號, 客戶資料.客戶簡稱 AS 客戶簡稱,
        客戶資料.電話1 AS 電話1, IFNULL(dsum(訂單作業.總計), 0) AS 應收金額,
        IFNULL(dsum(訂單作業.已收金額), 0) AS 已收金額,
        IFNULL(dsum(IFNULL(訂單作業.總計, 0) - IFNULL(訂單作業.已收金額, 0)), 0) AS 未收金額,
-       IFNULL(dsum(折讓.折讓), 0) AS 折讓
-FROM (訂單作業 LEFT JOIN (SELECT 訂單單號, dsum(折讓金額) AS 折讓 FROM 收款銷帳明細 GROUP BY 訂單單號) AS 折讓
-      ON 折讓.訂單單號 = 訂單作業.訂單單號)
-     LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號
+       IFNULL(dsum((SELECT dsum(收款銷帳明細.折讓金額) FROM 收款銷帳明細
+                    WHERE 收款銷帳明細.訂單單號 = 訂單作業.訂單單號)), 0) AS 折讓
+FROM 訂單作業 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號
 WHERE TRIM(COALESCE(訂單作業.請款年月, '')) <> ''
 GROUP BY 訂單作業.請款年月, 訂單作業.客戶代號;
+-- 應收帳齡分析_未收訂單: the billed orders still open, each with what it still owes (read through
+-- the index of the open orders: a brought-forward sum never walks the paid years).
+CREATE VIEW 應收帳齡分析_未收訂單 AS
+SELECT 請款年月, 客戶代號, IFNULL(總計, 0) - IFNULL(已收金額, 0) AS 未收金額
+FROM 訂單作業
+WHERE TRIM(COALESCE(請款年月, '')) <> '' AND IFNULL(總計, 0) <> IFNULL(已收金額, 0);
 
 -- 應收帳齡分析_暫存: the work rows of one brought-forward aging print: per customer one row of what
 -- earlier billing months left open (前期未收) and one row of the chosen month. A print fills and

@@ -95,3 +95,19 @@ SELECT 應收帳齡分析_暫存.客戶代號 AS 客戶代號, 客戶資料.客�
        dsum(IFNULL(應收帳齡分析_暫存.前期未收, 0) + IFNULL(應收帳齡分析_暫存.未收金額, 0)) AS 未收總計
 FROM 應收帳齡分析_暫存 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 應收帳齡分析_暫存.客戶代號
 GROUP BY 應收帳齡分析_暫存.客戶代號;
+-- version 22
+DROP VIEW 應收帳齡分析;
+CREATE VIEW 應收帳齡分析 AS
+SELECT 訂單作業.請款年月 AS 請款年月, 訂單作業.客戶代號 AS 客戶代號, 客戶資料.客戶簡稱 AS 客戶簡稱,
+       客戶資料.電話1 AS 電話1, IFNULL(dsum(訂單作業.總計), 0) AS 應收金額,
+       IFNULL(dsum(訂單作業.已收金額), 0) AS 已收金額,
+       IFNULL(dsum(IFNULL(訂單作業.總計, 0) - IFNULL(訂單作業.已收金額, 0)), 0) AS 未收金額,
+       IFNULL(dsum((SELECT dsum(收款銷帳明細.折讓金額) FROM 收款銷帳明細
+                    WHERE 收款銷帳明細.訂單單號 = 訂單作業.訂單單號)), 0) AS 折讓
+FROM 訂單作業 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號
+WHERE TRIM(COALESCE(訂單作業.請款年月, '')) <> ''
+GROUP BY 訂單作業.請款年月, 訂單作業.客戶代號;
+CREATE VIEW 應收帳齡分析_未收訂單 AS
+SELECT 請款年月, 客戶代號, IFNULL(總計, 0) - IFNULL(已收金額, 0) AS 未收金額
+FROM 訂單作業
+WHERE TRIM(COALESCE(請款年月, '')) <> '' AND IFNULL(總計, 0) <> IFNULL(已收金額, 0);

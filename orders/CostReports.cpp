@@ -259,32 +259,32 @@ std::unique_ptr<Report> makeItemListReport(const QString& orderNo, bool halfShee
 
 ReportRows HalfSheetCostRows()
 {
+    // Per order of the range: the item list prints two lines to a row, and its rows beyond the first
+    // take cost rows' room; the cost lines follow in 序 order (their texts, as the grid shows them);
+    // blank rows complete the last block of 13 (one block for an order without any).
+    static const QString orders = QStringLiteral(
+        "WITH RECURSIVE o(no, base) AS ("
+        " SELECT 訂單單號, (SELECT CASE WHEN COUNT(*) = 0 THEN 0 ELSE (COUNT(*) + 1) / 2 - 1 END"
+        " FROM 明細作業 d WHERE d.訂單單號 = 訂單作業.訂單單號)"
+        " FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND 訂單單號 BETWEEN ? AND ?)");
     auto fill = [](Connection& c) {
         c.execute(QStringLiteral("DELETE FROM 訂單成本報表"));
-        const Rows orders = c.select(QStringLiteral("SELECT 訂單單號 FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? "
-                                                    "AND 訂單單號 BETWEEN ? AND ? ORDER BY 訂單單號"),
-            orderRange());
-        const QString insert = QStringLiteral("INSERT INTO 訂單成本報表 (訂單單號, 序, 製作項目, 廠商代號, 廠商簡稱, 數量, "
-                                              "單位, 單價, 小計, 付款日期) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int o = 0; o < orders.recordCount(); ++o) {
-            const QString no = orders.text(0, o);
-            const long long lines
-                = c.count(QStringLiteral("SELECT * FROM 明細作業 WHERE 訂單單號 = ?"), {no});
-            // The item list prints two lines to a row; its rows beyond the first take cost rows' room.
-            long long row = lines == 0 ? 0 : (lines + 1) / 2 - 1;
-            const Rows costs = c.select(QStringLiteral("SELECT 製作項目, 廠商代號, 廠商簡稱, 數量, 單位, 單價, 小計, 付款日期 "
-                                                       "FROM 訂單成本 WHERE 訂單單號 = ? ORDER BY 序"),
-                {no});
-            for (int k = 0; k < costs.recordCount(); ++k) {
-                QVariantList values{no, ++row};
-                for (int f = 0; f < 8; ++f)
-                    values << costs.text(f, k);
-                c.execute(insert, values);
-            }
-            const long long blocks = row == 0 ? 1 : (row + 12) / 13;
-            while (row < blocks * 13)
-                c.execute(QStringLiteral("INSERT INTO 訂單成本報表 (訂單單號, 序) VALUES (?, ?)"), {no, ++row});
-        }
+        c.execute(orders
+                      + QStringLiteral(
+                          " INSERT INTO 訂單成本報表 (訂單單號, 序, 製作項目, 廠商代號, 廠商簡稱, 數量, 單位, 單價, 小計, 付款日期)"
+                          " SELECT o.no, o.base + ROW_NUMBER() OVER (PARTITION BY o.no ORDER BY k.序),"
+                          " textof(k.製作項目), textof(k.廠商代號), textof(k.廠商簡稱), textof(k.數量), textof(k.單位),"
+                          " textof(k.單價), textof(k.小計), textof(k.付款日期)"
+                          " FROM o JOIN 訂單成本 k ON k.訂單單號 = o.no"),
+                  orderRange());
+        c.execute(orders
+                      + QStringLiteral(
+                          ", ends(no, n) AS (SELECT no, base + (SELECT COUNT(*) FROM 訂單成本 k WHERE k.訂單單號 = o.no) FROM o)"
+                          ", blank(no, n, total) AS ("
+                          " SELECT no, n + 1, (CASE WHEN n = 0 THEN 1 ELSE (n + 12) / 13 END) * 13 FROM ends"
+                          " UNION ALL SELECT no, n + 1, total FROM blank WHERE n < total)"
+                          " INSERT INTO 訂單成本報表 (訂單單號, 序) SELECT no, n FROM blank WHERE n <= total"),
+                  orderRange());
     };
     QVariantList params;
     const QString sql = costAnalysisSql(QStringLiteral("成本分析表_噴墨"), params);
@@ -369,7 +369,7 @@ std::unique_ptr<Report> makeItemisedSalesReport()
     r->setPrintWidth(9630);
     // Quantities and amounts are summed exactly (dsum): 0.1 + 0.2 is 0.3.
     r->setQuery(QStringLiteral("SELECT 規格, dsum(數量) AS 數量, dsum(金額) AS 金額 FROM 請款明細 "
-                               "WHERE 訂單日期 BETWEEN ? AND ? AND 客戶代號 BETWEEN ? AND ? AND 規格 LIKE ? "
+                               "WHERE 訂單日期 BETWEEN ? AND ? AND +客戶代號 BETWEEN ? AND ? AND 規格 LIKE ? "
                                "GROUP BY 規格 HAVING dsum(數量) <> 0 OR dsum(金額) <> 0 ORDER BY 規格"),
         {criterion(PrintDateFrom), criterion(PrintDateTo), criterion(PrintRangeFrom), criterion(PrintRangeTo),
          containing(ExtraFilter)});

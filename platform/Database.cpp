@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/KeptConnection.h"
 
 #include "platform/Formats.h"
 #include "platform/Schema.h"
@@ -17,8 +18,10 @@
 #include <chrono>
 #include <cstring>
 #include <type_traits>
+#include <unordered_map>
 #include <sqlite3.h>
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -127,6 +130,31 @@ void sqlDpercent(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const Decimal product = decimalOf(argv[0]) * decimalOf(argv[1]);
     resultDecimal(ctx, product.dividedBy(Decimal(100LL), 0));
+}
+
+// textof(x): the text of a value as the forms read it (Rows::text): a number's exact text, a text
+// trimmed; Null stays Null.
+void sqlTextOf(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* v = argv[0];
+    QString text;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+        text = QString::number(sqlite3_value_int64(v));
+        break;
+    case SQLITE_FLOAT:
+        text = textOf(QVariant(sqlite3_value_double(v)));
+        break;
+    default: {
+        const auto* chars = static_cast<const char16_t*>(sqlite3_value_text16(v));
+        text = textOf(QVariant(QString::fromUtf16(chars ? chars : u"")));
+        break;
+    }
+    }
+    sqlite3_result_text16(ctx, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
 
 // Waiting for another workstation's lock: the engine retries for up to 15 seconds, and the GUI
@@ -244,6 +272,10 @@ bool waitingForLock()
     return g_lockWaitsShown.load() > 0;
 }
 
+namespace {
+Connection::LockWait* keptWaitOfThread();
+}
+
 void Connection::LockWait::end()
 {
     if (cursorShown) {
@@ -251,6 +283,10 @@ void Connection::LockWait::end()
         --g_lockWaitsShown;
         QGuiApplication::restoreOverrideCursor();
     }
+    // A handle on the kept connection waits through the connection's own record (its handles share
+    // it): whatever statement of this thread was waiting is done by now.
+    if (Connection::LockWait* kept = keptWaitOfThread(); kept && kept != this)
+        kept->end();
 }
 
 QString defaultDatabasePath()
@@ -309,19 +345,211 @@ QString Rows::text(const QString& field, int record) const
 }
 
 // ---- Connection ----
+//
+// The kept connection: each thread of a running program keeps one connection to the file open, and
+// every Connection made without a path is a handle on it (the same name, a copy of its QSqlDatabase),
+// so that reading opens nothing and the schema is read once. Its statements are prepared once and
+// kept; each is reset as soon as its call returns, so that outside a transaction the program holds
+// no lock between calls (nor while a message is shown). While a handle has a transaction open on
+// it, or after the file was replaced (a restore) or the program points at another file, a new
+// handle opens a connection of its own, as a Connection made with a path always does; those close
+// with their handle.
 
 QString databasePath()
 {
     return ConnectionString.isEmpty() ? defaultDatabasePath() : ConnectionString;
 }
 
+namespace {
+
+// What tells one file from another that later takes its name (a restore renames a copy into place).
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 node = 0;
+    qint64 born = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at path; throws DbError when there is none.
+FileIdentity identityOf(const QString& path)
+{
+    FileIdentity id;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        throw DbError(QStringLiteral("找不到資料庫檔案 %1").arg(QDir::toNativeSeparators(path)));
+    id.device = quint64(st.st_dev);
+    id.node = quint64(st.st_ino);
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DbError(QStringLiteral("找不到資料庫檔案 %1").arg(QDir::toNativeSeparators(path)));
+    id.born = info.birthTime().toMSecsSinceEpoch();
+#endif
+    return id;
+}
+
+std::atomic<long long> g_connectionsOpened{0};
+
+// Kept statements beyond this many are let go all together (statement texts built per call).
+constexpr size_t kKeptStatements = 256;
+
+// This thread's kept connection.
+struct Kept {
+    QString name;
+    QString path;
+    FileIdentity identity;
+    int handles = 0;               // Connection objects on it
+    bool transactionOpen = false;  // one of them has begun a transaction
+    Connection::LockWait lockWait; // the wait of its statements (the engine's busy handler)
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements;
+};
+
+std::unique_ptr<Kept>& keptOfThread()
+{
+    thread_local std::unique_ptr<Kept> kept;
+    return kept;
+}
+
+Connection::LockWait* keptWaitOfThread()
+{
+    Kept* k = keptOfThread().get();
+    return k ? &k->lockWait : nullptr;
+}
+
+Kept* keptNamed(const QString& name)
+{
+    Kept* k = keptOfThread().get();
+    return k && k->name == name ? k : nullptr;
+}
+
+// Closes this thread's kept connection (no handle may be left on it).
+void closeKept()
+{
+    std::unique_ptr<Kept>& kept = keptOfThread();
+    if (!kept)
+        return;
+    const QString name = kept->name;
+    kept->statements.clear();
+    kept->lockWait.end();
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    kept.reset();
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The main thread's kept connection closes before the application object is gone; a worker thread's
+// when the thread ends.
+void closeMainThreadKept()
+{
+    closeKept();
+}
+
+struct KeptAtThreadEnd {
+    ~KeptAtThreadEnd() { closeKept(); }
+};
+
+// Resets a kept statement when its call is done (also when it fails), so that it holds no lock.
+class Finished {
+public:
+    explicit Finished(QSqlQuery* q) : m_q(q) {}
+    ~Finished()
+    {
+        if (m_q)
+            m_q->finish();
+    }
+
+private:
+    QSqlQuery* m_q;
+};
+
+} // namespace
+
+void closeKeptConnection(bool optimize)
+{
+    Kept* kept = keptOfThread().get();
+    if (!kept)
+        return;
+    if (kept->handles > 0) {
+        // Handles are still on it: they keep it; the next handle opens afresh.
+        kept->path.clear();
+        return;
+    }
+    if (optimize) {
+        QSqlDatabase db = QSqlDatabase::database(kept->name, false);
+        QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) {
+            sqlite3* h = *static_cast<sqlite3**>(v.data());
+            // The program is ending: a workstation holding the file is not waited for long, and
+            // the statistics are gathered from a sample of each table.
+            kept->statements.clear();
+            sqlite3_busy_timeout(h, 500);
+            sqlite3_exec(h, "PRAGMA analysis_limit = 1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+        }
+    }
+    closeKept();
+}
+
+long long connectionsOpened()
+{
+    return g_connectionsOpened.load();
+}
+
+bool isKeptConnection(const Connection& c)
+{
+    return keptNamed(const_cast<Connection&>(c).database().connectionName()) != nullptr;
+}
+
 Connection::Connection()
 {
-    open(databasePath());
+    const QString path = databasePath();
+    const FileIdentity id = identityOf(path);
+    std::unique_ptr<Kept>& kept = keptOfThread();
+    if (kept && (kept->path != path || kept->identity != id) && kept->handles == 0)
+        closeKept(); // another file, or this one replaced: nobody uses the old connection any more
+    if (kept && kept->path == path && kept->identity == id && !kept->transactionOpen) {
+        m_name = kept->name;
+        m_db = QSqlDatabase::database(m_name, false);
+        ++kept->handles;
+    } else if (!kept) {
+        open(path);
+        auto k = std::make_unique<Kept>();
+        k->name = m_name;
+        k->path = path;
+        k->identity = id;
+        k->handles = 1;
+        kept = std::move(k);
+        sqlite3_busy_handler(static_cast<sqlite3*>(sqliteHandle()), lockBusyHandler, &kept->lockWait);
+        static std::atomic<bool> postRoutine{false};
+        auto* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread()) {
+            if (!postRoutine.exchange(true))
+                qAddPostRoutine(closeMainThreadKept);
+        } else {
+            thread_local KeptAtThreadEnd atThreadEnd;
+            Q_UNUSED(atThreadEnd);
+        }
+        return;
+    } else {
+        open(path);
+        return;
+    }
+    // Another workstation may have upgraded the file meanwhile: a newer version is refused.
+    try {
+        const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        if (version > schemaVersion())
+            throw DbError(newerDatabaseText(path, version));
+    } catch (...) {
+        release();
+        throw;
+    }
 }
 
 Connection::Connection(const QString& path)
 {
+    identityOf(path);
     open(path);
 }
 
@@ -331,6 +559,7 @@ void Connection::open(const QString& path)
         throw DbError(QStringLiteral("找不到資料庫檔案 %1").arg(QDir::toNativeSeparators(path)));
     m_name = nextConnectionName();
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    ++g_connectionsOpened;
     // Every way out of here with an error lets the connection and its file go.
     try {
         m_db.setDatabaseName(path);
@@ -352,6 +581,8 @@ void Connection::open(const QString& path)
                                    sqlDsumStep, sqlDsumFinal, nullptr);
         sqlite3_create_function_v2(handle, "dpercent", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlDpercent,
                                    nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(handle, "textof", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlTextOf,
+                                   nullptr, nullptr, nullptr);
         if (scalar(QStringLiteral("PRAGMA application_id")).toLongLong() != kApplicationId)
             throw DbError(QStringLiteral("%1 不是本系統的資料庫檔案").arg(QDir::toNativeSeparators(path)));
         const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
@@ -366,6 +597,15 @@ void Connection::open(const QString& path)
 void Connection::release()
 {
     m_lockWait.end();
+    if (Kept* kept = keptNamed(m_name)) {
+        // A handle on the kept connection: the connection stays open for the next one.
+        m_db = QSqlDatabase();
+        if (kept->handles > 0)
+            --kept->handles;
+        if (kept->handles == 0 && kept->path.isEmpty())
+            closeKept(); // let go of while this handle was still on it
+        return;
+    }
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -484,15 +724,60 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& params)
     return q;
 }
 
+namespace {
+
+// The kept statement of the text on the kept connection, prepared on first use, its values bound and
+// run; nullptr on a connection of its own. The caller resets it (Finished) when done. A failure is
+// returned in error, the statement reset.
+QSqlQuery* keptStatement(Kept* kept, QSqlDatabase& db, const QString& sql, const QVariantList& params,
+                         QSqlError& error)
+{
+    if (!kept)
+        return nullptr;
+    auto it = kept->statements.find(sql);
+    if (it == kept->statements.end()) {
+        if (kept->statements.size() >= kKeptStatements)
+            kept->statements.clear();
+        auto q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            error = q->lastError();
+            return nullptr;
+        }
+        it = kept->statements.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery* q = it->second.get();
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params[i]);
+    if (!q->exec()) {
+        error = q->lastError();
+        q->finish();
+        return nullptr;
+    }
+    return q;
+}
+
+} // namespace
+
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
+    if (Kept* kept = keptNamed(m_name)) {
+        LockWaitScope waitEnds(kept->lockWait);
+        QSqlError error;
+        QSqlQuery* q = keptStatement(kept, m_db, sql, params, error);
+        if (!q)
+            fail(error);
+        Finished done(q);
+        return q->numRowsAffected();
+    }
     QSqlQuery q = run(sql, params);
     return q.numRowsAffected();
 }
 
-Rows Connection::select(const QString& sql, const QVariantList& params)
+namespace {
+
+Rows rowsOf(QSqlQuery& q, QSqlError& error)
 {
-    QSqlQuery q = run(sql, params);
     QSqlRecord rec = q.record();
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)
@@ -506,12 +791,48 @@ Rows Connection::select(const QString& sql, const QVariantList& params)
         records.push_back(std::move(row));
     }
     if (q.lastError().isValid())
-        fail(q.lastError());
+        error = q.lastError();
     return Rows(names, std::move(records));
+}
+
+} // namespace
+
+Rows Connection::select(const QString& sql, const QVariantList& params)
+{
+    QSqlError error;
+    if (Kept* kept = keptNamed(m_name)) {
+        LockWaitScope waitEnds(kept->lockWait);
+        QSqlQuery* q = keptStatement(kept, m_db, sql, params, error);
+        if (!q)
+            fail(error);
+        Finished done(q);
+        Rows rows = rowsOf(*q, error);
+        if (error.isValid())
+            fail(error);
+        return rows;
+    }
+    QSqlQuery q = run(sql, params);
+    Rows rows = rowsOf(q, error);
+    if (error.isValid())
+        fail(error);
+    return rows;
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
+    if (Kept* kept = keptNamed(m_name)) {
+        LockWaitScope waitEnds(kept->lockWait);
+        QSqlError error;
+        QSqlQuery* q = keptStatement(kept, m_db, sql, params, error);
+        if (!q)
+            fail(error);
+        Finished done(q);
+        if (q->next())
+            return q->value(0);
+        if (q->lastError().isValid())
+            fail(q->lastError());
+        return QVariant();
+    }
     QSqlQuery q = run(sql, params);
     if (q.next())
         return q.value(0);
@@ -527,7 +848,8 @@ long long Connection::count(const QString& sql, const QVariantList& params)
 
 void Connection::executeScript(const QString& sql)
 {
-    LockWaitScope waitEnds(m_lockWait);
+    Kept* kept = keptNamed(m_name);
+    LockWaitScope waitEnds(kept ? kept->lockWait : m_lockWait);
     auto* handle = static_cast<sqlite3*>(sqliteHandle());
     char* err = nullptr;
     QByteArray utf8 = sql.toUtf8();
@@ -550,12 +872,16 @@ void Connection::begin()
     // rather than failing halfway through.
     execute(QStringLiteral("BEGIN IMMEDIATE"));
     m_inTransaction = true;
+    if (Kept* kept = keptNamed(m_name))
+        kept->transactionOpen = true;
 }
 
 void Connection::commit()
 {
     execute(QStringLiteral("COMMIT"));
     m_inTransaction = false;
+    if (Kept* kept = keptNamed(m_name))
+        kept->transactionOpen = false;
 }
 
 void Connection::rollback()
@@ -563,6 +889,8 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    if (Kept* kept = keptNamed(m_name))
+        kept->transactionOpen = false;
     execute(QStringLiteral("ROLLBACK"));
 }
 

@@ -31,7 +31,8 @@ constexpr int kRight = 10800;
 
 const AgingWords kReceivable{QStringLiteral("應收帳齡分析_暫存"), QStringLiteral("應收帳齡分析"),
                              QStringLiteral("客戶代號"), QStringLiteral("請款年月"), QStringLiteral("應收金額"),
-                             QStringLiteral("已收金額"), QStringLiteral("未收金額")};
+                             QStringLiteral("已收金額"), QStringLiteral("未收金額"),
+                             QStringLiteral("應收帳齡分析_未收訂單")};
 
 // The brought-forward condition of a status.
 QString forwardCondition(const QString& kind)
@@ -51,7 +52,7 @@ QString detailSql(QVariantList& params)
         ending = QStringLiteral("AND val(已收金額) > 0 ");
     else if (FilterKind == QStringLiteral("未收款"))
         ending = QStringLiteral("AND val(未收金額) > 0 ");
-    return QStringLiteral("SELECT * FROM 應收帳齡分析 WHERE 請款年月 BETWEEN ? AND ? AND 客戶代號 BETWEEN ? AND ? ") + ending
+    return QStringLiteral("SELECT * FROM 應收帳齡分析 WHERE 請款年月 BETWEEN ? AND ? AND +客戶代號 BETWEEN ? AND ? ") + ending
            + QStringLiteral("ORDER BY 客戶代號, 請款年月");
 }
 
@@ -116,15 +117,16 @@ QString blankWhenZero(const Decimal& v, const QString& pattern = QStringLiteral(
 void FillAgingWorkRows(Connection& c, const AgingWords& w, const QString& from, const QString& periodWhere,
     const QVariantList& periodValues, const QString& codeFrom, const QString& codeTo)
 {
+    // The period's date index drives both reads ("+": never the party's index over every year).
     c.execute(QStringLiteral("DELETE FROM ") + w.workTable);
     c.execute(QStringLiteral("INSERT INTO %1 SELECT %2, dsum(val(%3)), 0, 0, 0, 0 FROM %4 "
-                             "WHERE %5 < ? AND %2 BETWEEN ? AND ? GROUP BY %2")
-                  .arg(w.workTable, w.party, w.open, w.source, w.date),
+                             "WHERE %5 < ? AND +%2 BETWEEN ? AND ? GROUP BY %2")
+                  .arg(w.workTable, w.party, w.open, w.openSource.isEmpty() ? w.source : w.openSource, w.date),
         {from, codeFrom, codeTo});
     QVariantList values = periodValues;
     values << codeFrom << codeTo;
     c.execute(QStringLiteral("INSERT INTO %1 SELECT %2, 0, dsum(val(%3)), dsum(val(%4)), dsum(val(%5)), dsum(val(折讓)) "
-                             "FROM %6 WHERE %7 %8 AND %2 BETWEEN ? AND ? GROUP BY %2")
+                             "FROM %6 WHERE %7 %8 AND +%2 BETWEEN ? AND ? GROUP BY %2")
                   .arg(w.workTable, w.party, w.billed, w.paid, w.open, w.source, w.date, periodWhere),
         values);
 }

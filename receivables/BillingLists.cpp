@@ -46,14 +46,15 @@ struct Column {
 QString monthlyBillingSql(QVariantList& params)
 {
     bindTexts(params, {&PrintDateFrom, &PrintDateTo, &PrintRangeFrom, &PrintRangeTo});
-    return QStringLiteral("SELECT * FROM 每月請款 WHERE 請款年月 BETWEEN ? AND ? AND 客戶代號 BETWEEN ? AND ? "
+    // The month's index drives a period's lists ("+": never the customers' index over every year).
+    return QStringLiteral("SELECT * FROM 每月請款 WHERE 請款年月 BETWEEN ? AND ? AND +客戶代號 BETWEEN ? AND ? "
                           "ORDER BY 請款年月, 客戶代號");
 }
 
 QString billingStatementSql(bool unpaidOnly, bool skipZero, QVariantList& params)
 {
     bindTexts(params, {&PrintDateFrom, &PrintDateTo, &PrintRangeFrom, &PrintRangeTo});
-    QString sql = QStringLiteral("SELECT * FROM 請款明細 WHERE 請款年月 BETWEEN ? AND ? AND 客戶代號 BETWEEN ? AND ? ");
+    QString sql = QStringLiteral("SELECT * FROM 請款明細 WHERE 請款年月 BETWEEN ? AND ? AND +客戶代號 BETWEEN ? AND ? ");
     if (unpaidOnly)
         sql += QStringLiteral("AND (已收款 = '0' OR 已收款 = '' OR 已收款 IS NULL) ");
     if (skipZero)

@@ -160,6 +160,8 @@ private slots:
         }
         QCOMPARE(script.messages.size(), 2);
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+        // The engine's statistics are gathered anew.
+        QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1")).toInt() > 0);
         QVERIFY(QFileInfo(db.path()).size() < sizeBefore);
         QCOMPARE(registerRows(db.path()), before);
         QCOMPARE(child<QLabel>(f, QStringLiteral("lbl重整時間"))->text(), QStringLiteral("2024/03/15  16:30:00"));

@@ -3,6 +3,7 @@
 // a lock, the new file's permissions, the exact sum and schema upgrades.
 #include "platform/Clock.h"
 #include "platform/Database.h"
+#include "platform/KeptConnection.h"
 #include "platform/Formats.h"
 #include "platform/Schema.h"
 #include "support/TestSupport.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <sys/stat.h>
 #include <thread>
+#include <sqlite3.h>
 #include <QtTest>
 
 namespace {
@@ -427,6 +429,87 @@ private slots:
         for (const QString& file : schemaFiles())
             QVERIFY(!file.endsWith(QStringLiteral(".upgrade.sql")));
         QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+    }
+
+    // Reads share the program's one connection: no read opens another, its statements are kept
+    // prepared, and a handle made while a transaction is open on it gets a connection of its own.
+    void readsShareTheKeptConnection()
+    {
+        {
+            Connection first;
+            first.execute(QStringLiteral("INSERT INTO 測試 VALUES ('K1', 'a', 1)"));
+        }
+        const long long opened = connectionsOpened();
+        for (int i = 0; i < 20; ++i) {
+            Connection c;
+            QVERIFY(isKeptConnection(c));
+            QCOMPARE(c.scalar(QStringLiteral("SELECT 名稱 FROM 測試 WHERE 代號 = ?"), {QStringLiteral("k1")}).toString(),
+                     QStringLiteral("a"));
+        }
+        QCOMPARE(connectionsOpened(), opened);
+        Connection writer;
+        Transaction t(writer);
+        writer.execute(QStringLiteral("INSERT INTO 測試 VALUES ('K2', 'b', 2)"));
+        {
+            Connection other; // as another connection: it does not see the uncommitted row
+            QVERIFY(!isKeptConnection(other));
+            QCOMPARE(other.count(QStringLiteral("SELECT * FROM 測試")), 1LL);
+        }
+        QCOMPARE(connectionsOpened(), opened + 1);
+        t.commit();
+        Connection after;
+        QVERIFY(isKeptConnection(after));
+        QCOMPARE(after.count(QStringLiteral("SELECT * FROM 測試")), 2LL);
+    }
+
+    // A kept statement holds no lock once its call is done, also one that read only its first row
+    // or failed: another workstation can write while this program shows a message.
+    void keptStatementsHoldNoLock()
+    {
+        for (int i = 0; i < 3; ++i)
+            m_db->exec(QStringLiteral("INSERT INTO 測試 VALUES (?, 'x', ?)"), {QStringLiteral("R%1").arg(i), i});
+        Connection c;
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 代號 FROM 測試 ORDER BY 代號")).toString(), QStringLiteral("R0"));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QStringLiteral("INSERT INTO 測試 VALUES ('r0', 'y', 9)")));
+        Connection other(m_db->path());
+        sqlite3_busy_timeout(static_cast<sqlite3*>(other.sqliteHandle()), 0);
+        other.begin();
+        other.execute(QStringLiteral("INSERT INTO 測試 VALUES ('R9', 'z', 9)"));
+        other.commit(); // needs every other reader gone
+        QCOMPARE(c.count(QStringLiteral("SELECT * FROM 測試")), 4LL);
+    }
+
+    // A file put in the place of the open one (a restore) is read, not the one it replaced.
+    void replacedFileIsOpenedAfresh()
+    {
+        Connection c;
+        c.execute(QStringLiteral("INSERT INTO 測試 VALUES ('OLD', 'a', 1)"));
+        const QString copy = m_db->path() + QStringLiteral(".new");
+        createDatabase(copy);
+        {
+            Connection n(copy);
+            n.execute(QStringLiteral("CREATE TABLE 測試 (代號 TEXT, 名稱 TEXT, 金額 NUMERIC)"));
+            n.execute(QStringLiteral("INSERT INTO 測試 VALUES ('NEW', 'b', 2)"));
+        }
+        QVERIFY(QFile::remove(m_db->path()));
+        QVERIFY(QFile::rename(copy, m_db->path()));
+        Connection again;
+        QCOMPARE(again.scalar(QStringLiteral("SELECT 代號 FROM 測試")).toString(), QStringLiteral("NEW"));
+    }
+
+    // textof(): a value's text as the forms read it, in a statement.
+    void textOfReadsAsTheForms()
+    {
+        Connection c;
+        const Rows r = c.select(QStringLiteral("SELECT textof(0.1), textof(5), textof(2.50), textof(?), textof(NULL), "
+                                               "textof(1e20)"),
+                                {QStringLiteral(" 甲 ")});
+        QCOMPARE(r.text(0, 0), QStringLiteral("0.1"));
+        QCOMPARE(r.text(1, 0), QStringLiteral("5"));
+        QCOMPARE(r.text(2, 0), QStringLiteral("2.5"));
+        QCOMPARE(r.value(3, 0).toString(), QStringLiteral("甲"));
+        QVERIFY(r.value(4, 0).isNull());
+        QCOMPARE(r.text(5, 0), textOf(QVariant(1e20)));
     }
 
 private:

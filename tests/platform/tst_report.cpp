@@ -751,7 +751,7 @@ private slots:
         bool wrote = false;
         script.onMessage([&](const ShownMessage&) {
             try {
-                Connection other;
+                Connection other(m_db->path()); // another workstation's own connection
                 other.execute(QStringLiteral("PRAGMA busy_timeout = 0"));
                 other.execute(QStringLiteral("INSERT INTO 樣本品項 VALUES ('B001', 1, '別的工作站')"));
                 wrote = true;

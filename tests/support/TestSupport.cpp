@@ -3,6 +3,7 @@
 #include "core/SharedState.h"
 #include "core/Shell.h"
 #include "platform/Forms.h"
+#include "platform/KeptConnection.h"
 #include "platform/Schema.h"
 
 #include <QtTest>
@@ -19,6 +20,7 @@ TempDatabase::TempDatabase()
 
 TempDatabase::~TempDatabase()
 {
+    platform::closeKeptConnection();
     ConnectionString = m_previous;
 }
 

@@ -78,24 +78,37 @@ QString backupTempTemplate(const QFileInfo& target)
 // long; a younger one may belong to a backup running on another workstation.
 constexpr qint64 kStaleBackupSeconds = 60 * 60;
 
+// The files the engine may keep beside a database file while it writes it.
+const char* const kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// A temporary file of a backup with the engine's companions it may have left beside it.
+void removeBackupTemp(const QString& path)
+{
+    QFile::remove(path);
+    for (const char* suffix : kCompanionSuffixes)
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 void removeStaleBackupTemps(const QString& folder)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc(); // file times are the real world's
-    const QFileInfoList temps = QDir(folder).entryInfoList(
-        {QStringLiteral(".*") + kBackupTempMark + QStringLiteral("??????.tmp")}, QDir::Files | QDir::Hidden);
+    QStringList patterns{QStringLiteral(".*") + kBackupTempMark + QStringLiteral("??????.tmp")};
+    for (const char* suffix : kCompanionSuffixes)
+        patterns << patterns.first() + QLatin1String(suffix);
+    const QFileInfoList temps = QDir(folder).entryInfoList(patterns, QDir::Files | QDir::Hidden);
     for (const QFileInfo& temp : temps)
         if (temp.lastModified().toUTC().secsTo(now) > kStaleBackupSeconds)
             QFile::remove(temp.absoluteFilePath());
 }
 
-// Removes the file when it goes out of scope, unless it was released: every way out of a failed
-// backup leaves nothing behind.
+// Removes the file (and its companions) when it goes out of scope, unless it was released: every way
+// out of a failed backup leaves nothing behind.
 class RemoveUnlessKept {
 public:
     ~RemoveUnlessKept()
     {
         if (!path.isEmpty())
-            QFile::remove(path);
+            removeBackupTemp(path);
     }
     QString path;
 };
@@ -452,7 +465,7 @@ void MaintenanceForm::BackupDatabase()
                               .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(ec.message().c_str())));
         temp.path.clear(); // in place under the target's name
     } catch (const DbError& e) {
-        QFile::remove(temp.path);
+        removeBackupTemp(temp.path);
         temp.path.clear();
         wait.reset();
         msgBox(e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("錯誤"));

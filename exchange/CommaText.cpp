@@ -27,58 +27,23 @@ QString textValue(const QString& text)
     return platform::nonNull(text);
 }
 
-// In code page 950 the bytes of the structure (quote, comma, CR, LF, blank) are never the second
-// byte of a double-byte character, so the file is cut into fields byte by byte.
-class Reader {
+// Parses the record that begins the bytes: whole lines of the file, the last one perhaps without its
+// line end. In code page 950 the bytes of the structure (quote, comma, CR, LF, blank) are never the
+// second byte of a double-byte character, so the record is cut into fields byte by byte.
+class RecordParser {
 public:
-    explicit Reader(const QByteArray& bytes) : m_bytes(bytes) {}
+    RecordParser(const QByteArray& bytes, CommaRecord& record) : m_bytes(bytes), m_record(record) {}
 
-    std::vector<CommaRecord> records()
+    // False when the bytes end inside a quoted value that more lines may close; at the end of the
+    // file that is the record's fault.
+    bool parse(bool lastLines)
     {
-        std::vector<CommaRecord> out;
-        while (m_pos < m_bytes.size()) {
-            if (atLineEnd()) { // an empty line
-                skipLineEnd();
-                continue;
-            }
-            CommaRecord record;
-            record.number = static_cast<int>(out.size()) + 1;
-            readRecord(record);
-            out.push_back(std::move(record));
-        }
-        return out;
-    }
-
-private:
-    bool atLineEnd() const { return m_bytes[m_pos] == '\r' || m_bytes[m_pos] == '\n'; }
-    void skipLineEnd()
-    {
-        if (m_bytes[m_pos] == '\r' && m_pos + 1 < m_bytes.size() && m_bytes[m_pos + 1] == '\n')
-            ++m_pos;
-        ++m_pos;
-    }
-
-    [[noreturn]] void fail(const CommaRecord& record, const QString& what) const
-    {
-        throw ExchangeError(QString(), QStringLiteral("第 %1 筆資料的第 %2 個欄位%3")
-                                           .arg(record.number)
-                                           .arg(record.fields.size() + 1)
-                                           .arg(what));
-    }
-
-    QString decode(const CommaRecord& record, const QByteArray& raw) const
-    {
-        const QString text = platform::fromBig5(raw);
-        if (platform::toBig5(text) != raw)
-            fail(record, QStringLiteral("有無法以 Big5 字碼讀取的字元!"));
-        return text;
-    }
-
-    void readRecord(CommaRecord& record)
-    {
+        m_record.fields.clear();
+        m_record.fault.clear();
+        m_pos = 0;
         for (;;) {
             // Blanks before a field belong to the value (trimmed below) unless a quote follows.
-            qsizetype start = m_pos;
+            const qsizetype start = m_pos;
             while (m_pos < m_bytes.size() && m_bytes[m_pos] == ' ')
                 ++m_pos;
             QVariant value;
@@ -86,8 +51,12 @@ private:
                 ++m_pos;
                 QByteArray raw;
                 for (;;) {
-                    if (m_pos >= m_bytes.size())
-                        fail(record, QStringLiteral("的引號沒有結束!"));
+                    if (m_pos >= m_bytes.size()) {
+                        if (!lastLines)
+                            return false;
+                        fail(QStringLiteral("的引號沒有結束!"));
+                        return true;
+                    }
                     const char c = m_bytes[m_pos++];
                     if (c == '"') {
                         if (m_pos < m_bytes.size() && m_bytes[m_pos] == '"') {
@@ -101,41 +70,137 @@ private:
                 }
                 while (m_pos < m_bytes.size() && m_bytes[m_pos] == ' ')
                     ++m_pos;
-                if (m_pos < m_bytes.size() && m_bytes[m_pos] != ',' && !atLineEnd())
-                    fail(record, QStringLiteral("在結束的引號之後還有文字!"));
-                value = textValue(decode(record, raw).trimmed());
+                if (m_pos < m_bytes.size() && m_bytes[m_pos] != ',' && !atLineEnd()) {
+                    fail(QStringLiteral("在結束的引號之後還有文字!"));
+                    return true;
+                }
+                QString text;
+                if (!decode(raw, text))
+                    return true;
+                value = textValue(text.trimmed());
             } else {
                 m_pos = start;
                 while (m_pos < m_bytes.size() && m_bytes[m_pos] != ',' && !atLineEnd())
                     ++m_pos;
-                const QString text = decode(record, m_bytes.mid(start, m_pos - start)).trimmed();
+                QString text;
+                if (!decode(m_bytes.mid(start, m_pos - start), text))
+                    return true;
+                text = text.trimmed();
                 value = text == QLatin1String(";") ? QVariant() : QVariant(textValue(text));
             }
-            record.fields.append(value);
+            m_record.fields.append(value);
             if (m_pos >= m_bytes.size())
-                return;
+                return true;
             if (m_bytes[m_pos] == ',') {
                 ++m_pos;
                 if (m_pos >= m_bytes.size() || atLineEnd()) // a last field left empty
-                    record.fields.append(QVariant(QStringLiteral("")));
+                    m_record.fields.append(QVariant(QStringLiteral("")));
                 else
                     continue;
             }
-            if (m_pos < m_bytes.size())
-                skipLineEnd();
-            return;
+            return true;
         }
     }
 
+private:
+    bool atLineEnd() const { return m_bytes[m_pos] == '\r' || m_bytes[m_pos] == '\n'; }
+
+    void fail(const QString& what)
+    {
+        m_record.fault = QStringLiteral("第 %1 筆資料的第 %2 個欄位%3")
+                             .arg(m_record.number)
+                             .arg(m_record.fields.size() + 1)
+                             .arg(what);
+    }
+
+    bool decode(const QByteArray& raw, QString& text)
+    {
+        text = platform::fromBig5(raw);
+        if (platform::toBig5(text) == raw)
+            return true;
+        fail(QStringLiteral("有無法以 Big5 字碼讀取的字元!"));
+        return false;
+    }
+
     const QByteArray& m_bytes;
+    CommaRecord& m_record;
     qsizetype m_pos = 0;
 };
 
+bool isLineEnd(const QByteArray& line)
+{
+    return line == "\r\n" || line == "\n" || line == "\r";
+}
+
+constexpr qsizetype kChunk = 64 * 1024;
+
 } // namespace
 
-std::vector<CommaRecord> readCommaRecords(const QByteArray& bytes)
+bool CommaReader::next(CommaRecord& record)
 {
-    return Reader(bytes).records();
+    m_current = m_records + 1;
+    QByteArray bytes;
+    do {
+        bytes.clear();
+        if (!readLine(bytes))
+            return false;
+    } while (isLineEnd(bytes)); // an empty line
+    record = CommaRecord();
+    record.number = ++m_records;
+    RecordParser parser(bytes, record);
+    while (!parser.parse(false)) {
+        if (!readLine(bytes)) {
+            parser.parse(true);
+            break;
+        }
+    }
+    return true;
+}
+
+bool CommaReader::refill()
+{
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    const qsizetype had = m_buffer.size();
+    m_buffer.resize(had + kChunk);
+    const qint64 got = m_device.read(m_buffer.data() + had, kChunk);
+    m_buffer.resize(had + std::max<qint64>(got, 0));
+    m_atEnd = got <= 0;
+    return got > 0;
+}
+
+bool CommaReader::readLine(QByteArray& into)
+{
+    for (;;) {
+        qsizetype i = m_pos;
+        while (i < m_buffer.size() && m_buffer[i] != '\n' && m_buffer[i] != '\r')
+            ++i;
+        if (i < m_buffer.size()) {
+            qsizetype end = i + 1;
+            if (m_buffer[i] == '\r' && end == m_buffer.size() && !m_atEnd) {
+                refill(); // a line feed may follow
+                continue;
+            }
+            if (m_buffer[i] == '\r' && end < m_buffer.size() && m_buffer[end] == '\n')
+                ++end;
+            if (into.size() + (end - m_pos) > m_max + 2)
+                throw TooLong{m_current};
+            into.append(m_buffer.constData() + m_pos, end - m_pos);
+            m_pos = end;
+            return true;
+        }
+        if (into.size() + (m_buffer.size() - m_pos) > m_max)
+            throw TooLong{m_current};
+        if (!refill()) {
+            if (m_pos == m_buffer.size())
+                return false;
+            into.append(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
+            m_pos = m_buffer.size();
+            return true;
+        }
+    }
 }
 
 } // namespace exchange

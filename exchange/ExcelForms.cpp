@@ -250,15 +250,13 @@ void ExcelImportForm::ImportExcelMaster(const QString& path)
     wait.reset();
     QString text = QStringLiteral("已成功匯入 %1 筆資料!").arg(outcome.imported);
     if (!outcome.refused.isEmpty()) {
-        constexpr int kListed = 20;
-        QStringList names = outcome.refused.mid(0, kListed);
-        if (outcome.refused.size() > kListed)
-            names << QStringLiteral("……");
         text += QStringLiteral("\n\n下列 %1 筆資料的%2已經存在, 沒有匯入:\n")
                     .arg(outcome.refused.size())
                     .arg(wordsOf(m_party).codeColumn)
-                + names.join(u'\n');
+                + shownLines(outcome.refused, 20);
     }
+    if (!outcome.notes.isEmpty())
+        text += QStringLiteral("\n\n下列的值已截短或代換後匯入:\n") + shownLines(outcome.notes, 20);
     msgBox(text, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Decimal.h"
 
 #include <QDate>
+#include <cmath>
 
 using platform::Decimal;
 
@@ -22,19 +23,24 @@ constexpr int kSheetRate = 10;
 constexpr int kSheetCreated = 17;
 constexpr int kSheetClosingDay = 18;
 
+// A number as text: its shortest exact form, a huge one in exponent form.
 QString numberText(double number)
 {
+    if (!std::isfinite(number) || std::abs(number) >= 1e15)
+        return QString::number(number, 'g', 15);
     return Decimal::fromDouble(number).normalized().toString();
 }
 
+// Reads one sheet row into a row of the master import; what it cannot take becomes a fault of the
+// row, what it cuts or replaces a note.
 class RowReader {
 public:
-    RowReader(Party party, int row, const std::array<SheetCell, kSheetColumns>& cells)
+    RowReader(Party party, SourceRow& row, const std::array<SheetCell, kSheetColumns>& cells)
         : m_columns(masterColumns(party)), m_row(row), m_cells(cells)
     {
     }
 
-    void checkErrors() const
+    void checkErrors()
     {
         for (int c = 0; c < kSheetColumns; ++c)
             if (m_cells[c].kind == SheetCell::Kind::Error)
@@ -57,54 +63,67 @@ public:
         }
     }
 
-    // Trimmed, cut to the column's length, then at the first carriage return.
-    QString text(int c) const
+    // Trimmed, cut to the column's length, then at the first carriage return; each cut noted when
+    // noted is set.
+    QString text(int c, bool noted = false)
     {
-        return CutAtCr(raw(c).trimmed().left(kLengths[c]));
+        const QString whole = raw(c).trimmed();
+        QString t = whole.left(kLengths[c]);
+        if (noted && t.size() < whole.size())
+            note(c, QStringLiteral("超過 %1 個字, 只匯入「%2」。").arg(kLengths[c]).arg(CutAtCr(t)));
+        const QString beforeCr = CutAtCr(t);
+        if (noted && beforeCr.size() < t.size())
+            note(c, QStringLiteral("在換行處截斷, 只匯入「%1」。").arg(beforeCr));
+        return beforeCr;
     }
 
-    QString rate() const
+    QString rate()
     {
         const SheetCell& cell = m_cells[kSheetRate];
-        std::optional<Decimal> rate;
         if (cell.kind == SheetCell::Kind::Number) {
-            rate = Decimal::fromDouble(cell.number);
-            if (cell.percent)
-                rate = *rate * Decimal(100);
-        } else {
-            QString t = raw(kSheetRate).trimmed();
-            if (t.isEmpty())
-                return QStringLiteral("5");
-            if (t.endsWith(u'%'))
-                t = t.chopped(1).trimmed();
-            rate = Decimal::parse(t);
-            // A text such as "1,5" or "5e1" is no plain rate.
-            for (const QChar ch : t)
-                if (!ch.isDigit() && ch != u'.')
-                    rate.reset();
+            std::optional<Decimal> rate;
+            if (std::isfinite(cell.number) && std::abs(cell.number) < 1e15) {
+                rate = Decimal::fromDouble(cell.number);
+                if (cell.percent)
+                    rate = *rate * Decimal(100);
+            }
+            if (!rate || *rate < Decimal(0) || *rate > Decimal(100)) {
+                fault(kSheetRate, QStringLiteral("不是 0 到 100 的稅率: %1").arg(raw(kSheetRate)));
+                return QStringLiteral("0");
+            }
+            return rate->normalized().toString();
         }
-        if (!rate || *rate < Decimal(0) || *rate > Decimal(100))
-            fault(kSheetRate, QStringLiteral("不是 0 到 100 的稅率: %1").arg(raw(kSheetRate).trimmed()));
-        return rate->normalized().toString();
+        const QString t = raw(kSheetRate).trimmed();
+        bool replaced = false;
+        const std::optional<QString> rate = rateOfText(t, QStringLiteral("5"), true, &replaced);
+        if (!rate) {
+            fault(kSheetRate, QStringLiteral("不是 0 到 100 的稅率: %1").arg(t));
+            return QStringLiteral("0");
+        }
+        if (replaced)
+            note(kSheetRate, QStringLiteral("「%1」不是數字, 以 %2 匯入。").arg(t, *rate));
+        return *rate;
     }
 
-    QString created() const
+    // A date that is none, or lies before the first year of the Republic, becomes today's date.
+    QString created(const QString& today)
     {
         const SheetCell& cell = m_cells[kSheetCreated];
         if (cell.kind == SheetCell::Kind::Date) {
-            if (!cell.date.isValid() || cell.date.year() < 1912)
-                fault(kSheetCreated, QStringLiteral("早於民國元年: %1").arg(raw(kSheetCreated)));
-            return RocDate(cell.date);
+            if (cell.date.isValid() && cell.date.year() >= 1912)
+                return RocDate(cell.date);
+        } else {
+            QString t = text(kSheetCreated, true).trimmed();
+            if (t.size() == 6)
+                t.prepend(u'0');
+            if (t.isEmpty() || (t.size() == 7 && CheckRocDate(t) == 0))
+                return t;
         }
-        QString t = text(kSheetCreated).trimmed();
-        if (t.size() == 6)
-            t.prepend(u'0');
-        if (!t.isEmpty() && (t.size() != 7 || CheckRocDate(t) != 0))
-            fault(kSheetCreated, QStringLiteral("不是正確的日期: %1").arg(raw(kSheetCreated).trimmed()));
-        return t;
+        note(kSheetCreated, QStringLiteral("「%1」不是正確的日期, 以今天的日期 %2 匯入。").arg(raw(kSheetCreated).trimmed(), today));
+        return today;
     }
 
-    QString closingDay() const
+    QString closingDay()
     {
         const QString t = text(kSheetClosingDay).trimmed();
         if (t.isEmpty() && raw(kSheetClosingDay).trimmed().isEmpty())
@@ -119,16 +138,16 @@ public:
         return t;
     }
 
-    [[noreturn]] void fault(int c, const QString& what) const
-    {
-        throw ExchangeError(QString(), QStringLiteral("工作表第 %1 列 %2 欄「%3」%4")
-                                           .arg(m_row)
-                                           .arg(columnLetter(c), m_columns[kTargets[c]], what));
-    }
-
 private:
+    QString where(int c) const
+    {
+        return QStringLiteral("工作表第 %1 列 %2 欄「%3」").arg(m_row.number).arg(columnLetter(c), m_columns[kTargets[c]]);
+    }
+    void fault(int c, const QString& what) { m_row.faults << where(c) + what; }
+    void note(int c, const QString& what) { m_row.notes << where(c) + what; }
+
     QStringList m_columns;
-    int m_row;
+    SourceRow& m_row;
     const std::array<SheetCell, kSheetColumns>& m_cells;
 };
 
@@ -143,46 +162,50 @@ QStringList sheetHeadings(Party party)
     return out;
 }
 
-std::vector<SourceRow> sheetRows(Party party, const Worksheet& sheet)
+std::optional<SourceRow> sheetRow(Party party, int number, const SheetRow& cells, const QString& today)
 {
-    std::vector<SourceRow> out;
-    for (const auto& [number, cells] : sheet.rows) {
-        if (number < 2)
-            continue; // the field names
-        const RowReader reader(party, number, cells);
-        const QString fullName = reader.text(kSheetFullName).trimmed();
-        if (fullName.isEmpty())
-            continue; // not a master: nothing of it is read
-        reader.checkErrors();
-        SourceRow row;
-        row.number = number;
-        for (int c = 0; c < kSheetColumns; ++c) {
-            QVariant value;
-            if (c == kSheetRate)
-                value = reader.rate();
-            else if (c == kSheetCreated)
-                value = reader.created();
-            else if (c == kSheetClosingDay)
-                value = reader.closingDay();
-            else
-                value = reader.text(c);
-            row.values[kTargets[c]] = value;
-        }
-        if (row.values[kShortName].toString().trimmed().isEmpty())
-            row.values[kShortName] = fullName.left(4);
-        if (row.values[kCode].toString().trimmed().isEmpty())
-            row.values[kCode] = QVariant(); // drawn when the row is written
-        out.push_back(std::move(row));
+    if (number < 2)
+        return std::nullopt; // the field names
+    SourceRow row;
+    row.number = number;
+    RowReader reader(party, row, cells);
+    const QString fullName = reader.text(kSheetFullName).trimmed();
+    if (fullName.isEmpty())
+        return std::nullopt; // not a master: nothing of it is read
+    reader.checkErrors();
+    for (int c = 0; c < kSheetColumns; ++c) {
+        QVariant value;
+        if (c == kSheetRate)
+            value = reader.rate();
+        else if (c == kSheetCreated)
+            value = reader.created(today);
+        else if (c == kSheetClosingDay)
+            value = reader.closingDay();
+        else
+            value = reader.text(c, true);
+        row.values[kTargets[c]] = value;
     }
-    return out;
+    if (row.values[kShortName].toString().trimmed().isEmpty())
+        row.values[kShortName] = fullName.left(4);
+    if (row.values[kCode].toString().trimmed().isEmpty())
+        row.values[kCode] = QVariant(); // drawn when the row is written
+    return row;
 }
 
-ImportOutcome importWorkbook(Party party, const QString& workbookPath, const QString& targetPath)
+ImportOutcome importWorkbook(Party party, const QString& workbookPath, const QString& targetPath,
+                             const ImportProgress& progress)
 {
-    const std::vector<SourceRow> rows = sheetRows(party, readFirstWorksheet(workbookPath));
+    const QString today = RocToday();
+    const RowFeed feed = [&](const std::function<void(SourceRow&)>& take) {
+        readFirstWorksheet(workbookPath, [&](int number, const SheetRow& cells) {
+            if (std::optional<SourceRow> row = sheetRow(party, number, cells, today))
+                take(*row);
+        });
+    };
     ImportOptions options;
     options.firstCode = QStringLiteral("A001");
-    return importRows(party, targetPath, rows, options);
+    options.checkedBySource = true;
+    return importRows(party, targetPath, feed, options, progress);
 }
 
 } // namespace exchange

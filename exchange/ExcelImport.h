@@ -8,24 +8,28 @@
 #include "exchange/Workbook.h"
 
 #include <QStringList>
-#include <vector>
+#include <optional>
 
 namespace exchange {
 
 // The heading of each sheet column, in order (the party's words for code, names and terms).
 QStringList sheetHeadings(Party party);
 
-// The sheet's rows as rows of the master import, numbered by their sheet row. A cell's text is
-// trimmed, cut to the column's length in characters and at its first carriage return; an empty short
-// name is the first four characters of the full name; a row without a full name is left out; an empty
-// code is left to be drawn; an empty rate is 5, an empty closing day "31"; a date cell becomes its
-// ROC date, a six-digit date text gets its leading zero. Throws ExchangeError naming the sheet row,
-// the column and the value: an error cell, a rate that is not one number from 0 to 100 with an
-// optional "%", a closing day other than 1 to 31, a date that is no ROC date or lies before 1912.
-std::vector<SourceRow> sheetRows(Party party, const Worksheet& sheet);
+// A sheet row as a row of the master import, numbered by its sheet row. A cell's text is
+// trimmed, cut to the column's length in characters and at its first carriage return (each cut
+// noted); an empty short name is the first four characters of the full name; a row without a full
+// name is left out; an empty code is left to be drawn; an empty rate is 5, an empty closing day
+// "31"; a date cell becomes its ROC date, a six-digit date text gets its leading zero, a date that is
+// none (or lies before 1912) becomes today's (noted); a rate that is no number becomes its leading
+// number (noted). Faults of a row, naming the sheet row, the column and the value: an error cell, a
+// rate outside 0 to 100 (a number shown as a percentage read as such), a closing day other than 1
+// to 31.
+// Nothing for the first row (the field names) and for a row without a full name.
+std::optional<SourceRow> sheetRow(Party party, int number, const SheetRow& cells, const QString& today);
 
 // The whole import: reads the workbook, converts its rows and imports them into the target file in
 // one transaction (code-less rows get the code after the highest, "A001" when there is none).
-ImportOutcome importWorkbook(Party party, const QString& workbookPath, const QString& targetPath);
+ImportOutcome importWorkbook(Party party, const QString& workbookPath, const QString& targetPath,
+                             const ImportProgress& progress = {});
 
 } // namespace exchange

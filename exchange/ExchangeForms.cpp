@@ -222,7 +222,14 @@ int PassCodeDialog::keyPress(int code, QWidget* target)
 
 void PassCodeDialog::CheckPassCode()
 {
-    if (!DbPassword.isEmpty() && sameText(m_code->text(), DbPassword)) {
+    if (DbPassword.isEmpty()) {
+        // Without the setting no code can be right: the way stays shut, and the user learns why.
+        msgBox(QStringLiteral("通關密碼尚未設定, 無法進入資料轉檔!\n\n"
+                              "請系統管理員設定環境變數 KESTA_DB_PASSWORD 後, 重新啟動本系統。"),
+               MsgButtons::Ok, MsgIcon::Exclamation, kMessageTitle);
+        return;
+    }
+    if (sameText(m_code->text(), DbPassword)) {
         ModalOK = true;
         unload();
         return;
@@ -346,34 +353,54 @@ void MasterImportForm::run()
     std::optional<WaitCursor> wait;
     wait.emplace();
     doEvents();
-    QStringList warnings;
+    // The counters follow the run; the window is repainted every so many rows.
+    constexpr int kRepaintEvery = 256;
+    ImportProgress progress;
+    progress.reading = [this](int read) {
+        if (read % kRepaintEvery == 0) {
+            m_total->setText(QString::number(read));
+            doEvents();
+        }
+    };
+    progress.writing = [this](int imported, int refused) {
+        if ((imported + refused) % kRepaintEvery == 0) {
+            m_imported->setText(QString::number(imported));
+            m_refused->setText(QString::number(refused));
+            doEvents();
+        }
+    };
+    ImportOutcome outcome;
     try {
         ImportOptions options;
-        std::vector<SourceRow> rows;
+        std::unique_ptr<RowSource> rows;
         if (m_formats[0]->isChecked()) {
-            rows = readDbaseSource(m_party, source, &warnings);
+            rows = dbaseSource(m_party, source);
             options.refuseRepeatedPhones = true;
         } else if (m_formats[2]->isChecked()) {
-            rows = readTextSource(m_party, source);
+            rows = textSource(m_party, source);
+            options.keepNulls = true;
         } else {
-            rows = readDatabaseSource(m_party, source);
+            rows = databaseSource(m_party, source);
         }
-        m_total->setText(QString::number(rows.size()));
-        doEvents();
-        const ImportOutcome outcome = importRows(m_party, target, rows, options);
-        m_imported->setText(QString::number(outcome.imported));
-        m_refused->setText(QString::number(outcome.refused.size()));
-        m_refusedNames->addItems(outcome.refused);
+        outcome = importRows(m_party, target, *rows, options, progress);
     } catch (const ExchangeError& e) {
         wait.reset();
+        m_imported->setText(QStringLiteral("0"));
+        m_refused->setText(QStringLiteral("0"));
+        m_refusedNames->addItems(e.items());
         msgBox(e.text() + QStringLiteral("\n\n本次匯入已取消, 沒有匯入任何資料。"), MsgButtons::Ok,
                e.headline().isEmpty() ? MsgIcon::Critical : MsgIcon::Exclamation, QStringLiteral("轉檔錯誤"));
         return;
     }
+    m_total->setText(QString::number(outcome.read));
+    m_imported->setText(QString::number(outcome.imported));
+    m_refused->setText(QString::number(outcome.refused.size()));
+    m_refusedNames->addItems(outcome.refused);
+    m_refusedNames->addItems(outcome.notes); // every value cut or replaced
     wait.reset();
     QString done = QStringLiteral("轉檔完畢!");
-    if (!warnings.isEmpty())
-        done += QStringLiteral("\n\n") + warnings.join(u'\n');
+    if (!outcome.notes.isEmpty())
+        done += QStringLiteral("\n\n") + shownLines(outcome.notes);
     msgBox(done, MsgButtons::Ok, MsgIcon::Information, kMessageTitle);
 }
 

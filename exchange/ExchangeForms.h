@@ -33,8 +33,9 @@ class PassCodeDialog : public platform::Form {
     Q_OBJECT
 public:
     PassCodeDialog();
-    // Compares the typed code with the service pass code (DbPassword; an empty setting accepts no
-    // code): right, ModalOK is set and the dialog closes; wrong, "PS Error！" and the text stays.
+    // Compares the typed code with the service pass code (DbPassword): right, ModalOK is set and the
+    // dialog closes; wrong, "PS Error！" and the text stays. With no pass code set, no code is right
+    // and the message says that it is not set.
     void CheckPassCode();
 
 protected:

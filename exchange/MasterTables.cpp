@@ -3,6 +3,10 @@
 #include "platform/Decimal.h"
 #include "platform/Formats.h"
 
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
+
 namespace exchange {
 
 const PartyWords& wordsOf(Party party)
@@ -26,9 +30,8 @@ QStringList masterColumns(Party party)
 
 const std::array<int, kMasterColumns>& masterColumnLimits()
 {
-    // The import window's lengths, where the master forms take less, the forms' entry limits.
-    static const std::array<int, kMasterColumns> limits{10, 15, 50, 7,  15, 20, 20, 0,  19, 19,
-                                                        2,  15, 19, 14, 80, 80, 80, 80, 80, 80};
+    static const std::array<int, kMasterColumns> limits{10, 15, 100, 7,   15,  20,  20,  0,   19,  19,
+                                                        2,  15, 19,  14,  100, 100, 100, 100, 100, 100};
     return limits;
 }
 
@@ -40,6 +43,38 @@ QString valueText(const QVariant& value)
         return platform::Decimal::fromDouble(value.toDouble()).normalized().toString();
     const QString text = value.toString();
     return platform::nonNull(text);
+}
+
+QString fileFailureText(const QString& path, const QFileDevice& file)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("%1 是資料夾, 不是檔案。").arg(shown);
+    switch (file.error()) {
+    case QFileDevice::ReadError:
+        return QStringLiteral("讀取檔案 %1 時發生錯誤。").arg(shown);
+    case QFileDevice::WriteError:
+        return QStringLiteral("寫入檔案 %1 時發生錯誤, 磁碟可能已滿。").arg(shown);
+    case QFileDevice::ResourceError:
+        return QStringLiteral("系統資源不足, 無法處理檔案 %1。").arg(shown);
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("沒有權限使用檔案 %1。").arg(shown);
+    default:
+        break;
+    }
+    if (!info.exists())
+        return QStringLiteral("找不到檔案 %1。").arg(shown);
+    if (file.openMode() == QIODevice::NotOpen && !info.isReadable())
+        return QStringLiteral("沒有權限讀取檔案 %1。").arg(shown);
+    return QStringLiteral("無法使用檔案 %1。").arg(shown);
+}
+
+QString shownLines(const QStringList& lines, int most)
+{
+    if (lines.size() <= most)
+        return lines.join(u'\n');
+    return (lines.mid(0, most) << QStringLiteral("……另有 %1 項未列出。").arg(lines.size() - most)).join(u'\n');
 }
 
 QString ExchangeError::text() const

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+
+class QFileDevice;
 #include <stdexcept>
 
 namespace exchange {
@@ -38,26 +40,40 @@ const PartyWords& wordsOf(Party party);
 
 // The twenty columns of the table, in the order of its definition.
 QStringList masterColumns(Party party);
-// The most bytes (code page 950) an imported text keeps in each column; 0 for the tax rate, a number.
+// The most bytes (code page 950) a text imported from a database, text or dBase file keeps in each
+// column (the lengths of the import window's row buffer); 0 for the tax rate, a number.
 const std::array<int, kMasterColumns>& masterColumnLimits();
 
 // A stored value as text: Null stays a null QString, a number its shortest exact text (5, 5.5).
 QString valueText(const QVariant& value);
 
+// Why the file at path could not be opened, read or written, as a sentence naming the file (the
+// file system's own words never reach the user).
+QString fileFailureText(const QString& path, const QFileDevice& file);
+
 // A failure that ends an import or an export before anything is written. headline is the fixed
 // sentence of the window ("資料庫路徑錯誤!", "客戶檔路徑錯誤!", ...), empty when the detail says it all.
 class ExchangeError : public std::runtime_error {
 public:
-    ExchangeError(QString headline, QString detail)
-        : std::runtime_error(detail.toStdString()), m_headline(std::move(headline)), m_detail(std::move(detail)) {}
+    ExchangeError(QString headline, QString detail, QStringList items = {})
+        : std::runtime_error(detail.toStdString()), m_headline(std::move(headline)), m_detail(std::move(detail)),
+          m_items(std::move(items)) {}
     const QString& headline() const { return m_headline; }
     const QString& detail() const { return m_detail; }
+    // Every fault found, one sentence each, when the failure is a list of them (the detail then
+    // shows the first few).
+    const QStringList& items() const { return m_items; }
     // The headline and the detail, a blank line between them.
     QString text() const;
 
 private:
     QString m_headline;
     QString m_detail;
+    QStringList m_items;
 };
+
+// The lines for a message box: all of them when they are few, else the first ones and a last line
+// saying how many more there are.
+QString shownLines(const QStringList& lines, int most = 30);
 
 } // namespace exchange

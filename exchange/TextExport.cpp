@@ -74,8 +74,7 @@ int exportMasterTable(Party party, const QString& path)
         throw ExchangeError(QString(), QStringLiteral("檔案 %1 不可寫入。").arg(QDir::toNativeSeparators(path)));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-        throw ExchangeError(QString(), QStringLiteral("無法寫入檔案 %1: %2")
-                                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw ExchangeError(QString(), QStringLiteral("無法寫入檔案: %1").arg(fileFailureText(path, file)));
     return rows.recordCount();
 }
 

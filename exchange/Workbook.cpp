@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -13,6 +14,9 @@
 #include <optional>
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipfileinfo.h>
+#include <memory>
+#include <vector>
 
 namespace exchange {
 
@@ -25,8 +29,175 @@ namespace {
 
 // ---- .xls ----
 
-Worksheet readXls(const QString& path)
+quint32 le(const QByteArray& b, qsizetype at, int size)
 {
+    quint32 v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// The workbook stream of a compound file ("Workbook", or "Book" of older versions); empty when the
+// file is no compound file the reader understands.
+QByteArray workbookStream(const QByteArray& file)
+{
+    if (file.size() < 512 || !file.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return {};
+    const int shift = static_cast<int>(le(file, 0x1E, 2));
+    if (shift < 7 || shift > 16)
+        return {};
+    const qsizetype sectorSize = qsizetype(1) << shift;
+    const qsizetype sectors = (file.size() - 512) / sectorSize;
+    const auto sectorAt = [&](quint32 n) -> qsizetype {
+        return n < quint64(sectors) ? 512 + qsizetype(n) * sectorSize : -1;
+    };
+    // The sectors of the allocation table: 109 in the header, the rest in a chain of its own.
+    QList<quint32> fatSectors;
+    for (int i = 0; i < 109; ++i)
+        fatSectors << le(file, 0x4C + 4 * i, 4);
+    quint32 difat = le(file, 0x44, 4);
+    for (qsizetype guard = 0; difat < 0xFFFFFFFA && guard < sectors; ++guard) {
+        const qsizetype at = sectorAt(difat);
+        if (at < 0)
+            return {};
+        for (qsizetype i = 0; i + 1 < sectorSize / 4; ++i)
+            fatSectors << le(file, at + 4 * i, 4);
+        difat = le(file, at + sectorSize - 4, 4);
+    }
+    std::vector<quint32> fat;
+    for (const quint32 f : fatSectors) {
+        if (f >= 0xFFFFFFFA)
+            continue;
+        const qsizetype at = sectorAt(f);
+        if (at < 0)
+            return {};
+        for (qsizetype i = 0; i < sectorSize / 4; ++i)
+            fat.push_back(le(file, at + 4 * i, 4));
+    }
+    // The sectors of a chain, the first size bytes of them (the whole chain when size is -1).
+    const auto chain = [&](quint32 start, qsizetype size) {
+        QByteArray out;
+        for (qsizetype guard = 0; start < 0xFFFFFFFA && guard <= sectors && (size < 0 || out.size() < size); ++guard) {
+            const qsizetype at = sectorAt(start);
+            if (at < 0 || start >= fat.size())
+                return QByteArray();
+            out += file.mid(at, sectorSize);
+            start = fat[start];
+        }
+        if (size < 0)
+            return out;
+        return out.size() >= size ? out.left(size) : QByteArray();
+    };
+    const QByteArray directory = chain(le(file, 0x30, 4), -1);
+    for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
+        const int nameBytes = static_cast<int>(le(directory, at + 0x40, 2));
+        if (nameBytes < 2 || nameBytes > 64 || directory[at + 0x42] != 2)
+            continue;
+        const QString name =
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at), nameBytes / 2 - 1);
+        if (name != u"Workbook" && name != u"Book")
+            continue;
+        const qsizetype size = le(directory, at + 0x78, 4);
+        if (size < 4096)
+            return {}; // kept in the mini stream: too small to matter here
+        return chain(le(directory, at + 0x74, 4), size);
+    }
+    return {};
+}
+
+// What the cell formats of a BIFF8 workbook say beyond FreeXL: the cells of the first worksheet
+// shown as a percentage (row * 256 + column), and the cells that all worksheets declare (FreeXL
+// makes room for each of them).
+struct XlsFormats {
+    QSet<quint32> percent;
+    qint64 declaredCells = 0;
+};
+
+XlsFormats xlsFormats(const QByteArray& stream)
+{
+    XlsFormats out;
+    QHash<int, QString> codes;
+    QList<int> xfFormats;
+    QList<quint32> sheets; // the offsets of the worksheets' substreams
+    const auto records = [&](qsizetype from, auto visit) {
+        for (qsizetype at = from; at + 4 <= stream.size();) {
+            const int type = static_cast<int>(le(stream, at, 2));
+            const qsizetype length = le(stream, at + 2, 2);
+            if (at + 4 + length > stream.size())
+                return;
+            if (!visit(type, stream.mid(at + 4, length)))
+                return;
+            at += 4 + length;
+        }
+    };
+    records(0, [&](int type, const QByteArray& data) {
+        if (type == 0x041E && data.size() >= 5) { // FORMAT
+            const int id = static_cast<int>(le(data, 0, 2));
+            const int count = static_cast<int>(le(data, 2, 2));
+            const bool wide = data[4] & 1;
+            const QByteArray chars = data.mid(5, wide ? 2 * count : count);
+            codes.insert(id, wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(chars.constData()), chars.size() / 2)
+                                  : QString::fromLatin1(chars));
+        } else if (type == 0x00E0 && data.size() >= 4) { // XF
+            xfFormats << static_cast<int>(le(data, 2, 2));
+        } else if (type == 0x0085 && data.size() >= 6) { // BOUNDSHEET
+            if (static_cast<unsigned char>(data[5]) == 0)
+                sheets << le(data, 0, 4);
+        }
+        return type != 0x000A; // EOF of the globals
+    });
+    const auto isPercent = [&](int xf) {
+        if (xf < 0 || xf >= xfFormats.size())
+            return false;
+        const int id = xfFormats[xf];
+        return id == 9 || id == 10 || codes.value(id).contains(u'%');
+    };
+    for (int s = 0; s < sheets.size(); ++s) {
+        records(sheets[s], [&](int type, const QByteArray& data) {
+            if (type == 0x0200 && data.size() >= 12) { // DIMENSIONS
+                const qint64 rows = qint64(le(data, 4, 4)) - le(data, 0, 4);
+                const qint64 columns = qint64(le(data, 10, 2)) - le(data, 8, 2);
+                if (rows > 0 && columns > 0)
+                    out.declaredCells += rows * columns;
+            }
+            if (s > 0)
+                return type != 0x000A;
+            const auto mark = [&](quint32 row, quint32 column, int xf) {
+                if (column < quint32(kSheetColumns) && isPercent(xf))
+                    out.percent.insert(row * 256 + column);
+            };
+            if ((type == 0x0203 || type == 0x027E || type == 0x0006) && data.size() >= 6) // NUMBER, RK, FORMULA
+                mark(le(data, 0, 2), le(data, 2, 2), static_cast<int>(le(data, 4, 2)));
+            else if (type == 0x00BD && data.size() >= 6) { // MULRK
+                const quint32 row = le(data, 0, 2);
+                const quint32 first = le(data, 2, 2);
+                for (qsizetype i = 0; 4 + 6 * i + 6 <= data.size() - 2; ++i)
+                    mark(row, first + quint32(i), static_cast<int>(le(data, 4 + 6 * i, 2)));
+            }
+            return type != 0x000A;
+        });
+    }
+    return out;
+}
+
+// The most an .xls file may have, and the most cells its worksheets may declare.
+constexpr qint64 kMaxXlsBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxXlsCells = 4 * 1024 * 1024;
+
+void readXls(const QString& path, const SheetRowVisitor& visit)
+{
+    XlsFormats formats;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ExchangeError(QString(), QStringLiteral("無法讀取 Excel 檔: %1").arg(fileFailureText(path, file)));
+        if (file.size() > kMaxXlsBytes)
+            unreadable(path, QStringLiteral("檔案超過 %1 MB, 無法匯入。").arg(kMaxXlsBytes / (1024 * 1024)));
+        formats = xlsFormats(workbookStream(file.readAll()));
+    }
+    if (formats.declaredCells > kMaxXlsCells)
+        unreadable(path, QStringLiteral("工作表宣告的儲存格超過 %1 個, 無法匯入。").arg(kMaxXlsCells));
+
     const void* handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     const std::unique_ptr<const void, void (*)(const void*)> guard(handle, [](const void* h) {
@@ -43,7 +214,6 @@ Worksheet readXls(const QString& path)
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         unreadable(path, QStringLiteral("無法讀取第一張工作表。"));
-    Worksheet sheet;
     const unsigned short kept = std::min<unsigned short>(columns, kSheetColumns);
     for (unsigned int r = 0; r < rows; ++r) {
         std::array<SheetCell, kSheetColumns> cells;
@@ -57,10 +227,12 @@ Worksheet readXls(const QString& path)
             case FREEXL_CELL_INT:
                 cell.kind = SheetCell::Kind::Number;
                 cell.number = v.value.int_value;
+                cell.percent = formats.percent.contains(r * 256 + c);
                 break;
             case FREEXL_CELL_DOUBLE:
                 cell.kind = SheetCell::Kind::Number;
                 cell.number = v.value.double_value;
+                cell.percent = formats.percent.contains(r * 256 + c);
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
@@ -79,12 +251,60 @@ Worksheet readXls(const QString& path)
             any = true;
         }
         if (any)
-            sheet.rows[static_cast<int>(r) + 1] = cells;
+            visit(static_cast<int>(r) + 1, cells);
     }
-    return sheet;
 }
 
 // ---- .xlsx ----
+
+// An entry of the package read as a stream: it fails (and says why) once it has unpacked more than
+// its cap, or when a run of its text without a "<" grows beyond a cell's worth.
+class EntryDevice : public QIODevice {
+public:
+    EntryDevice(QuaZip* zip, qint64 cap) : m_file(zip), m_cap(cap) {}
+    bool start()
+    {
+        return m_file.open(QIODevice::ReadOnly) && QIODevice::open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + m_file.bytesAvailable(); }
+    bool atEnd() const override { return !m_failure.isEmpty() || (QIODevice::bytesAvailable() == 0 && m_file.atEnd()); }
+    // Why reading stopped before the end, "" when it did not.
+    const QString& failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        if (!m_failure.isEmpty())
+            return -1;
+        const qint64 n = m_file.read(data, most);
+        if (n < 0 || m_file.getZipError() != 0) {
+            m_failure = QStringLiteral("已損壞");
+            return -1;
+        }
+        m_unpacked += n;
+        if (m_unpacked > m_cap) {
+            m_failure = QStringLiteral("解壓縮後超過 %1 MB, 遠大於一般的活頁簿, 無法匯入").arg(m_cap / (1024 * 1024));
+            return -1;
+        }
+        for (qint64 i = 0; i < n; ++i)
+            m_run = data[i] == '<' ? 0 : m_run + 1;
+        if (m_run > kMaxTextRun) {
+            m_failure = QStringLiteral("有超過 %1 MB 的文字, 無法匯入").arg(kMaxTextRun / (1024 * 1024));
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    static constexpr qint64 kMaxTextRun = 1024 * 1024;
+    QuaZipFile m_file;
+    qint64 m_cap;
+    qint64 m_unpacked = 0;
+    qint64 m_run = 0;
+    QString m_failure;
+};
 
 class Package {
 public:
@@ -93,22 +313,29 @@ public:
         if (!m_zip.open(QuaZip::mdUnzip))
             unreadable(path, QStringLiteral("不是可以讀取的 Excel 活頁簿。"));
     }
+    const QString& path() const { return m_path; }
     bool has(const QString& name)
     {
         return m_zip.setCurrentFile(name);
     }
-    QByteArray read(const QString& name)
+    // The entry as a stream, within its cap.
+    std::unique_ptr<EntryDevice> open(const QString& name)
     {
-        if (!m_zip.setCurrentFile(name))
+        QuaZipFileInfo64 info;
+        if (!m_zip.setCurrentFile(name) || !m_zip.getCurrentFileInfo(&info))
             unreadable(m_path, QStringLiteral("活頁簿裡沒有 %1。").arg(name));
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly))
+        const qint64 cap = std::min<qint64>(kMaxEntryBytes,
+                                            std::max<qint64>(kEntryRatioFloor, kMaxEntryRatio * qint64(info.compressedSize)));
+        auto entry = std::make_unique<EntryDevice>(&m_zip, cap);
+        if (!entry->start())
             unreadable(m_path, QStringLiteral("無法讀取活頁簿裡的 %1。").arg(name));
-        const QByteArray bytes = file.readAll();
-        file.close();
-        if (file.getZipError() != 0)
-            unreadable(m_path, QStringLiteral("活頁簿裡的 %1 已損壞。").arg(name));
-        return bytes;
+        return entry;
+    }
+    // After an entry was read: stops when it failed.
+    void check(const EntryDevice& entry, const QString& name) const
+    {
+        if (!entry.failure().isEmpty())
+            unreadable(m_path, QStringLiteral("活頁簿裡的 %1 %2。").arg(name, entry.failure()));
     }
 
 private:
@@ -119,7 +346,10 @@ private:
 void checkXml(const QXmlStreamReader& xml, const QString& path, const QString& part)
 {
     if (xml.hasError())
-        unreadable(path, QStringLiteral("%1 的內容有誤: %2").arg(part, xml.errorString()));
+        unreadable(path, QStringLiteral("%1 的內容不是正確的 XML (第 %2 行第 %3 字)。")
+                             .arg(part)
+                             .arg(xml.lineNumber())
+                             .arg(xml.columnNumber()));
 }
 
 QString attribute(const QXmlStreamReader& xml, QStringView name)
@@ -147,12 +377,14 @@ QString resolved(const QString& base, const QString& target)
 template <class Visit>
 void walk(Package& package, const QString& path, const QString& part, Visit visit)
 {
-    QXmlStreamReader xml(package.read(part));
+    const std::unique_ptr<EntryDevice> entry = package.open(part);
+    QXmlStreamReader xml(entry.get());
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement())
             visit(xml);
     }
+    package.check(*entry, part);
     checkXml(xml, path, part);
 }
 
@@ -257,7 +489,32 @@ std::pair<int, int> cellReference(const QString& reference)
     return {column - 1, reference.mid(i).toInt()};
 }
 
-Worksheet readXlsx(const QString& path)
+// The shared strings of a workbook, kept in one buffer.
+class SharedStrings {
+public:
+    // The most characters kept.
+    static constexpr qsizetype kMost = 32 * 1024 * 1024;
+    bool add(const QString& text)
+    {
+        if (m_pool.size() + text.size() > kMost)
+            return false;
+        m_pool += text;
+        m_ends.push_back(m_pool.size());
+        return true;
+    }
+    qsizetype size() const { return static_cast<qsizetype>(m_ends.size()); }
+    QString at(qsizetype i) const
+    {
+        const qsizetype from = i == 0 ? 0 : m_ends[i - 1];
+        return m_pool.mid(from, m_ends[i] - from);
+    }
+
+private:
+    QString m_pool;
+    std::vector<qsizetype> m_ends;
+};
+
+void readXlsx(const QString& path, const SheetRowVisitor& visit)
 {
     Package package(path);
     const Relations top = readRelations(package, path, QStringLiteral("_rels/.rels"), QString());
@@ -280,11 +537,11 @@ Worksheet readXlsx(const QString& path)
     if (sheetPart.isEmpty())
         unreadable(path, QStringLiteral("活頁簿裡沒有工作表。"));
 
-    QStringList shared;
+    SharedStrings shared;
     if (const QString part = book.byType.value(QStringLiteral("sharedStrings")); !part.isEmpty())
         walk(package, path, part, [&](QXmlStreamReader& xml) {
-            if (xml.name() == u"si")
-                shared << stringItem(xml);
+            if (xml.name() == u"si" && !shared.add(stringItem(xml)))
+                unreadable(path, QStringLiteral("共用字串超過 %1 個字, 無法匯入。").arg(SharedStrings::kMost));
         });
 
     // The date and percentage styles, by their index in cellXfs.
@@ -292,7 +549,8 @@ Worksheet readXlsx(const QString& path)
     if (const QString part = book.byType.value(QStringLiteral("styles")); !part.isEmpty()) {
         QHash<int, QString> codes;
         bool inCellXfs = false;
-        QXmlStreamReader xml(package.read(part));
+        const std::unique_ptr<EntryDevice> entry = package.open(part);
+        QXmlStreamReader xml(entry.get());
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement()) {
@@ -308,14 +566,24 @@ Worksheet readXlsx(const QString& path)
                 inCellXfs = false;
             }
         }
+        package.check(*entry, part);
         checkXml(xml, path, part);
     }
     const QDate epoch = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
 
-    Worksheet sheet;
-    QXmlStreamReader xml(package.read(sheetPart));
+    const std::unique_ptr<EntryDevice> entry = package.open(sheetPart);
+    QXmlStreamReader xml(entry.get());
     int row = 0;
     int column = -1;
+    // The row being read: handed over once a cell of another row, or the end, comes.
+    int pending = 0;
+    SheetRow cells;
+    const auto handOver = [&] {
+        if (pending > 0)
+            visit(pending, cells);
+        pending = 0;
+        cells = SheetRow();
+    };
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
@@ -363,7 +631,7 @@ Worksheet readXlsx(const QString& path)
             if (index < 0 || index >= shared.size())
                 unreadable(path, QStringLiteral("儲存格 %1%2 的共用字串不存在。").arg(columnLetter(column)).arg(row));
             cell.kind = SheetCell::Kind::Text;
-            cell.text = shared[index];
+            cell.text = shared.at(index);
         } else if (type == u"str") {
             cell.kind = SheetCell::Kind::Text;
             cell.text = unescaped(value);
@@ -395,10 +663,14 @@ Worksheet readXlsx(const QString& path)
                 cell.percent = isPercent;
             }
         }
-        sheet.rows[row][column] = cell;
+        if (row != pending)
+            handOver();
+        pending = row;
+        cells[column] = cell;
     }
+    package.check(*entry, sheetPart);
     checkXml(xml, path, sheetPart);
-    return sheet;
+    handOver();
 }
 
 } // namespace
@@ -411,17 +683,17 @@ QString columnLetter(int column)
     return letters;
 }
 
-Worksheet readFirstWorksheet(const QString& path)
+void readFirstWorksheet(const QString& path, const SheetRowVisitor& visit)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        unreadable(path, file.errorString());
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        throw ExchangeError(QString(), QStringLiteral("無法讀取 Excel 檔: %1").arg(fileFailureText(path, file)));
     const QByteArray head = file.read(8);
     file.close();
     if (head.startsWith("PK\x03\x04"))
-        return readXlsx(path);
+        return readXlsx(path, visit);
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        return readXls(path);
+        return readXls(path, visit);
     unreadable(path, QStringLiteral("不是 Excel 活頁簿。"));
 }
 

@@ -4,7 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
-#include <map>
+#include <functional>
 
 namespace exchange {
 
@@ -20,14 +20,23 @@ struct SheetCell {
 // Columns A to T; further columns are not kept.
 inline constexpr int kSheetColumns = 20;
 
-struct Worksheet {
-    // Row number (1 = the first row) to its cells; rows without any kept cell are absent.
-    std::map<int, std::array<SheetCell, kSheetColumns>> rows;
-};
+using SheetRow = std::array<SheetCell, kSheetColumns>;
+// Called for each row of the sheet that holds a kept cell, in the order of the file, with its
+// number (1 = the first row).
+using SheetRowVisitor = std::function<void(int number, const SheetRow& cells)>;
 
-// The first worksheet by position. Throws ExchangeError (MasterTables.h) when the file cannot be
-// read or is no workbook of either kind.
-Worksheet readFirstWorksheet(const QString& path);
+// The most an entry of an .xlsx package may unpack to: never more than kMaxEntryBytes, nor more than
+// kMaxEntryRatio times its packed size once it is beyond kEntryRatioFloor.
+inline constexpr qint64 kMaxEntryBytes = qint64(1) << 30;
+inline constexpr qint64 kMaxEntryRatio = 100;
+inline constexpr qint64 kEntryRatioFloor = qint64(1) << 20;
+
+// Reads the first worksheet by position, row by row, holding only one row (and the workbook's
+// shared strings) at a time. Throws ExchangeError (MasterTables.h) naming the file when it cannot be
+// read, is no workbook of either kind, or goes beyond a cap (an .xls file beyond 64 MB or declaring
+// too many cells, a package entry unpacking beyond its cap, a text run of its XML beyond 1 MB, shared
+// strings beyond 32 million characters).
+void readFirstWorksheet(const QString& path, const SheetRowVisitor& visit);
 
 // The column's letter: 0 → "A".
 QString columnLetter(int column);

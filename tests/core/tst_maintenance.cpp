@@ -258,7 +258,12 @@ private slots:
         makeFile(QStringLiteral(".other.db.Morvane-backup-Zz9yX8.tmp"), 3 * 3600);    // likewise, another name
         makeFile(QStringLiteral(".copy.db.Morvane-backup-q7W8e9.tmp"), 60);           // may still be written
         makeFile(QStringLiteral(".copy.db.a1B2c3.tmp"), 2 * 24 * 3600);                // not this program's
+        // The engine's companion files of interrupted copies, with or without the copy itself.
+        makeFile(QStringLiteral(".copy.db.Morvane-backup-a1B2c3.tmp-journal"), 2 * 24 * 3600);
+        makeFile(QStringLiteral(".gone.db.Morvane-backup-Kk5Jj4.tmp-journal"), 2 * 24 * 3600);
+        makeFile(QStringLiteral(".copy.db.Morvane-backup-q7W8e9.tmp-journal"), 60);
         const QStringList kept = {QStringLiteral(".copy.db.Morvane-backup-q7W8e9.tmp"),
+                                  QStringLiteral(".copy.db.Morvane-backup-q7W8e9.tmp-journal"),
                                   QStringLiteral(".copy.db.a1B2c3.tmp")};
 
         DialogScript script;

@@ -76,7 +76,8 @@ QString writeDbf(const QString& path, const QList<DbfRecord>& records, const cha
 
 // ---- sample workbooks ----
 // A sheet is its rows from row 1, each a list of cells: "" empty, "date:2005-03-15" a date cell,
-// "num:25" a number cell, anything else a text cell. The .xlsx files are written by libxlsxwriter
+// "num:25" a number cell, "pct:0.05" a number cell shown as a percentage, anything else a text cell.
+// The .xlsx files are written by libxlsxwriter
 // (xlsx_sample_writer), the .xls files by Python's xlwt.
 using Sheet = QList<QStringList>;
 
@@ -109,6 +110,7 @@ rows = json.loads(sys.stdin.buffer.read().decode('utf-8'))
 book = xlwt.Workbook(encoding='utf-8')
 first = book.add_sheet('first')
 date = xlwt.easyxf(num_format_str='yyyy/mm/dd')
+percent = xlwt.easyxf(num_format_str='0%')
 for r, row in enumerate(rows):
     for c, v in enumerate(row):
         if v == '':
@@ -118,6 +120,8 @@ for r, row in enumerate(rows):
             first.write(r, c, datetime.date(y, m, d), date)
         elif v.startswith('num:'):
             first.write(r, c, float(v[4:]))
+        elif v.startswith('pct:'):
+            first.write(r, c, float(v[4:]), percent)
         else:
             first.write(r, c, v)
 book.add_sheet('second').write(1, 2, 'not read')
@@ -279,8 +283,7 @@ private slots:
         const QString path = writeDbf(dir.filePath(QStringLiteral("vender.dbf")),
                                       {{{"VENDER", "V2"}, {"COMPANY", toBig5("乙廠")}}, {{"VENDER", "V1"}, {"COMPANY", toBig5("甲廠")}}},
                                       nullptr, fields);
-        std::vector<SourceRow> rows = readDbaseSource(Party::Vendor, path, nullptr);
-        QCOMPARE(importRows(Party::Vendor, db.path(), rows).imported, 2);
+        QCOMPARE(importRows(Party::Vendor, db.path(), *dbaseSource(Party::Vendor, path)).imported, 2);
         const QString today = RocToday();
         QCOMPARE(stored(db.path(), Party::Vendor),
                  (QStringList{"V1||甲廠|" + today + "|0|31|", "V2||乙廠|" + today + "|0|31|"}));
@@ -321,6 +324,55 @@ private slots:
         QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
     }
 
+    // A header that disagrees with the file is refused before any record is read.
+    void dbaseHeaderChecked_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("cut inside the first record") << "cut" << "的檔頭記載 2 筆資料, 檔案卻只容得下 0 筆";
+        QTest::newRow("two billion records claimed") << "claim" << "的檔頭記載 2000000000 筆資料, 檔案卻只容得下 2 筆";
+        QTest::newRow("record longer than its fields") << "record length" << "的欄位長度合計";
+    }
+    void dbaseHeaderChecked()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString path = writeDbf(dir.filePath(QStringLiteral("cust.dbf")),
+                                      {{{"CUST", "A1"}, {"COMPANY", toBig5("甲公司")}},
+                                       {{"CUST", "A2"}, {"COMPANY", toBig5("乙公司")}}});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const int headerLength = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+        const int recordLength = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+        if (damage == u"cut") {
+            bytes.truncate(headerLength + recordLength / 2);
+        } else if (damage == u"claim") {
+            const quint32 claimed = 2000000000;
+            for (int i = 0; i < 4; ++i)
+                bytes[4 + i] = static_cast<char>((claimed >> (8 * i)) & 0xFF);
+        } else {
+            const int longer = recordLength + 1;
+            bytes[10] = static_cast<char>(longer & 0xFF);
+            bytes[11] = static_cast<char>(longer >> 8);
+            bytes.resize(headerLength + 2 * longer, ' '); // room for both records as the header says
+        }
+        file.resize(0);
+        file.write(bytes);
+        file.close();
+        DialogScript script;
+        auto* f = testing::openForm<CustomerImportForm>();
+        testing::typeInto(f, QStringLiteral("txt舊資料庫路徑"), QDir::toNativeSeparators(path));
+        testing::click(f, QStringLiteral("cmd開始"));
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].title, QStringLiteral("轉檔錯誤"));
+        QVERIFY2(script.messages[0].text.startsWith(QStringLiteral("客戶檔格式錯誤!")) && script.messages[0].text.contains(said),
+                 qPrintable(script.messages[0].text));
+        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
+    }
+
     // ---- Excel ----
 
     void excelImport_data()
@@ -349,7 +401,9 @@ private slots:
         DialogScript script;
         importExcelThroughWindow(party, path);
         QCOMPARE(testing::lastMessage(script),
-                 QStringLiteral("訊息|已成功匯入 3 筆資料!\n\n下列 1 筆資料的%1已經存在, 沒有匯入:\n代號重複").arg(w.codeColumn));
+                 QStringLiteral("訊息|已成功匯入 3 筆資料!\n\n下列 1 筆資料的%1已經存在, 沒有匯入:\n代號重複"
+                                "\n\n下列的值已截短或代換後匯入:\n工作表第 6 列 C 欄「%2」在換行處截斷, 只匯入「乙公司」。")
+                     .arg(w.codeColumn, w.fullColumn));
         QCOMPARE(stored(db.path(), party), (QStringList{"A1000|甲乙丙丁|甲乙丙丁有限公司|0940315|5|31|月結",
                                                         "A1001|二|第二家|0940315|5|25|",
                                                         "A5|乙|乙公司|1130102|0|31|",
@@ -365,11 +419,8 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("said");
-        QTest::newRow("month 13") << "R" << "0941315" << "工作表第 3 列 R 欄「建檔日期」不是正確的日期: 0941315";
-        QTest::newRow("five digits") << "R" << "94031" << "工作表第 3 列 R 欄「建檔日期」不是正確的日期: 94031";
-        QTest::newRow("date cell before 1912") << "R" << "date:1911-12-31" << "工作表第 3 列 R 欄「建檔日期」早於民國元年";
-        QTest::newRow("rate no number") << "K" << "abc" << "工作表第 3 列 K 欄「發票稅率」不是 0 到 100 的稅率: abc";
         QTest::newRow("rate above 100") << "K" << "101%" << "工作表第 3 列 K 欄「發票稅率」不是 0 到 100 的稅率: 101%";
+        QTest::newRow("rate 1e30") << "K" << "num:1e30" << "工作表第 3 列 K 欄「發票稅率」不是 0 到 100 的稅率: 1e+30";
         QTest::newRow("closing day 32") << "S" << "num:32" << "工作表第 3 列 S 欄「結帳日」不是 1 到 31 的結帳日: 32";
         QTest::newRow("closing day 100") << "S" << "100" << "工作表第 3 列 S 欄「結帳日」不是 1 到 31 的結帳日: 100";
     }
@@ -393,6 +444,93 @@ private slots:
         QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
     }
 
+    // Every faulty cell of the sheet is listed in one message; a value the import knows how to
+    // replace is imported so and listed.
+    void excelFaultsAllAtOnceAndReplacements()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString bad = writeXlsx(dir.filePath(QStringLiteral("bad.xlsx")),
+                                      {sheetHeadings(Party::Customer), dataRow("", "", "一", {{u'K', "101"}}),
+                                       dataRow("", "", "二"), dataRow("", "", "三", {{u'S', "40"}, {u'K', "-1"}})});
+        DialogScript script;
+        importExcelThroughWindow(Party::Customer, bad);
+        QCOMPARE(testing::lastMessage(script),
+                 QStringLiteral("資料匯入錯誤|來源檔有 3 處錯誤, 請全部修正後再匯入:\n"
+                                "工作表第 2 列 K 欄「發票稅率」不是 0 到 100 的稅率: 101\n"
+                                "工作表第 4 列 K 欄「發票稅率」不是 0 到 100 的稅率: -1\n"
+                                "工作表第 4 列 S 欄「結帳日」不是 1 到 31 的結帳日: 40"
+                                "\n\n本次匯入已取消, 沒有匯入任何資料。"));
+        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
+
+        const QString today = RocToday();
+        const QString replaced = writeXlsx(
+            dir.filePath(QStringLiteral("replaced.xlsx")),
+            {sheetHeadings(Party::Customer), dataRow("C1", "", "一", {{u'K', "abc"}, {u'R', "0941315"}}),
+             dataRow("C2", "", "二", {{u'R', "94031"}}), dataRow("C3", "", "三", {{u'R', "date:1911-12-31"}})});
+        importExcelThroughWindow(Party::Customer, replaced);
+        QCOMPARE(testing::lastMessage(script),
+                 QStringLiteral("訊息|已成功匯入 3 筆資料!\n\n下列的值已截短或代換後匯入:\n"
+                                "工作表第 2 列 K 欄「發票稅率」「abc」不是數字, 以 0 匯入。\n"
+                                "工作表第 2 列 R 欄「建檔日期」「0941315」不是正確的日期, 以今天的日期 %1 匯入。\n"
+                                "工作表第 3 列 R 欄「建檔日期」「94031」不是正確的日期, 以今天的日期 %1 匯入。\n"
+                                "工作表第 4 列 R 欄「建檔日期」「1911/12/31」不是正確的日期, 以今天的日期 %1 匯入。")
+                     .arg(today));
+        QCOMPARE(stored(db.path(), Party::Customer),
+                 (QStringList{"C1|一|一|" + today + "|0|31|", "C2|二|二|" + today + "|5|31|",
+                              "C3|三|三|" + today + "|5|31|"}));
+    }
+
+    // The Excel import keeps its own lengths, in characters; a longer value is cut and listed.
+    void excelLengthsAreCharacters()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString shortName = QString(20, QChar(0x7532));
+        const QString fullName = QString(40, QChar(0x4E59));
+        const QString remark = QString(200, QChar(0x4E19));
+        const QString path = writeXlsx(dir.filePath(QStringLiteral("long.xlsx")),
+                                       {sheetHeadings(Party::Customer), dataRow("C1", shortName, fullName, {{u'Q', remark}}),
+                                        dataRow("C2", "", QString(60, QChar(0x4E01)))});
+        DialogScript script;
+        importExcelThroughWindow(Party::Customer, path);
+        QCOMPARE(testing::lastMessage(script),
+                 QStringLiteral("訊息|已成功匯入 2 筆資料!\n\n下列的值已截短或代換後匯入:\n"
+                                "工作表第 3 列 C 欄「客戶全銜」超過 50 個字, 只匯入「%1」。")
+                     .arg(QString(50, QChar(0x4E01))));
+        Connection c(db.path());
+        const Rows rows = c.select(QStringLiteral("SELECT 客戶簡稱, 客戶全銜, 備註 FROM 客戶資料 ORDER BY 客戶代號"));
+        QCOMPARE(rows.text(0, 0), shortName);
+        QCOMPARE(rows.text(1, 0), fullName);
+        QCOMPARE(rows.text(2, 0), remark);
+        QCOMPARE(rows.text(1, 1), QString(50, QChar(0x4E01)));
+    }
+
+    // The same workbook saved as .xls and as .xlsx imports the same rates.
+    void percentRateInBothFormats_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("xlsx") << "xlsx";
+        QTest::newRow("xls") << "xls";
+    }
+    void percentRateInBothFormats()
+    {
+        QFETCH(QString, kind);
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const Sheet sheet{sheetHeadings(Party::Customer), dataRow("C1", "", "一", {{u'K', "pct:0.05"}}),
+                          dataRow("C2", "", "二", {{u'K', "num:5"}}), dataRow("C3", "", "三", {{u'K', "pct:0.055"}})};
+        const QString path = kind == u"xlsx" ? writeXlsx(dir.filePath(QStringLiteral("rates.xlsx")), sheet)
+                                             : writeXls(dir.filePath(QStringLiteral("rates.xls")), sheet);
+        QCOMPARE(importWorkbook(Party::Customer, path, db.path()).imported, 3);
+        const QStringList rows = stored(db.path(), Party::Customer);
+        QCOMPARE(rows.size(), 3);
+        QStringList rates;
+        for (const QString& r : rows)
+            rates << r.section(u'|', 4, 4);
+        QCOMPARE(rates, (QStringList{"5", "5", "5.5"}));
+    }
+
     void handMadeWorkbook()
     {
         testing::TempDatabase db;
@@ -409,7 +547,8 @@ private slots:
             importWorkbook(Party::Customer, faulty, db.path());
             QFAIL("an error cell was imported");
         } catch (const ExchangeError& e) {
-            QCOMPARE(e.text(), QStringLiteral("工作表第 5 列 D 欄「負責人」是錯誤值: #N/A"));
+            QCOMPARE(e.text(), QStringLiteral("來源檔有 1 處錯誤, 請全部修正後再匯入:\n工作表第 5 列 D 欄「負責人」是錯誤值: #N/A"));
+            QCOMPARE(e.items(), QStringList(QStringLiteral("工作表第 5 列 D 欄「負責人」是錯誤值: #N/A")));
         }
         QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 2);
     }
@@ -451,6 +590,46 @@ private slots:
         QVERIFY(openAfterEnter);
         QCOMPARE(script.modalsShown, QStringList{QStringLiteral("frm廠商資料匯入說明")});
         QVERIFY(f->isVisible());
+    }
+
+    // A package entry that unpacks far beyond its packed size is refused, naming the file, before
+    // anything is written.
+    void workbookBeyondItsCap()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString path = handMadeXlsx(dir.filePath(QStringLiteral("bomb.xlsx")), QStringLiteral("<x/>").repeated(1 << 20));
+        QVERIFY(QFileInfo(path).size() < 64 * 1024);
+        DialogScript script;
+        importExcelThroughWindow(Party::Customer, path);
+        QCOMPARE(testing::lastMessage(script),
+                 QStringLiteral("資料匯入錯誤|無法讀取 Excel 檔 %1: 活頁簿裡的 xl/worksheets/sheet2.xml 解壓縮後超過 1 MB, "
+                                "遠大於一般的活頁簿, 無法匯入。\n\n本次匯入已取消, 沒有匯入任何資料。")
+                     .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
+    }
+
+    // A failure names the file in the program's own words, never the file system's.
+    void unreadableWorkbookInChinese()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        try {
+            importWorkbook(Party::Customer, dir.path(), db.path());
+            QFAIL("a folder was read as a workbook");
+        } catch (const ExchangeError& e) {
+            QCOMPARE(e.text(), QStringLiteral("無法讀取 Excel 檔: %1 是資料夾, 不是檔案。").arg(QDir::toNativeSeparators(dir.path())));
+        }
+        const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
+        handMadeXlsx(broken, QStringLiteral("<row r=\"9\"><c r=\"C9\" t=\"inlineStr\"><is><t>不完整</t></is></row>"));
+        try {
+            importWorkbook(Party::Customer, broken, db.path());
+            QFAIL("a broken sheet was read");
+        } catch (const ExchangeError& e) {
+            QVERIFY2(e.text().contains(QStringLiteral("的內容不是正確的 XML")), qPrintable(e.text()));
+            QVERIFY2(!e.text().contains(QStringLiteral("tag")) && !e.text().contains(QStringLiteral("Opening")),
+                     qPrintable(e.text()));
+        }
     }
 
     void partnerFormButton()

@@ -90,11 +90,18 @@ private slots:
         QTest::addColumn<QStringList>("typed"); // each try ends with Enter
         QTest::addColumn<int>("errors");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("right") << "Ab3$x9Qz" << QStringList{"Ab3$x9Qz"} << 0 << true;
-        QTest::newRow("wrong, then right") << "Ab3$x9Qz" << QStringList{"ab3$x9qz", "Ab3$x9Qz"} << 1 << true;
+        QTest::addColumn<QString>("said"); // every message shown
+        const QString wrong = QStringLiteral("訊息|PS Error！");
+        QTest::newRow("right") << "Ab3$x9Qz" << QStringList{"Ab3$x9Qz"} << 0 << true << wrong;
+        QTest::newRow("wrong, then right") << "Ab3$x9Qz" << QStringList{"ab3$x9qz", "Ab3$x9Qz"} << 1 << true << wrong;
         QTest::newRow("trailing blank, cut short, empty") << "Ab3$x9Qz"
-                                                           << QStringList{"Ab3$x9Qz ", "Ab3$x9Q", ""} << 3 << false;
-        QTest::newRow("no setting accepts nothing") << "" << QStringList{""} << 1 << false;
+                                                           << QStringList{"Ab3$x9Qz ", "Ab3$x9Q", ""} << 3 << false
+                                                           << wrong;
+        // No setting accepts nothing, and says so.
+        const QString unset = QStringLiteral("訊息|通關密碼尚未設定, 無法進入資料轉檔!\n\n"
+                                             "請系統管理員設定環境變數 KESTA_DB_PASSWORD 後, 重新啟動本系統。");
+        QTest::newRow("no setting, empty") << "" << QStringList{""} << 1 << false << unset;
+        QTest::newRow("no setting, a code") << "" << QStringList{"Ab3$x9Qz"} << 1 << false << unset;
     }
     void passCode()
     {
@@ -102,6 +109,7 @@ private slots:
         QFETCH(QStringList, typed);
         QFETCH(int, errors);
         QFETCH(bool, accepted);
+        QFETCH(QString, said);
         testing::TempDatabase db;
         DbPassword = setting;
         registerMenuForm(QStringLiteral("scmd資料轉檔"), singleInstance<ConversionStandIn>());
@@ -136,7 +144,7 @@ private slots:
         showForm(FormRegistry::instance<ExchangeMenuForm>(), true);
         QCOMPARE(script.messages.size(), errors);
         for (const ShownMessage& m : script.messages)
-            QCOMPARE(m.title + u'|' + m.text, QStringLiteral("訊息|PS Error！"));
+            QCOMPARE(m.title + u'|' + m.text, said);
         QCOMPARE(ModalOK, accepted);
         QCOMPARE(menuOpenAfter, !accepted);
         QCOMPARE(script.modalsShown.contains(QStringLiteral("frm資料轉檔")), accepted);

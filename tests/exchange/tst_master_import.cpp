@@ -146,8 +146,8 @@ private slots:
         QTest::addColumn<QString>("said");
         const auto big5 = [](const QStringList& fields, int width = 20) { return toBig5(line(fields, width)); };
         QTest::newRow("no date") << big5({"C3", "丙", "丙公司", "1130230"}) << "第 3 筆資料的「建檔日期」不是正確的日期: 1130230";
-        QTest::newRow("rate no number") << big5({"C3", "丙", "丙公司", "", "", "", "", "abc"})
-                                        << "第 3 筆資料的「發票稅率」不是數字: abc";
+        QTest::newRow("rate too large") << big5({"C3", "丙", "丙公司", "", "", "", "", "1e30"})
+                                        << "第 3 筆資料的「發票稅率」太大, 不是可以存放的稅率: 1e30";
         QTest::newRow("too few fields") << big5({"C3", "丙"}, 5) << "第 3 筆資料只有 5 個欄位, 至少要有 20 個欄位!";
         QTest::newRow("quote never closed") << big5({"C3", "\"丙"}) << "第 3 筆資料的第 2 個欄位的引號沒有結束!";
         QTest::newRow("no Big5 text") << QByteArray("C3,\x81\x20,") + big5({}, 18)
@@ -190,7 +190,7 @@ private slots:
         const QString path = writeBig5(dir.filePath(QStringLiteral("c.txt")),
                                        {line({"", " 空 ", "沒代號一", "940315", "", fifteen, odd, "\"1,234\""}),
                                         line({";", "空", "沒代號二", "", "", "", "", ""})});
-        const ImportOutcome outcome = importRows(Party::Customer, db.path(), readTextSource(Party::Customer, path));
+        const ImportOutcome outcome = importRows(Party::Customer, db.path(), *textSource(Party::Customer, path));
         QCOMPARE(outcome.imported, 2);
         const QStringList rows = tableRows(db.path(), QStringLiteral("客戶資料"), QStringLiteral("客戶代號"));
         QCOMPARE(rows.size(), 4); // 10, 11, 12, 9
@@ -198,6 +198,131 @@ private slots:
                                                  + QStringLiteral("|a") + QString(9, QChar(0x4E2D))
                                                  + QStringLiteral("|1234"));
         QCOMPARE(rows[2].section(u'|', 0, 7), QStringLiteral("12|空|沒代號二|||||0"));
+    }
+
+    // Each text keeps the bytes the import window's row buffer holds (a full name or an address 100);
+    // every value cut or replaced is listed after the refused names.
+    void valuesCutAndReplacedAreListed()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString forty = QString(40, QChar(0x4E2D));  // 80 bytes: kept whole
+        const QString fortyFive = QString(45, QChar(0x570B)); // 90 bytes: kept whole
+        const QString long55 = QString(55, QChar(0x5927));    // 110 bytes: cut to 50 characters
+        QStringList first{"C1", "甲", forty, "", "", "", "", "abc"};
+        while (first.size() < 19)
+            first << QString();
+        first[14] = fortyFive; // 通訊地址
+        first << fortyFive;    // 備註
+        const QString path = writeBig5(dir.filePath(QStringLiteral("客戶.txt")),
+                                       {line(first), line({"C2", "乙", long55, "", "", "", "", "5"})});
+        DialogScript script;
+        auto* f = testing::openForm<CustomerImportForm>();
+        runImport(f, 2, path);
+        const QString rateNote = QStringLiteral("第 1 筆資料的「發票稅率」「abc」不是數字, 以 0 匯入。");
+        const QString nameNote = QStringLiteral("第 2 筆資料的「客戶全銜」超過 100 個位元組, 只匯入「%1」。")
+                                     .arg(QString(50, QChar(0x5927)));
+        QCOMPARE(testing::lastMessage(script), QStringLiteral("訊息|轉檔完畢!\n\n") + rateNote + u'\n' + nameNote);
+        QCOMPARE(listed(f, QStringLiteral("lst重複客戶名稱")), (QStringList{rateNote, nameNote}));
+        QCOMPARE(counters(f), (QStringList{"2", "2", "0"}));
+        const QStringList rows = tableRows(db.path(), QStringLiteral("客戶資料"), QStringLiteral("客戶代號"));
+        QCOMPARE(rows[0].split(u'|')[2], forty);
+        QCOMPARE(rows[0].split(u'|')[7], QStringLiteral("0"));
+        QCOMPARE(rows[0].split(u'|')[14], fortyFive);
+        QCOMPARE(rows[0].split(u'|')[19], fortyFive);
+        QCOMPARE(rows[1].split(u'|')[2], QString(50, QChar(0x5927)));
+    }
+
+    // Every faulty row is found in one run and listed; nothing is written.
+    void everyFaultListedAtOnce()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString path = writeBig5(dir.filePath(QStringLiteral("客戶.txt")),
+                                       {line({"C1", "甲", "甲公司"}), line({"C2", "乙", "乙公司", "1130230"}),
+                                        line({"C3", "丙", "丙公司"}), line({"C4", "丁"}, 5),
+                                        line({"C5", "戊", "戊公司", "", "", "", "", "1e30"})});
+        DialogScript script;
+        auto* f = testing::openForm<CustomerImportForm>();
+        runImport(f, 2, path);
+        const QStringList faults{QStringLiteral("第 2 筆資料的「建檔日期」不是正確的日期: 1130230"),
+                                 QStringLiteral("第 4 筆資料只有 5 個欄位, 至少要有 20 個欄位!"),
+                                 QStringLiteral("第 5 筆資料的「發票稅率」太大, 不是可以存放的稅率: 1e30")};
+        QCOMPARE(testing::lastMessage(script),
+                 QStringLiteral("轉檔錯誤|來源檔有 3 處錯誤, 請全部修正後再匯入:\n") + faults.join(u'\n')
+                     + QStringLiteral("\n\n本次匯入已取消, 沒有匯入任何資料。"));
+        QCOMPARE(listed(f, QStringLiteral("lst重複客戶名稱")), faults);
+        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
+    }
+
+    // A Null text of the other database arrives as an empty text.
+    void nullTextsFromDatabaseAreEmpty()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString source = makeDatabase(dir.filePath(QStringLiteral("old.db")));
+        QVariantList row{QStringLiteral("A1"), QStringLiteral("甲"), QStringLiteral("甲公司")};
+        while (row.size() < 20)
+            row << QVariant();
+        insertMasters(source, QStringLiteral("客戶資料"), {row});
+        DialogScript script;
+        runImport(testing::openForm<CustomerImportForm>(), 1, source);
+        QCOMPARE(testing::lastMessage(script), QStringLiteral("訊息|轉檔完畢!"));
+        QCOMPARE(tableRows(db.path(), QStringLiteral("客戶資料"), QStringLiteral("客戶代號")),
+                 QStringList(QStringLiteral("A1|甲|甲公司|||||0") + QString(12, u'|'))); // no "<null>"
+    }
+
+    // A line longer than a record may be is refused, naming the file, before anything is written.
+    void overlongLineRefused()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("客戶.txt"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(toBig5(line({"C1", "甲", "甲公司"})) + "\r\n");
+            file.write(QByteArray(kMaxTextRecordBytes + 10, 'x')); // one line, never ended
+        }
+        DialogScript script;
+        auto* f = testing::openForm<CustomerImportForm>();
+        runImport(f, 2, path);
+        QCOMPARE(testing::lastMessage(script),
+                 QStringLiteral("轉檔錯誤|客戶檔格式錯誤!\n\n%1 的第 2 筆資料超過 64 KB, 不是可以匯入的文字檔。"
+                                "\n\n本次匯入已取消, 沒有匯入任何資料。")
+                     .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
+    }
+
+    // The run reports every row read and every row written as it goes; codes are drawn in turn.
+    void progressRowByRow()
+    {
+        testing::TempDatabase db;
+        insertMasters(db.path(), QStringLiteral("客戶資料"), {master("C0007", "舊", "舊客戶")});
+        std::vector<SourceRow> rows(300);
+        for (int r = 0; r < 300; ++r) {
+            rows[r].number = r + 1;
+            rows[r].values[kFullName] = QStringLiteral("第%1家").arg(r + 1);
+            if (r == 5)
+                rows[r].values[kCode] = QStringLiteral("C0007"); // on file already
+        }
+        QList<int> read;
+        QList<QPair<int, int>> written;
+        ImportProgress progress;
+        progress.reading = [&](int n) { read << n; };
+        progress.writing = [&](int imported, int refused) { written << qMakePair(imported, refused); };
+        ListedRows source(rows);
+        const ImportOutcome outcome = importRows(Party::Customer, db.path(), source, {}, progress);
+        QCOMPARE(outcome.read, 300);
+        QCOMPARE(outcome.imported, 299);
+        QCOMPARE(outcome.refused, QStringList(QStringLiteral("第6家")));
+        QCOMPARE(read.size(), 300);
+        QCOMPARE(read.last(), 300);
+        QCOMPARE(written.size(), 300);
+        QCOMPARE(written[5], qMakePair(5, 1));
+        QCOMPARE(written.last(), qMakePair(299, 1));
+        Connection c(db.path());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT max(客戶代號) FROM 客戶資料")).toString(), QStringLiteral("C0306"));
     }
 
     void nextFreeCode_data()
@@ -235,7 +360,9 @@ private slots:
         QCOMPARE(exportMasterTable(Party::Customer, file), 2);
 
         const QString other = makeDatabase(dir.filePath(QStringLiteral("new.db")));
-        const ImportOutcome outcome = importRows(Party::Customer, other, readTextSource(Party::Customer, file));
+        ImportOptions keepNulls;
+        keepNulls.keepNulls = true; // the export's ";" reads back as the Null it was
+        const ImportOutcome outcome = importRows(Party::Customer, other, *textSource(Party::Customer, file), keepNulls);
         QCOMPARE(outcome.imported, 2);
         QCOMPARE(tableRows(other, QStringLiteral("客戶資料"), QStringLiteral("客戶代號")),
                  tableRows(db.path(), QStringLiteral("客戶資料"), QStringLiteral("客戶代號")));

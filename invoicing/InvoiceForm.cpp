@@ -157,6 +157,7 @@ InvoiceForm::InvoiceForm()
         connect(m_voidedOnly, &QCheckBox::clicked, this, [this] { runSearch(); });
     }
 
+    connect(static_cast<QLineEdit*>(field(kPeriod)), &QLineEdit::textEdited, this, [this] { periodEdited(); });
     auto* taxCombo = static_cast<QComboBox*>(field(kTaxKind));
     connect(taxCombo, &QComboBox::activated, this, [this] { recalcTotals(); });
     field(kMonth)->installEventFilter(this);
@@ -322,6 +323,8 @@ void InvoiceForm::prepareNewRecord()
         number = NextInvoiceNumber(c, fieldText(kPeriod).trimmed());
     });
     showProposedKey(number);
+    m_proposal = number;
+    m_proposalPeriod = fieldText(kPeriod).trimmed();
     recalcTotals();
     button(QStringLiteral("save"))->setEnabled(true);
     setEnabled(true);
@@ -330,6 +333,28 @@ void InvoiceForm::prepareNewRecord()
     QWidget* key = field(kNo);
     key->setFocus();
     SelectAllText(key);
+}
+
+// A new invoice's proposal follows its period: a period typed in full draws that period's next
+// number, unless a number of the user's own stands in the box (the save checks it).
+void InvoiceForm::periodEdited()
+{
+    if (formMode() != kAdd)
+        return;
+    const QString period = fieldText(kPeriod).trimmed();
+    if (!IsInvoicePeriod(period) || period == m_proposalPeriod)
+        return;
+    const QString shown = fieldText(kNo).trimmed();
+    if (!shown.isEmpty() && shown != m_proposal)
+        return;
+    QString number;
+    if (!readReporting(setup().nextKeyErrorTitle, [&](Connection& c) { number = NextInvoiceNumber(c, period); }))
+        return;
+    showProposedKey(number);
+    m_proposal = number;
+    m_proposalPeriod = period;
+    if (number.isEmpty())
+        msgBox(kNumbersUsedUp, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("訊息"));
 }
 
 QString InvoiceForm::proposeKey(Connection& c)
@@ -636,10 +661,19 @@ void InvoiceForm::writeRecord(Connection& c, bool update)
     const QString number = keyBeingSaved();
     const QString old = currentCode().trimmed();
     const bool live = fieldText(kVoid).trimmed() != u"Y";
+    const QString period = fieldText(kPeriod).trimmed();
+    // An invoice's number lies in a roll of its period, else it is declared in no period's register.
+    auto checkRoll = [&] {
+        if (!IsNumberOfPeriod(c, number, period))
+            throw DbError(QStringLiteral("發票號碼「%1」不在發票月份「%2」的發票號碼範圍內, 資料未儲存!").arg(number, period));
+    };
     if (update) {
-        const Rows stored = c.select(QStringLiteral("SELECT 列印, 訂單單號 FROM 發票列印作業 WHERE 發票號碼 = ?"), {old});
+        const Rows stored = c.select(QStringLiteral("SELECT 列印, 訂單單號, 發票月份 FROM 發票列印作業 WHERE 發票號碼 = ?"), {old});
         if (stored.isEmpty())
             throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
+        // Number and period as stored are left as they were (older data included).
+        if (stored.text(0, 0) != u"Y" && (number.compare(old, Qt::CaseInsensitive) != 0 || stored.text(2, 0).trimmed() != period))
+            checkRoll();
         if (stored.text(0, 0) == u"Y") {
             // A printed invoice keeps what was printed: only its void flag and the order's link change.
             if (number.compare(old, Qt::CaseInsensitive) != 0)
@@ -666,6 +700,7 @@ void InvoiceForm::writeRecord(Connection& c, bool update)
         values << value;
     }
     if (!update) {
+        checkRoll();
         c.execute(QStringLiteral("INSERT INTO 發票列印作業 (%1) VALUES (%2)")
                       .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(u',')),
                   values);

@@ -2,9 +2,10 @@
 // header of 發票列印作業 above the four-line grid fml明細 of its lines (發票明細), both written in one
 // transaction together with the order's link to the invoice.
 //
-//  - a new invoice proposes the next number of its period's rolls (InvoiceNumbers.h); a proposal
-//    another workstation took meanwhile is drawn again inside the save's transaction (and the user
-//    told), a typed number already used is refused with "發票號碼重複!";
+//  - a new invoice proposes the next number of its period's rolls (InvoiceNumbers.h), drawn again
+//    when its period is changed; a proposal another workstation took meanwhile is drawn again inside
+//    the save's transaction (and the user told), a typed number already used is refused with
+//    "發票號碼重複!", and a number in no roll of the invoice's period is refused inside the save;
 //  - the totals follow the lines through ComputeInvoiceTotals with a fixed 5 %;
 //  - a printed invoice shows read-only except its void flag, saves only that flag and the order
 //    link, and cannot be deleted; voiding or deleting points the order at its highest live invoice;
@@ -70,6 +71,7 @@ private:
     // After a print: a shown invoice that is printed now is shown again, read-only.
     void afterPrinting();
     void loadFromOrder(const QString& order);
+    void periodEdited();
     void setEditable(bool on);
     void buildGrid(QWidget* parent, QVBoxLayout* layout);
     void gridKeyPress(int& keyCode);
@@ -94,6 +96,8 @@ private:
     bool m_editable = true;  // InvoiceEditable
     bool m_printed = false;  // the shown invoice's 列印 is "Y"
     bool m_loading = false;
+    QString m_proposal;       // the number proposed for the new invoice ...
+    QString m_proposalPeriod; // ... and the period it was drawn for
 };
 
 } // namespace invoicing

@@ -115,6 +115,23 @@ QString NextInvoiceNumber(Connection& c, const QString& period)
     return QString();
 }
 
+bool IsNumberOfPeriod(Connection& c, const QString& number, const QString& period)
+{
+    const QString wanted = number.trimmed().toUpper();
+    if (!IsInvoiceNumber(wanted))
+        return false;
+    const Rows rolls = c.select(QStringLiteral("SELECT 發票號碼 FROM 發票月份資料 WHERE 發票月份 = ?"), {period.trimmed()});
+    for (int r = 0; r < rolls.recordCount(); ++r) {
+        const QString first = rolls.text(0, r).trimmed().toUpper();
+        if (!IsInvoiceNumber(first) || first.left(2) != wanted.left(2))
+            continue;
+        const long long offset = serialOf(wanted) - serialOf(first);
+        if (offset >= 0 && offset < kRollSize)
+            return true;
+    }
+    return false;
+}
+
 QString CheckInvoiceRolls(const std::vector<InvoiceRoll>& rolls, int& row)
 {
     for (size_t i = 0; i < rolls.size(); ++i) {

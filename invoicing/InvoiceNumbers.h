@@ -40,6 +40,8 @@ bool IsInvoiceTime(const QString& time);
 // The next free number of the period (see above), "" when the period's numbers are used up.
 // Throws DbError when the database cannot be read.
 QString NextInvoiceNumber(platform::Connection& c, const QString& period);
+// Whether the number lies in one of the period's rolls (the roll's first number and the 249 after it).
+bool IsNumberOfPeriod(platform::Connection& c, const QString& number, const QString& period);
 
 // One roll of the number-roll window.
 struct InvoiceRoll {

@@ -195,6 +195,44 @@ private slots:
         QCOMPARE(f->grid()->text(1, 2), QStringLiteral("名片")); // the typed invoice stays
     }
 
+    void numberLiesInTheRollsOfItsPeriod()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        db.exec("INSERT INTO 發票月份資料 VALUES ('1150304', 'CD00000500')");
+        DialogScript script;
+        InvoiceForm* f = openForm<InvoiceForm>();
+        QCOMPARE(text(f, "txt發票號碼"), QStringLiteral("AB00001000"));
+        fillInvoice(f);
+        // Another period: the proposal is drawn again from that period's rolls.
+        typeInto(f, "txt發票月份", "1150304");
+        QCOMPARE(text(f, "txt發票號碼"), QStringLiteral("CD00000500"));
+        // A number in no roll of the period, typed or of another period's roll: refused, nothing written.
+        for (const char* number : {"ZZ00000001", "AB00001000"}) {
+            typeInto(f, "txt發票號碼", number);
+            press(f, Qt::Key_F8);
+            QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|發票號碼「%1」不在發票月份「1150304」的發票號碼範圍內, 資料未儲存!")
+                                              .arg(QString::fromUtf8(number)));
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM 發票列印作業").toInt(), 0);
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM 發票明細").toInt(), 0);
+        }
+        typeInto(f, "txt發票號碼", "CD00000749"); // the roll's last number
+        script.answer(MsgAnswer::Ok);
+        script.answer(MsgAnswer::No); // 確定要列印嗎?
+        press(f, Qt::Key_F8);
+        QCOMPARE(column(db, "SELECT 發票號碼, 發票月份 FROM 發票列印作業"), QStringLiteral("CD00000749|1150304"));
+        // An edit that moves the invoice into a period whose rolls do not hold its number: refused.
+        f->showByCode("CD00000749");
+        typeInto(f, "txt發票月份", "1150102");
+        script.answer(MsgAnswer::Yes); // 確定更新此筆資料?
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("更新錯誤|發票號碼「CD00000749」不在發票月份「1150102」的發票號碼範圍內, 資料未儲存!"));
+        QCOMPARE(column(db, "SELECT 發票號碼, 發票月份 FROM 發票列印作業"), QStringLiteral("CD00000749|1150304"));
+        // The proposal follows the period only on a new invoice.
+        QCOMPARE(text(f, "txt發票號碼"), QStringLiteral("CD00000749"));
+    }
+
     void badDatesAndPeriodsAreRefused_data()
     {
         QTest::addColumn<QString>("box");

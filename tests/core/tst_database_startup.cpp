@@ -144,7 +144,8 @@ private slots:
         TempDatabase fresh; // made from today's schema files
         QTemporaryDir dir;
         const QString old = dir.filePath(QStringLiteral("KESTA.db"));
-        QFile file(QFINDTESTDATA("schema-v1.sql"));
+        // Named from the tests' folder: found also when the compiler saw a relative path (ccache).
+        QFile file(QFINDTESTDATA("core/schema-v1.sql"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray script = file.readAll()
                                   + QByteArray("PRAGMA application_id = ") + QByteArray::number(kApplicationId)

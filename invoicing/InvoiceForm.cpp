@@ -856,8 +856,10 @@ void InvoiceForm::loadFromOrder(const QString& order)
         SpreadGrid::LoadGuard load(m_grid);
         for (int r = 0; r < lines.recordCount(); ++r) {
             m_grid->setText(r + 1, kColName, lines.text(1, r));
-            for (int col : {kColQuantity, kColPrice, kColAmount})
-                m_grid->setText(r + 1, col, shortest(Val(lines.text(col - 1, r))));
+            m_grid->setText(r + 1, kColQuantity, shortest(Val(lines.text(2, r))));
+            m_grid->setText(r + 1, kColPrice, shortest(Val(lines.text(3, r))));
+            // An invoice's amounts are whole; an order line (older or imported data) may hold decimals.
+            m_grid->setText(r + 1, kColAmount, shortest(Val(lines.text(4, r)).rounded(0)));
         }
         m_lineCount = lines.recordCount();
     }
@@ -901,9 +903,10 @@ void InvoiceForm::loadFromMonthlyBill()
     }
     m_lineCount = rows.recordCount();
     FmlPutData(m_grid, rows);
-    for (int r = 1; r <= m_lineCount; ++r)
-        for (int col : {kColPrice, kColAmount})
-            m_grid->setText(r, col, shortest(m_grid->number(r, col)));
+    for (int r = 1; r <= m_lineCount; ++r) {
+        m_grid->setText(r, kColPrice, shortest(m_grid->number(r, kColPrice)));
+        m_grid->setText(r, kColAmount, shortest(m_grid->number(r, kColAmount).rounded(0))); // whole, as every line
+    }
     FmlCountRow(m_lineCount, m_grid);
 }
 

@@ -98,7 +98,11 @@ InvoiceList::InvoiceList(Kind kind)
     const QString title = byCustomer ? QStringLiteral("依客戶排發票明細表") : QStringLiteral("依單號排發票明細表");
     setTitle(title);
     setQuery(QStringLiteral("SELECT 發票列印作業.發票號碼, 發票列印作業.建檔日期, 發票列印作業.發票月份, 客戶資料.客戶簡稱, "
-                            "發票列印作業.合計, 發票列印作業.稅額, 發票列印作業.總計, 發票列印作業.課稅別, 發票列印作業.作廢 "
+                            "發票列印作業.合計, 發票列印作業.稅額, 發票列印作業.總計, 發票列印作業.課稅別, 發票列印作業.作廢, "
+                            // The sums are sales: a voided invoice is listed, marked, and left out of them.
+                            "CASE WHEN 發票列印作業.作廢 = 'N' THEN 發票列印作業.合計 ELSE 0 END AS 計入合計, "
+                            "CASE WHEN 發票列印作業.作廢 = 'N' THEN 發票列印作業.稅額 ELSE 0 END AS 計入稅額, "
+                            "CASE WHEN 發票列印作業.作廢 = 'N' THEN 發票列印作業.總計 ELSE 0 END AS 計入總計 "
                             "FROM 發票列印作業 INNER JOIN 客戶資料 ON 發票列印作業.客戶代號 = 客戶資料.客戶代號 WHERE ")
                  + (byCustomer ? QStringLiteral("發票列印作業.作廢 = 'N' AND 發票列印作業.建檔日期 BETWEEN ? AND ? "
                                                 "AND 發票列印作業.客戶代號 BETWEEN ? AND ? ORDER BY 發票列印作業.客戶代號, "
@@ -185,7 +189,7 @@ InvoiceList::InvoiceList(Kind kind)
         const char* name;
         const char* column;
         int left, width;
-    } sums[] = {{"Field1", "合計", 5490, 1260}, {"Field2", "稅額", 6795, 1170}, {"Field3", "總計", 8010, 1260}};
+    } sums[] = {{"Field1", "計入合計", 5490, 1260}, {"Field2", "計入稅額", 6795, 1170}, {"Field3", "計入總計", 8010, 1260}};
     for (const auto& s : sums)
         foot.field(QString::fromUtf8(s.name), s.left, 75, s.width, 360)
             .sum(QString::fromUtf8(s.column))

@@ -1,6 +1,7 @@
 // The invoice lists: frm依客戶排發票明細 (live invoices of a customer range, by customer) and
-// frm依單號排發票明細 (every invoice of a number range, voided ones marked "Y"), both for a range of
-// creation dates, with their layouts rpt依客戶排發票明細 and rpt依單號排發票明細.
+// frm依單號排發票明細 (every invoice of a number range, voided ones marked "Y" and left out of the
+// sums), both for a range of creation dates, with their layouts rpt依客戶排發票明細 and
+// rpt依單號排發票明細.
 #pragma once
 #include "core/ReportCriteriaForm.h"
 #include "platform/report/Report.h"

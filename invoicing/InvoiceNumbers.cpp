@@ -167,11 +167,11 @@ std::vector<InvoiceRoll> ReadInvoiceRolls(Connection& c)
     return out;
 }
 
-std::vector<InvoiceRoll> IssuedRollsRemoved(Connection& c, const std::vector<InvoiceRoll>& stored,
+std::vector<InvoiceRoll> IssuedRollsRemoved(Connection& c, const std::vector<InvoiceRoll>& loaded,
                                             const std::vector<InvoiceRoll>& wanted)
 {
     std::vector<InvoiceRoll> out;
-    for (const InvoiceRoll& r : stored) {
+    for (const InvoiceRoll& r : loaded) {
         if (std::find(wanted.begin(), wanted.end(), r) != wanted.end())
             continue;
         const QString last = InvoiceNumberPlus(r.first, kRollSize - 1);
@@ -185,15 +185,22 @@ std::vector<InvoiceRoll> IssuedRollsRemoved(Connection& c, const std::vector<Inv
     return out;
 }
 
-void WriteInvoiceRolls(Connection& c, const std::vector<InvoiceRoll>& wanted)
+void WriteInvoiceRolls(Connection& c, const std::vector<InvoiceRoll>& loaded, const std::vector<InvoiceRoll>& wanted)
 {
-    const std::vector<InvoiceRoll> stored = ReadInvoiceRolls(c);
-    for (const InvoiceRoll& r : stored)
-        if (std::find(wanted.begin(), wanted.end(), r) == wanted.end())
+    auto holds = [](const std::vector<InvoiceRoll>& rolls, const InvoiceRoll& r) {
+        return std::find(rolls.begin(), rolls.end(), r) != rolls.end();
+    };
+    for (const InvoiceRoll& r : loaded)
+        if (!holds(wanted, r))
             c.execute(QStringLiteral("DELETE FROM 發票月份資料 WHERE 發票月份 = ? AND 發票號碼 = ?"), {r.period, r.first});
+    const std::vector<InvoiceRoll> present = ReadInvoiceRolls(c);
     for (const InvoiceRoll& r : wanted)
-        if (std::find(stored.begin(), stored.end(), r) == stored.end())
+        if (!holds(loaded, r) && !holds(present, r)) // one added elsewhere meanwhile is there already
             c.execute(QStringLiteral("INSERT INTO 發票月份資料 (發票月份, 發票號碼) VALUES (?, ?)"), {r.period, r.first});
+    int row = -1;
+    const QString problem = CheckInvoiceRolls(ReadInvoiceRolls(c), row);
+    if (!problem.isEmpty())
+        throw DbError(problem);
 }
 
 InvoiceTotals ComputeInvoiceTotals(const std::vector<Decimal>& amounts, const QString& taxKind, bool taxIncluded,

@@ -53,12 +53,15 @@ struct InvoiceRoll {
 // room for 250 numbers, two rolls sharing numbers) as the message the window shows; "" when none.
 // row is set to the (0-based) index of the roll concerned.
 QString CheckInvoiceRolls(const std::vector<InvoiceRoll>& rolls, int& row);
-// The rolls of `stored` missing from `wanted` whose numbers some invoice holds.
-std::vector<InvoiceRoll> IssuedRollsRemoved(platform::Connection& c, const std::vector<InvoiceRoll>& stored,
+// The rolls of `loaded` missing from `wanted` whose numbers some invoice holds.
+std::vector<InvoiceRoll> IssuedRollsRemoved(platform::Connection& c, const std::vector<InvoiceRoll>& loaded,
                                             const std::vector<InvoiceRoll>& wanted);
-// Makes 發票月份資料 hold exactly `wanted`: deletes the rolls no longer wanted, inserts the new ones
-// (on the caller's transaction).
-void WriteInvoiceRolls(platform::Connection& c, const std::vector<InvoiceRoll>& wanted);
+// Writes what a window changed from the rolls it `loaded` to the rolls it `wanted` (on the caller's
+// transaction): deletes the rolls it removed, inserts those it added; a roll another workstation
+// added or changed meanwhile stays. Throws DbError with the problem's message (CheckInvoiceRolls)
+// when the rolls then in the table do not fit together.
+void WriteInvoiceRolls(platform::Connection& c, const std::vector<InvoiceRoll>& loaded,
+                       const std::vector<InvoiceRoll>& wanted);
 std::vector<InvoiceRoll> ReadInvoiceRolls(platform::Connection& c);
 
 // Tax kinds.

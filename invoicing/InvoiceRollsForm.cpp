@@ -99,11 +99,14 @@ void InvoiceRollsForm::loadRolls()
 {
     WaitCursor wait;
     m_rowCount = 0;
+    m_loaded.clear();
     FmlClear(m_grid);
     try {
         Connection c;
         const Rows rows = c.select(QStringLiteral("SELECT 發票月份, 發票號碼 FROM 發票月份資料 ORDER BY 發票月份, 發票號碼"));
         m_rowCount = rows.recordCount();
+        for (int r = 0; r < m_rowCount; ++r)
+            m_loaded.push_back({rows.text(0, r).trimmed(), rows.text(1, r).trimmed()});
         if (m_rowCount > 0) {
             FmlPutData(m_grid, rows);
             m_grid->setActiveCell(m_rowCount, kColNumber);
@@ -174,7 +177,7 @@ bool InvoiceRollsForm::saveRolls()
         std::vector<InvoiceRoll> issued;
         {
             Connection c;
-            issued = IssuedRollsRemoved(c, ReadInvoiceRolls(c), wanted);
+            issued = IssuedRollsRemoved(c, m_loaded, wanted);
         }
         if (!issued.empty()) {
             QStringList names;
@@ -188,8 +191,9 @@ bool InvoiceRollsForm::saveRolls()
         WaitCursor wait;
         Connection c;
         Transaction t(c);
-        WriteInvoiceRolls(c, wanted);
+        WriteInvoiceRolls(c, m_loaded, wanted);
         t.commit();
+        m_loaded = wanted;
     } catch (const DbError& e) {
         msgBox(e.isDuplicateKey() ? QStringLiteral("「發票月份」、「發票號碼」重複!") : e.description(), MsgButtons::Ok,
                MsgIcon::Critical, QStringLiteral("儲存錯誤"));

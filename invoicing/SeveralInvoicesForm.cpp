@@ -115,7 +115,8 @@ bool SeveralInvoicesForm::IssueInvoicesFromOrder()
                 m_number->setText(number);
             std::vector<Decimal> amounts;
             for (int l = first; l < std::min(count, first + kMaxInvoiceLines); ++l) {
-                const Decimal amount = Val(lines.text(3, l));
+                // An invoice's amounts are whole; an order line (older or imported data) may hold decimals.
+                const Decimal amount = Val(lines.text(3, l)).rounded(0);
                 amounts.push_back(amount);
                 c.execute(QStringLiteral("INSERT INTO 發票明細 (品名代號, 發票品名, 數量, 單價, 金額, 序, 發票號碼) "
                                          "VALUES (NULL, ?, ?, ?, ?, ?, ?)"),

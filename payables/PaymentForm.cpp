@@ -185,6 +185,7 @@ WriteOffSetup payableSetup()
     w.openColumn = QStringLiteral("未付金額");
     w.amountColumn = QStringLiteral("本次沖帳");
     w.allowanceColumn = QStringLiteral("折讓金額");
+    w.allowancesOnTotalChange = false; // 付款未銷 shows what the save stores
     w.storedMarkColumn = QStringLiteral("原資料");
     w.storedAmountColumn = QStringLiteral("原本次沖帳");
     w.storedAllowanceColumn = QStringLiteral("原折讓金額");

@@ -417,6 +417,30 @@ void PurchaseForm::refuseWhenPaidOut(Connection& c, const QString& number, const
         throw DbError(message);
 }
 
+// The payable that payment lines write off stays theirs: the same vendor, still a payable (its
+// payment date set), and a total no lower than what they paid (本次沖帳 and 折讓金額).
+void PurchaseForm::keepPaidPayable(Connection& c, const QString& number) const
+{
+    if (!tableExists(c, kPayments))
+        return;
+    const Rows paid = c.select(QStringLiteral("SELECT 本次沖帳, 折讓金額 FROM 付款銷帳明細 WHERE 幣別 = ? COLLATE NOCASE "
+                                              "AND 來源 = '採購'"),
+                               {number});
+    const Rows stored = c.select(QStringLiteral("SELECT 廠商代號, 帳款確認 FROM 採購資料 WHERE 採購單號 = ?"), {number});
+    if (paid.isEmpty() || stored.isEmpty())
+        return;
+    if (fieldText(kVendor).trimmed().compare(stored.text(0, 0).trimmed(), Qt::CaseInsensitive) != 0)
+        throw DbError(QStringLiteral("因為此筆採購單已有付款銷帳資料紀錄, 故無法修改廠商!"));
+    if (!stored.text(1, 0).trimmed().isEmpty() && fieldText(kPaid).trimmed().isEmpty())
+        throw DbError(QStringLiteral("因為此筆採購單已有付款銷帳資料紀錄, 故無法清除付款日期!"));
+    Decimal sum;
+    for (int r = 0; r < paid.recordCount(); ++r)
+        sum += Val(paid.text(0, r)) + Val(paid.text(1, r));
+    const Decimal total = Val(m_total->text());
+    if (total < sum)
+        throw DbError(QStringLiteral("此筆採購單已付金額為 %1, 「總計」%2 不可小於已付金額!").arg(shortest(sum), shortest(total)));
+}
+
 // Takes back what the stored order moved: its stored lines, when its stored payment date is set.
 void PurchaseForm::undoStoredStock(Connection& c, const QString& number)
 {
@@ -455,6 +479,7 @@ void PurchaseForm::writeRecord(Connection& c, bool update)
         const QString old = currentCode().trimmed();
         if (number.compare(old, Qt::CaseInsensitive) != 0)
             refuseWhenPaidOut(c, old, QStringLiteral("因為此筆採購單已有付款銷帳資料紀錄, 故無法修改採購單號!"));
+        keepPaidPayable(c, old);
         undoStoredStock(c, old);
         c.execute(QStringLiteral("DELETE FROM 採購明細 WHERE 採購單號 = ?"), {old});
         values << old;

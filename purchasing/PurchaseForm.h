@@ -11,8 +11,10 @@
 // inside the save's transaction), then adds the saved lines when the saved order is paid; a delete
 // takes back what the stored order moved. A copy is stored unpaid and moves nothing.
 //
-// An order that payment lines name (付款銷帳明細 with 來源 "採購") keeps its number and cannot be
-// deleted: otherwise the payment would point at nothing and the order would show as open again.
+// An order that payment lines name (付款銷帳明細 with 來源 "採購") keeps its number, its vendor and
+// its payment date, its 總計 stays no lower than what they paid, and it cannot be deleted: otherwise
+// the payment would point at nothing and the order would show as open again (or vanish from the
+// payables).
 #pragma once
 #include "core/frame/DataEntryForm.h"
 #include "platform/Database.h"
@@ -83,6 +85,7 @@ private:
     void moveStockOfForm(platform::Connection& c);
     static void undoStoredStock(platform::Connection& c, const QString& number);
     static void refuseWhenPaidOut(platform::Connection& c, const QString& number, const QString& message);
+    void keepPaidPayable(platform::Connection& c, const QString& number) const;
     void gridKeyPress(int& keyCode);
     void gridKeyDown(int& keyCode, int shift);
     void gridStartEdit(QString& text, bool& cancel);

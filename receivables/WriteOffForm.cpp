@@ -324,6 +324,10 @@ void WriteOffForm::recalcTotal()
     for (const QString& money : m_wo.moneyColumns)
         total += Val(fieldText(money));
     m_total->setText(plain(total));
+    if (!m_wo.allowancesOnTotalChange) {
+        recalcWriteOffTotals();
+        return;
+    }
     Decimal applied;
     for (int r = 1; r <= m_usedRows; ++r)
         applied += cell(r, m_wo.amountColumn) + cell(r, m_wo.allowanceColumn);

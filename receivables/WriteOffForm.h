@@ -99,6 +99,10 @@ struct WriteOffSetup {
     // Inside the save's or delete's transaction, after the document's rows are written: checks and
     // settles the items (a DbError refuses the save, naming the item, and nothing is written).
     std::function<void(platform::Connection&, const std::vector<ItemChange>&)> settle;
+    // A change of a money box shows the unapplied part less the allowances too, until the grid next
+    // recalculates (receipts); false: less the written-off amounts alone, as the grid and the save
+    // count it (payments: a discount uses no payment money).
+    bool allowancesOnTotalChange = true;
     // The refusal when the lines write off more than the total (%1 written off, %2 the total).
     QString overAppliedMessage;
     // Inside its own transaction, when edit mode finds no document at all (a failure: DbError).
@@ -126,7 +130,7 @@ public:
     void allocate();
     // The grid's recalculation: the unapplied part and what stays open.
     void recalcWriteOffTotals();
-    // A change of a money box: the total, and the unapplied part less allowances too.
+    // A change of a money box: the total, and the unapplied part (see allowancesOnTotalChange).
     void recalcTotal();
 
     int loadKeyList() override;

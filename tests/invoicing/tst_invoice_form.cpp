@@ -422,6 +422,28 @@ private slots:
         QCOMPARE(text(f, "txt發票號碼"), QStringLiteral("AB00001000"));
     }
 
+    void orderLinesWithDecimalsAreRoundedWhole()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        // Imported or older order lines may carry decimals; an invoice's amounts are whole.
+        insertRow(db, "訂單作業", {{"訂單單號", "115020001"}, {"客戶代號", "C001"}});
+        db.exec("INSERT INTO 明細作業 (品名, 數量, 單價, 金額, 訂單單號, 序) VALUES ('名片', '1', '10.5', '10.5', '115020001', 1), "
+                "('海報', '1', '20.4', '20.4', '115020001', 2), ('退回', '-1', '2.5', '-2.5', '115020001', 3)");
+        DialogScript script;
+        InvoiceOrderNo = "115020001";
+        InvoiceForm* f = openForm<InvoiceForm>();
+        QCOMPARE(f->lineCount(), 3);
+        QCOMPARE(f->grid()->text(1, 5) + u'|' + f->grid()->text(2, 5) + u'|' + f->grid()->text(3, 5), QStringLiteral("11|20|-3"));
+        QCOMPARE(child<QLabel>(f, "lbl合計")->text(), QStringLiteral("28"));
+        script.answer(MsgAnswer::Ok);
+        script.answer(MsgAnswer::No); // 確定要列印嗎?
+        press(f, Qt::Key_F8);
+        QCOMPARE(column(db, "SELECT 金額 FROM 發票明細 ORDER BY 序"), QStringLiteral("11;20;-3"));
+        QCOMPARE(column(db, "SELECT 合計, 稅額, 總計 FROM 發票列印作業"), QStringLiteral("28|1|29"));
+    }
+
     void orderOfMoreThanFourLinesIsRefused()
     {
         ClockOverride clock(kToday);
@@ -456,7 +478,7 @@ private slots:
         click(f, "scmd確定請款年月");
         QCOMPARE(f->lineCount(), 1);
         QCOMPARE(f->grid()->text(1, 3) + u'|' + f->grid()->text(1, 4) + u'|' + f->grid()->text(1, 5),
-                 QStringLiteral("1|1000.5|1000.5"));
+                 QStringLiteral("1|1000.5|1001"));
         typeInto(f, "txt請款年月", "11412");
         click(f, "scmd確定請款年月");
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));

@@ -1,6 +1,6 @@
 // The invoice lists by customer and by number: which invoices each list takes (live only by
 // customer, voided ones marked "Y" by number, none whose customer is gone), the ranges and their
-// widening, typed dates brought to the stored form, the count and the sums.
+// widening, typed dates brought to the stored form, the count and the sums (of live invoices only).
 #include "core/MenuForms.h"
 #include "core/SharedState.h"
 #include "invoicing/InvoiceLists.h"
@@ -67,10 +67,10 @@ private slots:
                                      << QStringList{"2", "1,200", "60", "1,260"};
         QTest::newRow("by number") << "img依單號排發票明細1" << "依單號排發票明細表" << "-"
                                    << QStringList{"AB00000003", "AB00000001", "AB00000002"} << QStringList{"Y"}
-                                   << QStringList{"3", "1,500", "75", "1,575"};
+                                   << QStringList{"3", "1,200", "60", "1,260"}; // the voided one listed, not summed
         QTest::newRow("by number, empty upper date") << "img依單號排發票明細1" << "依單號排發票明細表" << ""
                                                      << QStringList{"AB00000003", "AB00000001", "AB00000002", "AB00000005"}
-                                                     << QStringList{"Y"} << QStringList{"4", "1,540", "77", "1,617"};
+                                                     << QStringList{"Y"} << QStringList{"4", "1,240", "62", "1,302"};
         QTest::newRow("by customer, a date typed without dashes") << "img依客戶排發票明細1" << "依客戶排發票明細表" << "990305"
                                                                   << QStringList{"AB00000001", "AB00000003"} << QStringList{"N", "N"}
                                                                   << QStringList{"2", "1,200", "60", "1,260"};

@@ -102,6 +102,37 @@ private slots:
         QVERIFY(f->saveRolls());
         QCOMPARE(rolls(db), QStringLiteral("1150102 AB00001250"));
     }
+
+    void rollsWrittenElsewhereMeanwhileAreKept()
+    {
+        TempDatabase db;
+        db.exec("INSERT INTO 發票月份資料 VALUES ('1150102', 'AB00001000'), ('1150304', 'CD00000000')");
+        DialogScript script;
+        auto* f = openForm<InvoiceRollsForm>();
+        QCOMPARE(f->rowCount(), 2);
+        // Another workstation adds a roll and changes one while this window is open.
+        {
+            Connection other(db.path());
+            Transaction t(other);
+            other.execute("INSERT INTO 發票月份資料 VALUES ('1150506', 'EF00000000')");
+            other.execute("UPDATE 發票月份資料 SET 發票號碼 = 'CD00000250' WHERE 發票號碼 = 'CD00000000'");
+            t.commit();
+        }
+        // This window adds a roll and removes one.
+        typeCell(f->grid(), 3, 1, "1150708");
+        typeCell(f->grid(), 3, 2, "GH00000000");
+        f->grid()->setActiveCell(1, 1);
+        click(f, "cmd刪除");
+        QVERIFY(f->saveRolls());
+        QCOMPARE(rolls(db), QStringLiteral("1150304 CD00000250;1150506 EF00000000;1150708 GH00000000"));
+        // A roll of this window that overlaps one written elsewhere: refused, nothing written.
+        db.exec("INSERT INTO 發票月份資料 VALUES ('1150910', 'JK00000000')");
+        typeCell(f->grid(), 3, 1, "1150910");
+        typeCell(f->grid(), 3, 2, "JK00000100");
+        QVERIFY(!f->saveRolls());
+        QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|發票號碼「JK00000000」與「JK00000100」的號碼重疊!"));
+        QCOMPARE(rolls(db), QStringLiteral("1150304 CD00000250;1150506 EF00000000;1150708 GH00000000;1150910 JK00000000"));
+    }
 };
 
 QTEST_MAIN(TestInvoiceRolls)

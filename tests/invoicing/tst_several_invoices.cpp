@@ -82,6 +82,19 @@ private slots:
         QCOMPARE(db.scalar("SELECT 發票號碼 FROM 訂單作業").toString(), QStringLiteral("AB00001002"));
     }
 
+    void lineAmountsWithDecimalsAreRoundedWhole()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db, 5);
+        // Imported or older order lines may carry decimals; an invoice's amounts are whole.
+        db.exec("UPDATE 明細作業 SET 金額 = CASE 序 WHEN 1 THEN '10.5' WHEN 2 THEN '20.4' WHEN 3 THEN '-2.5' ELSE 金額 END");
+        DialogScript script;
+        QVERIFY(openDialog()->IssueInvoicesFromOrder());
+        QCOMPARE(rows(db, "SELECT 金額 FROM 發票明細 WHERE 發票號碼 = 'AB00001000' ORDER BY 序"), QStringLiteral("11;20;-3;40"));
+        QCOMPARE(rows(db, "SELECT 合計, 稅額, 總計 FROM 發票列印作業 WHERE 發票號碼 = 'AB00001000'"), QStringLiteral("68|3|71"));
+    }
+
     void nothingWrittenWhenRefused_data()
     {
         QTest::addColumn<QString>("case_");

@@ -169,6 +169,28 @@ private slots:
         QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|付款單號重複!"));
     }
 
+    void discountUsesNoPaymentMoney()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2025, 4, 10));
+        addVendor(db, QStringLiteral("V1"), QStringLiteral("光明"));
+        addPurchase(db, QStringLiteral("114030001"), QStringLiteral("1140301"), 1100);
+        DialogScript script;
+        auto* f = openForm<PaymentForm>();
+        newPayment(f, QStringLiteral("900"));
+        typeCell(f, 1, 7, QStringLiteral("1000"));
+        typeCell(f, 1, 8, QStringLiteral("50"));
+        QCOMPARE(label(f, QStringLiteral("lbl付款未銷")), QStringLiteral("-100"));
+        // The amount box changes last: the discount still takes nothing of the payment.
+        typeInto(f, QStringLiteral("txt支票金額"), QStringLiteral("1000"));
+        QCOMPARE(label(f, QStringLiteral("lbl付款未銷")), QStringLiteral("0"));
+        QCOMPARE(label(f, QStringLiteral("lbl總未付款")), QStringLiteral("50"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 付款未銷 || '|' || 未付總計 FROM 付款銷帳作業")).toString(), QStringLiteral("0|50"));
+        QCOMPARE(label(f, QStringLiteral("lbl付款未銷")), QStringLiteral("0"));
+    }
+
     void dueDates_data()
     {
         QTest::addColumn<QString>("box");

@@ -322,6 +322,62 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(採購單號) FROM 採購明細")).toString(), QStringLiteral("099030009"));
     }
 
+    void orderNamedByPaymentsKeepsItsPayable_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("message"); // "" : saved
+        QTest::newRow("vendor changed") << "vendor" << "因為此筆採購單已有付款銷帳資料紀錄, 故無法修改廠商!";
+        QTest::newRow("payment date cleared") << "unpaid" << "因為此筆採購單已有付款銷帳資料紀錄, 故無法清除付款日期!";
+        QTest::newRow("total below what is paid") << "5 -> 1"
+                                                  << "此筆採購單已付金額為 50, 「總計」11 不可小於已付金額!";
+        QTest::newRow("total down to what is paid") << "5 -> 4.77" << "";
+        QTest::newRow("payment date moved") << "date" << "";
+    }
+    void orderNamedByPaymentsKeepsItsPayable()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, message);
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        insertOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"), QStringLiteral("0990310"),
+                    {{QStringLiteral("M01"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("50")}});
+        db.exec(QStringLiteral("UPDATE 採購資料 SET 合計 = 50, 稅額 = 3, 總計 = 53"));
+        DialogScript script;
+        auto* f = openOnStored();
+        // Meanwhile another workstation pays 40 of it with a discount of 10.
+        {
+            Connection other(db.path());
+            Transaction t(other);
+            other.execute(QStringLiteral("INSERT INTO 付款銷帳作業 (付款單號, 廠商代號, 日期, 合計) VALUES ('2010030001', 'V001', '0990312', 40)"));
+            other.execute(QStringLiteral("INSERT INTO 付款銷帳明細 (付款年月, 來源, 幣別, 應付金額, 本次沖帳, 折讓金額, 序, 付款單號) "
+                                         "VALUES ('0990310', '採購', '099030001', 53, 40, 10, 1, '2010030001')"));
+            t.commit();
+        }
+        if (edit == u"vendor") {
+            typeInto(f, QStringLiteral("txt廠商代號"), QStringLiteral("V002"));
+            press(f, Qt::Key_Return);
+            QCOMPARE(label(f, QStringLiteral("lbl廠商簡稱")), QStringLiteral("永豐油墨"));
+        } else if (edit == u"unpaid") {
+            typeInto(f, QStringLiteral("txt帳款確認"), QString());
+        } else if (edit == u"date") {
+            typeInto(f, QStringLiteral("txt帳款確認"), QStringLiteral("0990311"));
+        } else {
+            typeCell(f->grid(), 1, 3, edit.section(QStringLiteral(" -> "), 1));
+        }
+        const QString before = db.scalar(QStringLiteral("SELECT 廠商代號 || '|' || 帳款確認 || '|' || 總計 FROM 採購資料")).toString();
+        press(f, Qt::Key_F8);
+        if (!message.isEmpty()) {
+            QCOMPARE(lastMessage(script), QStringLiteral("更新錯誤|") + message);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT 廠商代號 || '|' || 帳款確認 || '|' || 總計 FROM 採購資料")).toString(), before);
+            QCOMPARE(stock(db, QStringLiteral("M01")), QStringLiteral("10"));
+        } else {
+            QCOMPARE(lastMessage(script), QStringLiteral("資料更新|資料更新完畢!"));
+        }
+        // The payable stays where its payment is: nothing of it paid twice or lost.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 採購未付明細 WHERE 單號 = '099030001' AND 廠商代號 = 'V001' AND 未付金額 >= 0")).toInt(), 1);
+    }
+
     void emptiedLastLineIsSaved()
     {
         ClockOverride clock(kToday);

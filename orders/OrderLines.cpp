@@ -163,7 +163,9 @@ void OrderForm::endCellEdit(QString& text, bool&)
         if (heading != kAmount)
             lineAmount(row);
     } else if (heading == kName) {
-        FetchCustomerPrice(text);
+        // Priced from the order's customer's list only, as F9 offers it.
+        const bool customer = !nameLabel(QStringLiteral("客戶代號"))->text().trimmed().isEmpty();
+        FetchCustomerPriceOf(customer ? fieldText(QStringLiteral("客戶代號")).trimmed() : QString(), text);
         if (!LookupText(0).isEmpty()) {
             m_grid->setText(row, 2, LookupText(1));
             m_grid->setText(row, 4, LookupText(3));

@@ -209,7 +209,8 @@ private slots:
         insertRow(db, QStringLiteral("客戶牌價資料"), {{QStringLiteral("品名代號"), QStringLiteral("P1")},
                                                       {QStringLiteral("品名"), QStringLiteral("海報")},
                                                       {QStringLiteral("單價"), 12.5},
-                                                      {QStringLiteral("單位"), QStringLiteral("張")}});
+                                                      {QStringLiteral("單位"), QStringLiteral("張")},
+                                                      {QStringLiteral("客戶代號"), QStringLiteral("C1")}});
         db.exec(QStringLiteral("INSERT INTO 片語資料 VALUES ('C1', 'C-單位', '盒', ''), ('C2', 'C-單位', '張', '')"));
         DialogScript script;
         OrderForm* f = openOrders();
@@ -262,6 +263,27 @@ private slots:
         QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
         QCOMPARE(column(db, QStringLiteral("SELECT 序, 品名, 備註 FROM 明細作業 ORDER BY 序")),
                  (QStringList{QStringLiteral("1|海報|"), QStringLiteral("2||")}));
+    }
+
+    // A typed code or name is priced from the order's customer's list only, as F9 offers it.
+    void priceOfTheOrdersCustomer()
+    {
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
+        addCustomer(db, QStringLiteral("C2"), QStringLiteral("乙"), QStringLiteral("5"), QString());
+        db.exec(QStringLiteral("INSERT INTO 客戶牌價資料 VALUES ('P1', '名片', 500, '盒', 'C1', '甲', ''), "
+                               "('P2', '名片', 800, '張', 'C2', '乙', '')"));
+        DialogScript script;
+        OrderForm* f = openOrders();
+        startOrder(f, QStringLiteral("C2"), QStringLiteral("0940315"));
+        intoGrid(f);
+        SpreadGrid* g = f->grid();
+        typeCells({QString(), QStringLiteral("名片")});
+        QCOMPARE(g->text(1, 5) + u'|' + g->text(1, 4), QStringLiteral("800|張"));
+        // Another customer's item code is no item of this customer: the text stays, no price.
+        g->setActiveCell(2, 2);
+        typeCells({QStringLiteral("P1")});
+        QCOMPARE(g->text(2, 2) + u'|' + g->text(2, 5), QStringLiteral("P1|"));
     }
 
     void showingAndQuickFind()

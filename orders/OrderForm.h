@@ -111,7 +111,6 @@ private:
     void takePick(int id);
     void copyPreviousLine(int row, int col);
     void deleteLine();
-    void lineAmount(int row);
     void afterLineChange();
 
     platform::SpreadGrid* m_grid = nullptr;

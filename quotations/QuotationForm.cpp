@@ -61,6 +61,7 @@ const core::LineColumn kColumns[] = {
     {"金額", 10, 9, "0", true},
 };
 constexpr int kColCode = 1, kColContent = 2, kColQuantity = 4, kColUnit = 5, kColPrice = 6, kColAmount = 7;
+constexpr core::LineAmountColumns kLineAmount{kColQuantity, kColPrice, kColAmount};
 
 // The shortest text of a number: no separators, no trailing zeros.
 // The conversion's refusal of a quotation converted or deleted meanwhile (rolls the transaction back).
@@ -720,16 +721,13 @@ void QuotationForm::gridEndEdit(QString& text, bool& cancel)
     const int col = m_grid->col();
     const QString heading = m_grid->colHeading(col);
     const int limit = core::lineColumnBytes(kColumns, col);
-    auto lineAmount = [&] {
-        m_grid->setNumber(row, kColAmount, (m_grid->number(row, kColQuantity) * m_grid->number(row, kColPrice)).rounded(0));
-    };
     if (core::cutToLimit(m_grid, row, col, text, limit)) {
         // the cell holds the text cut to its limit
     } else if (heading == u"內容" || heading == u"項目" || heading == u"單位") {
         m_grid->setText(row, col, text);
     } else if (heading == u"數量" || heading == u"單價") {
         m_grid->setText(row, col, shortest(Val(text).rounded(heading == u"數量" ? 2 : 3)));
-        lineAmount();
+        core::followLineAmount(m_grid, row, kLineAmount);
     } else if (heading == u"金額") {
         m_grid->setText(row, col, text.trimmed().isEmpty() ? QString() : shortest(Val(text).rounded(0)));
     } else if (heading == u"代號") {
@@ -757,6 +755,7 @@ void QuotationForm::fillLineFromLookup()
     m_grid->setText(row, kColContent, LookupText(1));
     m_grid->setText(row, kColUnit, LookupText(3));
     m_grid->setText(row, kColPrice, LookupText(2));
+    core::followLineAmount(m_grid, row, kLineAmount); // the new price brings its amount
 }
 
 void QuotationForm::countLine()

@@ -124,6 +124,12 @@ bool cutToLimit(SpreadGrid* grid, int row, int col, const QString& text, int lim
     return true;
 }
 
+void followLineAmount(SpreadGrid* grid, int row, const LineAmountColumns& line)
+{
+    const platform::Decimal amount = (grid->number(row, line.quantity) * grid->number(row, line.price)).rounded(0);
+    grid->setText(row, line.amount, platform::shortest(amount));
+}
+
 int lineColumnBytes(std::span<const LineColumn> columns, int col)
 {
     return col >= 1 && col <= int(columns.size()) ? columns[col - 1].bytes : 0;

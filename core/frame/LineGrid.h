@@ -74,6 +74,18 @@ void putLines(int& lineCount, platform::SpreadGrid* grid, const platform::Rows& 
 // says "最多只可輸入N個字!" and returns true.
 bool cutToLimit(platform::SpreadGrid* grid, int row, int col, const QString& text, int limit);
 
+// ---- the numbers of the lines ----
+// A line's amount is its quantity x unit price, rounded to whole units (halves away from zero).
+struct LineAmountColumns {
+    int quantity;
+    int price;
+    int amount;
+};
+
+// After a quantity or unit price was typed, or placed by a fetch, a lookup or a pick: the line's
+// amount follows.
+void followLineAmount(platform::SpreadGrid* grid, int row, const LineAmountColumns& line);
+
 // The byte limit of a grid column (1-based), 0 outside the table.
 int lineColumnBytes(std::span<const LineColumn> columns, int col);
 

@@ -286,6 +286,42 @@ private slots:
         QCOMPARE(g->text(2, 2) + u'|' + g->text(2, 5), QStringLiteral("P1|"));
     }
 
+    // 金額 follows 數量 x 單價 whenever either is typed, fetched or picked; a typed 金額 stands until then.
+    void amountFollowsQuantityAndPrice()
+    {
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
+        db.exec(QStringLiteral("INSERT INTO 客戶牌價資料 VALUES ('P1', '名片', 500, '盒', 'C1', '甲', ''), "
+                               "('P2', '海報', 30, '張', 'C1', '甲', '')"));
+        DialogScript script;
+        OrderForm* f = openOrders();
+        startOrder(f, QStringLiteral("C1"), QStringLiteral("0940315"));
+        intoGrid(f);
+        SpreadGrid* g = f->grid();
+        // The item fetched after the quantity was typed.
+        g->setActiveCell(1, 3);
+        typeCells({QStringLiteral("2")});
+        g->setActiveCell(1, 2);
+        typeCells({QStringLiteral("海報")});
+        QCOMPARE(g->text(1, 5) + u'|' + g->text(1, 6), QStringLiteral("30|60"));
+        // The item picked by F9 after the quantity was typed.
+        g->setActiveCell(2, 3);
+        typeCells({QStringLiteral("3")});
+        g->setActiveCell(2, 2);
+        pickFirstRow(script);
+        press(f, Qt::Key_F9);
+        showAsMenuDoes(f);
+        QCOMPARE(g->text(2, 2) + u'|' + g->text(2, 5) + u'|' + g->text(2, 6), QStringLiteral("名片|500|1500"));
+        g->setActiveCell(2, 6);
+        typeCells({QStringLiteral("1490")});
+        QCOMPARE(text(f, QStringLiteral("txt合計")), QStringLiteral("1550"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(column(db, QStringLiteral("SELECT 合計, 稅額, 總計 FROM 訂單作業")), QStringList{QStringLiteral("1550|78|1628")});
+        QCOMPARE(column(db, QStringLiteral("SELECT 數量, 單價, 金額 FROM 明細作業 ORDER BY 序")),
+                 (QStringList{QStringLiteral("2|30|60"), QStringLiteral("3|500|1490")}));
+    }
+
     void showingAndQuickFind()
     {
         TempDatabase db;

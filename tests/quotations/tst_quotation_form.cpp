@@ -287,6 +287,23 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT 總計 FROM 報價作業")).toInt(), 19);
     }
 
+    // 金額 follows a unit price fetched by its code after the quantity was typed.
+    void amountFollowsAFetchedPrice()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        DialogScript script;
+        auto* f = openQuotations();
+        typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C001"));
+        press(f, Qt::Key_Return);
+        SpreadGrid* grid = f->grid();
+        typeCell(grid, 1, 4, QStringLiteral("2"));
+        typeCell(grid, 1, 1, QStringLiteral("B02"));
+        QCOMPARE(grid->text(1, 6) + u'|' + grid->text(1, 7), QStringLiteral("8.5|17"));
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl合計"))->text(), QStringLiteral("17"));
+    }
+
     void linesChangedElsewhereAreNotOverwritten()
     {
         ClockOverride clock(kToday);

@@ -224,7 +224,10 @@ void QuotationForm::buildGrid(QWidget* parent)
     on.endEdit = [this](QString& t, bool& c) { gridEndEdit(t, c); };
     on.cellEntered = [this] { enterGridCell(); };
     on.dropDownPicked = [this](int id) { takeDropDownPick(id); };
-    on.recalculated = [this] { RecalcQuotationTotals(); };
+    on.recalculated = [this] {
+        if (!m_loadingLines) // a quotation shown keeps its stored totals
+            RecalcQuotationTotals();
+    };
     on.deleteLine = [this] { deleteLine(); };
     on.lookup = [this] { QuotationLineLookup(); };
     const core::LineGrid g =
@@ -367,8 +370,15 @@ void QuotationForm::readDetails(Connection& c, const QString& code)
     const Rows lines = c.select(QStringLiteral("SELECT 代號, 內容, 規格, 數量, 單位, 單價, 金額 FROM 報價明細 "
                                                "WHERE 報價單號 = ? ORDER BY 序"),
                                 {code});
-    core::putLines(m_lineCount, m_grid, lines, {kColQuantity, kColPrice, kColAmount});
-    core::countLines(m_lineCount, m_grid, m_deleteLine);
+    // The stored 合計, 稅額 and 總計 stand (the customer's rate may have changed since): the totals
+    // are computed again only when the user changes the lines.
+    m_loadingLines = true;
+    {
+        SpreadGrid::LoadGuard load(m_grid);
+        core::putLines(m_lineCount, m_grid, lines, {kColQuantity, kColPrice, kColAmount});
+        core::countLines(m_lineCount, m_grid, m_deleteLine);
+    }
+    m_loadingLines = false;
 }
 
 QVariantList QuotationForm::readSnapshot(Connection& c, const QString& code)

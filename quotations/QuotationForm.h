@@ -108,6 +108,7 @@ private:
     QToolBar* m_toolbar2 = nullptr;
     QPushButton* m_searchCustomer = nullptr; // scmd客戶查詢
     int m_lineCount = 0;
+    bool m_loadingLines = false; // a stored quotation's lines are being put into the grid
     int m_dropDownId = 0;
     platform::Rows m_phrases; // 片語資料, read at the first activation
 };

@@ -304,6 +304,27 @@ private slots:
         QCOMPARE(child<QLabel>(f, QStringLiteral("lbl合計"))->text(), QStringLiteral("17"));
     }
 
+    // A quotation shows its stored totals, whatever the customer's rate is now; an edit of its lines
+    // computes them at that rate.
+    void shownTotalsAreTheStoredOnes()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        insertQuotation(db, QStringLiteral("099030001"), QStringLiteral("0990301")); // 30, 2, 32 at 5 %
+        db.exec(QStringLiteral("UPDATE 客戶資料 SET 發票稅率 = 10 WHERE 客戶代號 = 'C001'"));
+        DialogScript script;
+        auto* f = openQuotations();
+        f->showByCode(QStringLiteral("099030001"));
+        auto totals = [f] {
+            return child<QLabel>(f, QStringLiteral("lbl合計"))->text() + u'|' + child<QLabel>(f, QStringLiteral("lbl稅額"))->text()
+                   + u'|' + child<QLabel>(f, QStringLiteral("lbl總計"))->text();
+        };
+        QCOMPARE(totals(), QStringLiteral("30|2|32"));
+        typeCell(f->grid(), 1, 4, QStringLiteral("20")); // 20 x 1.5 = 30, with 15: 45 at 10 %
+        QCOMPARE(totals(), QStringLiteral("45|5|50"));
+    }
+
     void linesChangedElsewhereAreNotOverwritten()
     {
         ClockOverride clock(kToday);

@@ -5,7 +5,9 @@
 // and the quick find.
 #include "OrderTesting.h"
 
+#include "core/MenuForms.h"
 #include "core/SharedState.h"
+#include "invoicing/InvoiceForm.h"
 #include "partners/PartnerForm.h"
 #include "lookups/LookupDialog.h"
 #include "platform/Clock.h"
@@ -320,6 +322,53 @@ private slots:
         QCOMPARE(column(db, QStringLiteral("SELECT 合計, 稅額, 總計 FROM 訂單作業")), QStringList{QStringLiteral("1550|78|1628")});
         QCOMPARE(column(db, QStringLiteral("SELECT 數量, 單價, 金額 FROM 明細作業 ORDER BY 序")),
                  (QStringList{QStringLiteral("2|30|60"), QStringLiteral("3|500|1490")}));
+    }
+
+    // Invoicing is handed the order as saved: changes on the screen are saved first (or nothing is
+    // handed over), and an invoice form open already takes the order when it is next activated.
+    void invoiceHandOverTakesTheSavedOrder()
+    {
+        ClockOverride clock(QDate(2026, 2, 15));
+        TempDatabase db;
+        InstallMenuForms();
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
+        db.exec(QStringLiteral("INSERT INTO 發票月份資料 VALUES ('1150102', 'AB00001000')"));
+        addOrder(db, QStringLiteral("115020001"), QStringLiteral("1150215"), {QStringLiteral("A|1|10|10")},
+                 {{QStringLiteral("合計"), 10}});
+        DialogScript script;
+        OrderForm* f = openOrders();
+        f->showOrderByNumber(QStringLiteral("115020001"));
+        const QString question = QStringLiteral("詢問|此筆訂單已修改尚未儲存, 是否先儲存再開立發票?");
+        typeInto(f, QStringLiteral("txt發票號碼"), QStringLiteral("ZZ99999999"));
+        script.answer(MsgAnswer::No);
+        click(f, QStringLiteral("scmd發票"));
+        QCOMPARE(lastMessage(script), question);
+        QVERIFY(script.modalsShown.isEmpty());
+        QCOMPARE(InvoiceOrderNo, QString());
+        QCOMPARE(text(f, QStringLiteral("txt發票號碼")), QStringLiteral("ZZ99999999"));
+
+        QString storedWhenHanded;
+        script.onModal([&](QDialog* d) {
+            storedWhenHanded = db.scalar(QStringLiteral("SELECT 發票號碼 FROM 訂單作業")).toString();
+            static_cast<platform::Form*>(d)->unload();
+        });
+        click(f, QStringLiteral("scmd發票"));
+        QVERIFY(messageTexts(script).contains(question));
+        QCOMPARE(storedWhenHanded, QStringLiteral("ZZ99999999"));
+        QCOMPARE(script.modalsShown, QStringList{QStringLiteral("frm發票列印作業")});
+
+        // The invoice form open from the menu: refused with the message, handed over all the same.
+        QTRY_VERIFY(!FormRegistry::existing<invoicing::InvoiceForm>());
+        auto* invoices = FormRegistry::instance<invoicing::InvoiceForm>();
+        showAsMenuDoes(invoices);
+        showAsMenuDoes(f);
+        click(f, QStringLiteral("scmd發票"));
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|發票列印作業已開啟，請先關閉再執行此功能！"));
+        QCOMPARE(InvoiceOrderNo, QStringLiteral("115020001"));
+        QVERIFY(f->invoiceTimer()->isActive());
+        showAsMenuDoes(invoices);
+        QTRY_COMPARE(text(invoices, QStringLiteral("txt訂單單號")), QStringLiteral("115020001"));
+        QCOMPARE(InvoiceOrderNo, QString());
     }
 
     void showingAndQuickFind()

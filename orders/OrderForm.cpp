@@ -2,6 +2,7 @@
 #include "orders/OrderCostForm.h"
 
 #include "core/Fml.h"
+#include "core/frame/LineGrid.h"
 #include "core/General.h"
 #include "core/MenuForms.h"
 #include "core/Numbering.h"
@@ -387,6 +388,12 @@ bool OrderForm::validateRecord()
     const QString month = fieldText(kMonth).trimmed();
     if (!month.isEmpty() && CheckRocDate(month + QStringLiteral("01")) == 9)
         return refuse(QStringLiteral("「請款年月」輸入錯誤!"), MsgIcon::Exclamation, kMonth);
+    // Every number stored is the one shown: none that cannot be read or stored.
+    if (!core::lineNumbersStorable(m_grid, m_lineCount, {3, 5, 6}))
+        return false;
+    for (const QString& total : {kSum, kTax, kTotal})
+        if (!core::storable(Val(fieldText(total)), total))
+            return false;
     // A new order whose number is to be drawn: when the month has no number left, say so now
     // (the number itself is drawn inside the save's transaction).
     if (m_formMode == kAdd && fieldText(kNo).trimmed().isEmpty() && nextKey().isEmpty())
@@ -458,7 +465,7 @@ void OrderForm::writeLines(Connection& c, const QString& number)
 {
     for (int r = 1; r <= m_lineCount; ++r) {
         auto text = [&](int col) { return m_grid->text(r, col).trimmed(); };
-        auto value = [&](int col) { return Val(m_grid->text(r, col)).normalized().toString(); };
+        auto value = [&](int col) { return storedNumber(Val(m_grid->text(r, col))); };
         c.execute(QStringLiteral("INSERT INTO 明細作業 (") + kLineColumns
                       + QStringLiteral(", 訂單單號, 序) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {text(1), text(2), value(3), text(4), value(5), value(6), text(7), number, r});

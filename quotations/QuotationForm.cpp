@@ -413,7 +413,22 @@ bool QuotationForm::validateRecord()
         field(kNo)->setFocus();
         return false;
     }
-    return DataEntryForm::validateRecord(); // the date
+    if (!DataEntryForm::validateRecord()) // the date
+        return false;
+    return numbersStorable();
+}
+
+bool QuotationForm::numbersStorable()
+{
+    // Every number stored is the one shown: none that cannot be read or stored.
+    if (!core::lineNumbersStorable(m_grid, m_lineCount, {kColQuantity, kColPrice, kColAmount}))
+        return false;
+    const std::pair<QLabel*, QString> totals[] = {
+        {m_sum, QStringLiteral("合計")}, {m_tax, QStringLiteral("稅額")}, {m_total, QStringLiteral("總計")}};
+    for (const auto& [label, caption] : totals)
+        if (!core::storable(Val(label->text()), caption))
+            return false;
+    return true;
 }
 
 void QuotationForm::extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool) const
@@ -488,6 +503,8 @@ void QuotationForm::CopyQuotation()
     // The same preparation and checks as a save, on the new number and date.
     m_grid->commitEdit();
     RecalcQuotationTotals();
+    if (!numbersStorable())
+        return;
     PadFieldZeros(field(kDate), 7);
     if (nameLabel(kCustomer)->text().trimmed().isEmpty())
         setFieldText(kCustomer, QString());
@@ -733,13 +750,14 @@ void QuotationForm::gridEndEdit(QString& text, bool& cancel)
     const int limit = core::lineColumnBytes(kColumns, col);
     if (core::cutToLimit(m_grid, row, col, text, limit)) {
         // the cell holds the text cut to its limit
+    } else if (heading == u"數量" || heading == u"單價") {
+        // A number that cannot be stored is refused: the line keeps what it held.
+        core::enterLineFactor(m_grid, row, col, text, heading == u"數量" ? 2 : 3, kLineAmount);
+    } else if (heading == u"金額") {
+        if (const auto amount = core::typedNumber(text, 0, heading))
+            m_grid->setText(row, col, text.trimmed().isEmpty() ? QString() : shortest(*amount));
     } else if (heading == u"內容" || heading == u"項目" || heading == u"單位") {
         m_grid->setText(row, col, text);
-    } else if (heading == u"數量" || heading == u"單價") {
-        m_grid->setText(row, col, shortest(Val(text).rounded(heading == u"數量" ? 2 : 3)));
-        core::followLineAmount(m_grid, row, kLineAmount);
-    } else if (heading == u"金額") {
-        m_grid->setText(row, col, text.trimmed().isEmpty() ? QString() : shortest(Val(text).rounded(0)));
     } else if (heading == u"代號") {
         FetchPriceItem(text);
         if (LookupText(0).isEmpty()) {
@@ -857,6 +875,8 @@ void QuotationForm::ConvertKey()
 void QuotationForm::ConvertToOrder()
 {
     m_grid->commitEdit();
+    if (!core::lineNumbersStorable(m_grid, m_lineCount, {kColQuantity, kColPrice, kColAmount}))
+        return;
     // The customer counts as the save counts it: only when fetched.
     if (nameLabel(kCustomer)->text().trimmed().isEmpty())
         setFieldText(kCustomer, QString());

@@ -85,6 +85,8 @@ private:
     void setRecordActions(bool on); // 複製, 成交 and 轉訂單
     // The header as written: the entry fields (the customer's name is no column) and the totals.
     std::vector<std::pair<QString, QVariant>> headerColumns(bool update) const;
+    // The lines' numbers and the totals can be stored as shown; else a message names the first.
+    bool numbersStorable();
     void writeLines(platform::Connection& c, const QString& number);
     void gridKeyPress(int& keyCode);
     void gridKeyDown(int& keyCode, int shift);

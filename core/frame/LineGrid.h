@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 
 class QHBoxLayout;
@@ -82,9 +83,30 @@ struct LineAmountColumns {
     int amount;
 };
 
-// After a quantity or unit price was typed, or placed by a fetch, a lookup or a pick: the line's
-// amount follows.
+// A number typed into a money or quantity cell (its leading number), rounded to places. A value
+// outside the stored range is refused with a message naming the column: nothing comes back and the
+// cell keeps what it held.
+std::optional<platform::Decimal> typedNumber(const QString& text, int places, const QString& heading);
+
+// A typed quantity or unit price: written into (row, col) in its shortest form, and the line's
+// amount after it. Refused as typedNumber refuses, or when the amount would lie outside the stored
+// range (with a message naming the amount column): the line keeps what it held, false comes back.
+bool enterLineFactor(platform::SpreadGrid* grid, int row, int col, const QString& text, int places,
+                     const LineAmountColumns& line);
+
+// After a quantity or unit price was placed by a fetch, a lookup or a pick: the line's amount
+// follows. An amount outside the stored range is still written (the line shows what it computes)
+// and a message says so; the save refuses it.
 void followLineAmount(platform::SpreadGrid* grid, int row, const LineAmountColumns& line);
+
+// Before a save: every cell of the given number columns in lines 1 .. lineCount is empty or holds a
+// number in the stored range. The first that does not becomes the active cell, a message names its
+// line and column, and false comes back.
+bool lineNumbersStorable(platform::SpreadGrid* grid, int lineCount, std::initializer_list<int> columns);
+
+// Before a save: a value of the document (a total) lies in the stored range; else a message names it
+// and false comes back.
+bool storable(const platform::Decimal& value, const QString& caption);
 
 // The byte limit of a grid column (1-based), 0 outside the table.
 int lineColumnBytes(std::span<const LineColumn> columns, int col);

@@ -324,6 +324,33 @@ private slots:
                  (QStringList{QStringLiteral("2|30|60"), QStringLiteral("3|500|1490")}));
     }
 
+    // Nothing past the range of a stored number is entered or saved: 9999999999 x 9999999999 was
+    // saved wrapped past 64 bits.
+    void amountsPastTheirRange()
+    {
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
+        DialogScript script;
+        OrderForm* f = openOrders();
+        startOrder(f, QStringLiteral("C1"), QStringLiteral("0940315"));
+        intoGrid(f);
+        SpreadGrid* g = f->grid();
+        g->setActiveCell(1, 3);
+        typeCells({QStringLiteral("9999999999")});
+        typeCells({QString(), QStringLiteral("9999999999")});
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「金額」必須是 -9999999999 至 9999999999 之間的數字!"));
+        QCOMPARE(g->text(1, 5) + u'|' + g->text(1, 6), QStringLiteral("|0"));
+        // Two whole lines at the top of the range: the total is past it, and the save refuses it.
+        g->setActiveCell(1, 6);
+        typeCells({QStringLiteral("9999999999")});
+        g->setActiveCell(2, 6);
+        typeCells({QStringLiteral("9999999999")});
+        QCOMPARE(text(f, QStringLiteral("txt合計")), QStringLiteral("19999999998"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「合計」必須是 -9999999999 至 9999999999 之間的數字!"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單作業")).toInt(), 0);
+    }
+
     // Invoicing is handed the order as saved: changes on the screen are saved first (or nothing is
     // handed over), and an invoice form open already takes the order when it is next activated.
     void invoiceHandOverTakesTheSavedOrder()

@@ -325,6 +325,29 @@ private slots:
         QCOMPARE(totals(), QStringLiteral("45|5|50"));
     }
 
+    // A number that cannot be stored is refused in the lines, and no total out of range is saved.
+    void numbersAtTheirLimits()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        DialogScript script;
+        auto* f = openQuotations();
+        typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C001"));
+        press(f, Qt::Key_Return);
+        SpreadGrid* grid = f->grid();
+        typeCell(grid, 1, 4, QStringLiteral("2"));
+        typeCell(grid, 1, 6, QStringLiteral("30"));
+        typeCell(grid, 1, 4, QStringLiteral("9999999999"));
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「金額」必須是 -9999999999 至 9999999999 之間的數字!"));
+        QCOMPARE(grid->text(1, 4) + u'|' + grid->text(1, 6) + u'|' + grid->text(1, 7), QStringLiteral("2|30|60"));
+        typeCell(grid, 1, 7, QStringLiteral("9999999999"));
+        typeCell(grid, 2, 7, QStringLiteral("1"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「合計」必須是 -9999999999 至 9999999999 之間的數字!"));
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM 報價作業")), 0);
+    }
+
     void linesChangedElsewhereAreNotOverwritten()
     {
         ClockOverride clock(kToday);

@@ -159,14 +159,14 @@ void OrderForm::endCellEdit(QString& text, bool&)
     const QString heading = m_grid->colHeading(col);
     m_grid->discardEditCommit();
     const int limit = limitOf(heading);
-    if (core::cutToLimit(m_grid, row, col, text, limit)) {
-        // the cell holds the text cut to its limit
-    } else if (heading == kQuantity || heading == kPrice) {
-        // A number that cannot be stored is refused: the line keeps what it held.
-        core::enterLineFactor(m_grid, row, col, text, heading == kQuantity ? 2 : 4, kLineAmount);
+    if (heading == kQuantity || heading == kPrice) {
+        // A number that cannot be read or stored is refused: the line keeps what it held.
+        core::enterLineFactor(m_grid, row, col, text, limit, heading == kQuantity ? 2 : 4, kLineAmount);
     } else if (heading == kAmount) {
-        if (const auto amount = core::typedNumber(text, 0, heading))
+        if (const auto amount = core::typedNumber(text, limit, 0, heading))
             m_grid->setText(row, col, shortest(*amount));
+    } else if (core::cutToLimit(m_grid, row, col, text, limit)) {
+        // the cell holds the text cut to its limit
     } else if (heading == kName) {
         // Priced from the order's customer's list only, as F9 offers it.
         const bool customer = !nameLabel(QStringLiteral("客戶代號"))->text().trimmed().isEmpty();

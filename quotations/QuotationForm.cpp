@@ -748,14 +748,14 @@ void QuotationForm::gridEndEdit(QString& text, bool& cancel)
     const int col = m_grid->col();
     const QString heading = m_grid->colHeading(col);
     const int limit = core::lineColumnBytes(kColumns, col);
-    if (core::cutToLimit(m_grid, row, col, text, limit)) {
-        // the cell holds the text cut to its limit
-    } else if (heading == u"數量" || heading == u"單價") {
-        // A number that cannot be stored is refused: the line keeps what it held.
-        core::enterLineFactor(m_grid, row, col, text, heading == u"數量" ? 2 : 3, kLineAmount);
+    if (heading == u"數量" || heading == u"單價") {
+        // A number that cannot be read or stored is refused: the line keeps what it held.
+        core::enterLineFactor(m_grid, row, col, text, limit, heading == u"數量" ? 2 : 3, kLineAmount);
     } else if (heading == u"金額") {
-        if (const auto amount = core::typedNumber(text, 0, heading))
+        if (const auto amount = core::typedNumber(text, limit, 0, heading))
             m_grid->setText(row, col, text.trimmed().isEmpty() ? QString() : shortest(*amount));
+    } else if (core::cutToLimit(m_grid, row, col, text, limit)) {
+        // the cell holds the text cut to its limit
     } else if (heading == u"內容" || heading == u"項目" || heading == u"單位") {
         m_grid->setText(row, col, text);
     } else if (heading == u"代號") {

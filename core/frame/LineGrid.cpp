@@ -117,6 +117,15 @@ void putLines(int& lineCount, SpreadGrid* grid, const platform::Rows& lines, std
 
 namespace {
 
+bool overLimit(const QString& text, int limit)
+{
+    if (limit <= 0 || platform::big5Length(text) <= limit)
+        return false;
+    platform::msgBox(QStringLiteral("最多只可輸入%1個字!").arg(limit), platform::MsgButtons::Ok,
+                     platform::MsgIcon::Exclamation, QStringLiteral("訊息"));
+    return true;
+}
+
 void refuseNumber(const QString& message)
 {
     platform::msgBox(message, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, QStringLiteral("錯誤"));
@@ -129,25 +138,28 @@ bool cutToLimit(SpreadGrid* grid, int row, int col, const QString& text, int lim
     if (limit <= 0 || platform::big5Length(text) <= limit)
         return false;
     grid->setText(row, col, platform::LeftBytes(text, limit));
-    platform::msgBox(QStringLiteral("最多只可輸入%1個字!").arg(limit), platform::MsgButtons::Ok,
-                     platform::MsgIcon::Exclamation, QStringLiteral("訊息"));
+    overLimit(text, limit);
     return true;
 }
 
-std::optional<platform::Decimal> typedNumber(const QString& text, int places, const QString& heading)
+std::optional<platform::Decimal> typedNumber(const QString& text, int limit, int places, const QString& heading)
 {
-    const platform::Decimal value = platform::Val(text).rounded(places).normalized();
-    if (!platform::inStoredRange(value)) {
+    if (overLimit(text, limit))
+        return std::nullopt;
+    if (text.trimmed().isEmpty())
+        return platform::Decimal();
+    const std::optional<platform::Decimal> value = platform::Decimal::parse(text);
+    if (!value || !platform::inStoredRange(value->rounded(places))) {
         refuseNumber(platform::storedRangeMessage(heading));
         return std::nullopt;
     }
-    return value;
+    return value->rounded(places).normalized();
 }
 
-bool enterLineFactor(SpreadGrid* grid, int row, int col, const QString& text, int places,
+bool enterLineFactor(SpreadGrid* grid, int row, int col, const QString& text, int limit, int places,
                      const LineAmountColumns& line)
 {
-    const std::optional<platform::Decimal> value = typedNumber(text, places, grid->colHeading(col));
+    const std::optional<platform::Decimal> value = typedNumber(text, limit, places, grid->colHeading(col));
     if (!value)
         return false;
     const platform::Decimal quantity = col == line.quantity ? *value : grid->number(row, line.quantity);

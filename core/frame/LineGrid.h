@@ -83,15 +83,16 @@ struct LineAmountColumns {
     int amount;
 };
 
-// A number typed into a money or quantity cell (its leading number), rounded to places. A value
-// outside the stored range is refused with a message naming the column: nothing comes back and the
-// cell keeps what it held.
-std::optional<platform::Decimal> typedNumber(const QString& text, int places, const QString& heading);
+// A number typed into a money or quantity cell, rounded to places; an empty text is 0. A text over
+// the column's byte limit is refused whole (a cut number would be another number) with the limit's
+// message; a text that is no number, or a value outside the stored range, with a message naming the
+// column. Refused: nothing comes back and the cell keeps what it held.
+std::optional<platform::Decimal> typedNumber(const QString& text, int limit, int places, const QString& heading);
 
 // A typed quantity or unit price: written into (row, col) in its shortest form, and the line's
 // amount after it. Refused as typedNumber refuses, or when the amount would lie outside the stored
 // range (with a message naming the amount column): the line keeps what it held, false comes back.
-bool enterLineFactor(platform::SpreadGrid* grid, int row, int col, const QString& text, int places,
+bool enterLineFactor(platform::SpreadGrid* grid, int row, int col, const QString& text, int limit, int places,
                      const LineAmountColumns& line);
 
 // After a quantity or unit price was placed by a fetch, a lookup or a pick: the line's amount

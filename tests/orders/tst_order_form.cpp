@@ -224,11 +224,11 @@ private slots:
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入20個字!"));
         QCOMPARE(g->text(1, 1), QStringLiteral("一二三四五六七八九十"));
         // An item code of the price list becomes its name, unit and price.
-        typeCells({QStringLiteral("P1"), QStringLiteral("abc")});
+        typeCells({QStringLiteral("P1"), QStringLiteral("0")});
         QCOMPARE(g->text(1, 2), QStringLiteral("海報"));
         QCOMPARE(g->text(1, 4), QStringLiteral("張"));
         QCOMPARE(g->text(1, 5), QStringLiteral("12.5"));
-        QCOMPARE(g->text(1, 3), QStringLiteral("0")); // no number
+        QCOMPARE(g->text(1, 3), QStringLiteral("0"));
         QCOMPARE(g->displayText(1, 3), QStringLiteral("0.00"));
         // The unit list offers the unit phrases.
         QCOMPARE(g->col(), 4);
@@ -349,6 +349,43 @@ private slots:
         press(f, Qt::Key_F8);
         QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「合計」必須是 -9999999999 至 9999999999 之間的數字!"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單作業")).toInt(), 0);
+    }
+
+    // A number that cannot be read, or is over its byte limit, is refused: the line keeps its values.
+    void unreadableNumbersAreRefused_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString quantity = QStringLiteral("錯誤|「數量」必須是 -9999999999 至 9999999999 之間的數字!");
+        const QString limit = QStringLiteral("訊息|最多只可輸入10個字!");
+        QTest::newRow("price over its limit") << 5 << "12345678901" << limit;
+        QTest::newRow("amount over its limit") << 6 << "12345678901" << limit;
+        QTest::newRow("quantity past the range") << 3 << "1e30" << quantity;
+        QTest::newRow("quantity no number") << 3 << "abc" << quantity;
+    }
+    void unreadableNumbersAreRefused()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("0"), QString());
+        DialogScript script;
+        OrderForm* f = openOrders();
+        startOrder(f, QStringLiteral("C1"), QStringLiteral("0940315"));
+        intoGrid(f);
+        SpreadGrid* g = f->grid();
+        typeCells({QStringLiteral("紙"), QString(), QStringLiteral("2"), QString(), QStringLiteral("30")});
+        QCOMPARE(g->text(1, 6), QStringLiteral("60"));
+        g->setActiveCell(1, col);
+        typeCells({typed});
+        QCOMPARE(lastMessage(script), message);
+        QCOMPARE(g->text(1, 3) + u'|' + g->text(1, 5) + u'|' + g->text(1, 6), QStringLiteral("2|30|60"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(column(db, QStringLiteral("SELECT 數量, 單價, 金額 FROM 明細作業")), QStringList{QStringLiteral("2|30|60")});
+        QCOMPARE(column(db, QStringLiteral("SELECT 合計 FROM 訂單作業")), QStringList{QStringLiteral("60")});
     }
 
     // Invoicing is handed the order as saved: changes on the screen are saved first (or nothing is

@@ -325,7 +325,7 @@ private slots:
         QCOMPARE(totals(), QStringLiteral("45|5|50"));
     }
 
-    // A number that cannot be stored is refused in the lines, and no total out of range is saved.
+    // A number that cannot be read or stored is refused in the lines, and no total out of range is saved.
     void numbersAtTheirLimits()
     {
         ClockOverride clock(kToday);
@@ -338,6 +338,8 @@ private slots:
         SpreadGrid* grid = f->grid();
         typeCell(grid, 1, 4, QStringLiteral("2"));
         typeCell(grid, 1, 6, QStringLiteral("30"));
+        typeCell(grid, 1, 6, QStringLiteral("12345678901"));
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入10個字!"));
         typeCell(grid, 1, 4, QStringLiteral("9999999999"));
         QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「金額」必須是 -9999999999 至 9999999999 之間的數字!"));
         QCOMPARE(grid->text(1, 4) + u'|' + grid->text(1, 6) + u'|' + grid->text(1, 7), QStringLiteral("2|30|60"));

@@ -63,6 +63,15 @@ void intoGrid(OrderForm* f)
     QCOMPARE(f->grid()->col(), 1);
 }
 
+// A new order of the customer, typed up to the first cell of its lines.
+OrderForm* newOrderLines(const QString& customer)
+{
+    OrderForm* f = openOrders();
+    startOrder(f, customer, QStringLiteral("0940315"));
+    intoGrid(f);
+    return f;
+}
+
 } // namespace
 
 class TestOrderForm : public QObject {
@@ -215,9 +224,7 @@ private slots:
                                                       {QStringLiteral("客戶代號"), QStringLiteral("C1")}});
         db.exec(QStringLiteral("INSERT INTO 片語資料 VALUES ('C1', 'C-單位', '盒', ''), ('C2', 'C-單位', '張', '')"));
         DialogScript script;
-        OrderForm* f = openOrders();
-        startOrder(f, QStringLiteral("C1"), QStringLiteral("0940315"));
-        intoGrid(f);
+        OrderForm* f = newOrderLines(QStringLiteral("C1"));
         SpreadGrid* g = f->grid();
         // Over the limit: cut to 20 bytes, said once.
         typeCells({QStringLiteral("一二三四五六七八九十壹")});
@@ -276,9 +283,7 @@ private slots:
         db.exec(QStringLiteral("INSERT INTO 客戶牌價資料 VALUES ('P1', '名片', 500, '盒', 'C1', '甲', ''), "
                                "('P2', '名片', 800, '張', 'C2', '乙', '')"));
         DialogScript script;
-        OrderForm* f = openOrders();
-        startOrder(f, QStringLiteral("C2"), QStringLiteral("0940315"));
-        intoGrid(f);
+        OrderForm* f = newOrderLines(QStringLiteral("C2"));
         SpreadGrid* g = f->grid();
         typeCells({QString(), QStringLiteral("名片")});
         QCOMPARE(g->text(1, 5) + u'|' + g->text(1, 4), QStringLiteral("800|張"));
@@ -296,9 +301,7 @@ private slots:
         db.exec(QStringLiteral("INSERT INTO 客戶牌價資料 VALUES ('P1', '名片', 500, '盒', 'C1', '甲', ''), "
                                "('P2', '海報', 30, '張', 'C1', '甲', '')"));
         DialogScript script;
-        OrderForm* f = openOrders();
-        startOrder(f, QStringLiteral("C1"), QStringLiteral("0940315"));
-        intoGrid(f);
+        OrderForm* f = newOrderLines(QStringLiteral("C1"));
         SpreadGrid* g = f->grid();
         // The item fetched after the quantity was typed.
         g->setActiveCell(1, 3);
@@ -331,9 +334,7 @@ private slots:
         TempDatabase db;
         addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
         DialogScript script;
-        OrderForm* f = openOrders();
-        startOrder(f, QStringLiteral("C1"), QStringLiteral("0940315"));
-        intoGrid(f);
+        OrderForm* f = newOrderLines(QStringLiteral("C1"));
         SpreadGrid* g = f->grid();
         g->setActiveCell(1, 3);
         typeCells({QStringLiteral("9999999999")});
@@ -372,9 +373,7 @@ private slots:
         TempDatabase db;
         addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("0"), QString());
         DialogScript script;
-        OrderForm* f = openOrders();
-        startOrder(f, QStringLiteral("C1"), QStringLiteral("0940315"));
-        intoGrid(f);
+        OrderForm* f = newOrderLines(QStringLiteral("C1"));
         SpreadGrid* g = f->grid();
         typeCells({QStringLiteral("紙"), QString(), QStringLiteral("2"), QString(), QStringLiteral("30")});
         QCOMPARE(g->text(1, 6), QStringLiteral("60"));

@@ -91,6 +91,15 @@ QuotationForm* openQuotations()
     return openForm<QuotationForm>();
 }
 
+// A new quotation of customer C001, its lines still empty.
+QuotationForm* newQuotationOfC001()
+{
+    auto* f = openQuotations();
+    typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C001"));
+    press(f, Qt::Key_Return);
+    return f;
+}
+
 } // namespace
 
 class TestQuotationForm : public QObject {
@@ -294,9 +303,7 @@ private slots:
         TempDatabase db;
         seed(db);
         DialogScript script;
-        auto* f = openQuotations();
-        typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C001"));
-        press(f, Qt::Key_Return);
+        auto* f = newQuotationOfC001();
         SpreadGrid* grid = f->grid();
         typeCell(grid, 1, 4, QStringLiteral("2"));
         typeCell(grid, 1, 1, QStringLiteral("B02"));
@@ -332,9 +339,7 @@ private slots:
         TempDatabase db;
         seed(db);
         DialogScript script;
-        auto* f = openQuotations();
-        typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C001"));
-        press(f, Qt::Key_Return);
+        auto* f = newQuotationOfC001();
         SpreadGrid* grid = f->grid();
         typeCell(grid, 1, 4, QStringLiteral("2"));
         typeCell(grid, 1, 6, QStringLiteral("30"));

@@ -307,6 +307,14 @@ void InvoiceForm::addRecord()
     DataEntryForm::addRecord();
 }
 
+void InvoiceForm::activated(bool first)
+{
+    DataEntryForm::activated(first);
+    // Open already when the order form handed an order over: the order is taken now.
+    if (!first && !InvoiceOrderNo.trimmed().isEmpty() && !busy())
+        addRecord();
+}
+
 void InvoiceForm::prepareNewRecord()
 {
     m_printed = false;

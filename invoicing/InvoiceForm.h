@@ -66,6 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void toolButtonClicked(const QString& key) override;
     void afterSaved(bool update) override;
+    void activated(bool first) override;
 
 private:
     // After a print: a shown invoice that is printed now is shown again, read-only.

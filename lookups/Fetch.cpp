@@ -13,7 +13,7 @@ namespace {
 
 // Runs the statement with the text bound to both of its places and copies the first row into
 // LookupResult; a failure is shown under errorTitle and leaves LookupResult erased.
-void fetchFirstRow(const QString& sql, const QString& text, const QString& errorTitle)
+void fetchFirstRow(const QString& sql, const QString& text, const QString& errorTitle, const QVariantList& more = {})
 {
     ClearLookupResult();
     // An empty text names nothing (it would match any row whose name was left empty).
@@ -23,7 +23,7 @@ void fetchFirstRow(const QString& sql, const QString& text, const QString& error
     doEvents();
     try {
         Connection c;
-        const Rows rows = c.select(sql, {text, text});
+        const Rows rows = c.select(sql, QVariantList{text, text} + more);
         if (!rows.isEmpty()) {
             const int n = std::min(rows.fieldCount(), static_cast<int>(LookupResult.size()));
             for (int f = 0; f < n; ++f)
@@ -43,11 +43,13 @@ QString partySql(const QString& table, const QString& codeColumn, const QString&
         .arg(table, codeColumn, shortColumn);
 }
 
-QString priceSql(const QString& table, const QString& partyCode, const QString& partyShort, const QString& party)
+// With ofParty, only the rows of the party bound after the item.
+QString priceSql(const QString& table, const QString& partyCode, const QString& partyShort, const QString& party,
+                 bool ofParty = false)
 {
     return QStringLiteral("SELECT 品名代號, 品名, 單價, 單位, %2, %3 AS %4, 說明 FROM %1 "
-                          "WHERE 品名代號 = ? OR 品名 = ? LIMIT 1")
-        .arg(table, partyCode, partyShort, party);
+                          "WHERE (品名代號 = ? OR 品名 = ?)%5 LIMIT 1")
+        .arg(table, partyCode, partyShort, party, ofParty ? QStringLiteral(" AND %1 = ?").arg(partyCode) : QString());
 }
 
 } // namespace
@@ -69,6 +71,17 @@ void FetchCustomerPrice(const QString& text)
     fetchFirstRow(priceSql(QStringLiteral("客戶牌價資料"), QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"),
                            QStringLiteral("客戶")),
                   text, QStringLiteral("依品名代號取得客戶牌價資料錯誤"));
+}
+
+void FetchCustomerPriceOf(const QString& customer, const QString& text)
+{
+    if (customer.trimmed().isEmpty()) {
+        ClearLookupResult();
+        return;
+    }
+    fetchFirstRow(priceSql(QStringLiteral("客戶牌價資料"), QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"),
+                           QStringLiteral("客戶"), true),
+                  text, QStringLiteral("依品名代號取得客戶牌價資料錯誤"), {customer.trimmed()});
 }
 
 void FetchVendorPrice(const QString& text)

@@ -18,6 +18,9 @@ void FetchVendor(const QString& text);
 // A customer price-list item by 品名代號 or 品名, of any customer: elements 0 to 6 = 品名代號, 品名,
 // 單價, 單位, 客戶代號, 客戶 (客戶簡稱), 說明.
 void FetchCustomerPrice(const QString& text);
+// The same in one customer's price list only (an order's lines are priced from its customer's
+// list): nothing without a customer.
+void FetchCustomerPriceOf(const QString& customer, const QString& text);
 // The name under which the quotation and invoice forms call the same look-up.
 inline void FetchPriceItem(const QString& text)
 {

@@ -2,6 +2,7 @@
 #include "orders/OrderCostForm.h"
 
 #include "core/Fml.h"
+#include "core/frame/LineGrid.h"
 #include "core/General.h"
 #include "core/MenuForms.h"
 #include "core/Numbering.h"
@@ -153,29 +154,7 @@ void OrderForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     m_invoiceButton->setToolTip(QStringLiteral("發票列印作業"));
     m_invoiceButton->setEnabled(false); // while an order is shown
     m_invoiceButton->setAutoDefault(false);
-    connect(m_invoiceButton, &QPushButton::clicked, this, [this] {
-        // Invoicing takes the shown order; the number its save writes back shows through Timer1.
-        const FormFactory invoices = menuForm(QStringLiteral("img發票列印作業1"));
-        if (!invoices || m_currentCode.isEmpty())
-            return;
-        platform::Form* form = invoices();
-        if (form->isVisible()) {
-            msgBox(QStringLiteral("發票列印作業已開啟，請先關閉再執行此功能！"), MsgButtons::Ok, MsgIcon::Critical, kErrorTitle);
-            return;
-        }
-        // More than four lines and no invoice in force: the system may issue several invoices.
-        if (const FormFactory several = menuForm(QStringLiteral("frm多張發票號碼")); several && needsSeveralInvoices()) {
-            DialogKey = m_currentCode.trimmed();
-            showForm(several(), true);
-            if (!ModalOK)
-                return;
-            setFieldText(kInvoice, HandoverNo);
-        }
-        InvoiceOrderNo = m_currentCode.trimmed();
-        OrderInvoiceNo = fieldText(kInvoice).trimmed();
-        startInvoiceRefresh();
-        showForm(form, true);
-    });
+    connect(m_invoiceButton, &QPushButton::clicked, this, [this] { handOverToInvoicing(); });
     flags->addWidget(m_paid);
     flags->addWidget(m_received);
     flags->addStretch(1);
@@ -313,6 +292,7 @@ int OrderForm::showRecord(const QString& code)
     }
     m_copy->setEnabled(true);
     FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
+    m_shownState = shownState();
     const bool received = hasReceivedMoney();
     for (const QString& column : {kCustomer, kMonth})
         received ? SetFieldReadOnly(field(column)) : SetFieldEditable(field(column));
@@ -408,6 +388,12 @@ bool OrderForm::validateRecord()
     const QString month = fieldText(kMonth).trimmed();
     if (!month.isEmpty() && CheckRocDate(month + QStringLiteral("01")) == 9)
         return refuse(QStringLiteral("「請款年月」輸入錯誤!"), MsgIcon::Exclamation, kMonth);
+    // Every number stored is the one shown: none that cannot be read or stored.
+    if (!core::lineNumbersStorable(m_grid, m_lineCount, {3, 5, 6}))
+        return false;
+    for (const QString& total : {kSum, kTax, kTotal})
+        if (!core::storable(Val(fieldText(total)), total))
+            return false;
     // A new order whose number is to be drawn: when the month has no number left, say so now
     // (the number itself is drawn inside the save's transaction).
     if (m_formMode == kAdd && fieldText(kNo).trimmed().isEmpty() && nextKey().isEmpty())
@@ -479,7 +465,7 @@ void OrderForm::writeLines(Connection& c, const QString& number)
 {
     for (int r = 1; r <= m_lineCount; ++r) {
         auto text = [&](int col) { return m_grid->text(r, col).trimmed(); };
-        auto value = [&](int col) { return Val(m_grid->text(r, col)).normalized().toString(); };
+        auto value = [&](int col) { return storedNumber(Val(m_grid->text(r, col))); };
         c.execute(QStringLiteral("INSERT INTO 明細作業 (") + kLineColumns
                       + QStringLiteral(", 訂單單號, 序) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {text(1), text(2), value(3), text(4), value(5), value(6), text(7), number, r});
@@ -679,6 +665,67 @@ void OrderForm::quickFindOrder(const QString& number)
         return;
     }
     showByCode(found);
+}
+
+void OrderForm::handOverToInvoicing()
+{
+    const FormFactory invoices = menuForm(QStringLiteral("img發票列印作業1"));
+    if (!invoices || m_currentCode.isEmpty() || busy())
+        return;
+    // Invoicing reads the order from the database: what the form shows must be what is stored.
+    if (changedSinceShown()) {
+        if (msgBox(QStringLiteral("此筆訂單已修改尚未儲存, 是否先儲存再開立發票?"), MsgButtons::YesNo, MsgIcon::Question,
+                   QStringLiteral("詢問"))
+            != MsgAnswer::Yes)
+            return;
+        saveRecord();
+        if (changedSinceShown())
+            return; // not saved: the save has said why
+    }
+    // The order as saved, read again.
+    showByCode(m_currentCode);
+    if (!m_invoiceButton->isEnabled())
+        return; // it could not be read (deleted elsewhere): said and locked
+    // More than four lines and no invoice in force: the system may issue several invoices.
+    if (const FormFactory several = menuForm(QStringLiteral("frm多張發票號碼")); several && needsSeveralInvoices()) {
+        DialogKey = m_currentCode.trimmed();
+        showForm(several(), true);
+        if (!ModalOK)
+            return;
+        m_shownInvoice = HandoverNo; // stored by the dialog
+        setFieldText(kInvoice, HandoverNo);
+    }
+    InvoiceOrderNo = m_currentCode.trimmed();
+    OrderInvoiceNo = fieldText(kInvoice).trimmed();
+    // The number invoicing's save writes back shows through Timer1.
+    startInvoiceRefresh();
+    platform::Form* form = invoices();
+    if (form->isVisible()) {
+        // Open from the menu it cannot be shown modally as well: it takes the order handed over
+        // when it is next activated.
+        msgBox(QStringLiteral("發票列印作業已開啟，請先關閉再執行此功能！"), MsgButtons::Ok, MsgIcon::Critical, kErrorTitle);
+        return;
+    }
+    showForm(form, true);
+}
+
+QStringList OrderForm::shownState() const
+{
+    QStringList state;
+    for (const EntryField& f : setup().fields)
+        if (f.column != kInvoice)
+            state << fieldText(f.column);
+    state << nameLabel(kCustomer)->text() << QString::number(m_paid->isChecked()) << QString::number(m_lineCount);
+    for (int r = 1; r <= m_lineCount; ++r)
+        for (int c = 1; c <= 7; ++c)
+            state << m_grid->text(r, c);
+    return state;
+}
+
+bool OrderForm::changedSinceShown() const
+{
+    return m_formMode != kEdit || m_grid->isEditing() || shownState() != m_shownState
+           || fieldText(kInvoice).trimmed() != m_shownInvoice.trimmed();
 }
 
 bool OrderForm::needsSeveralInvoices() const

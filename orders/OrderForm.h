@@ -57,6 +57,10 @@ public:
     bool needsSeveralInvoices() const;
     // 合計, 稅額 and 總計 from the used lines and the customer's tax rate.
     void recalcTotals();
+    // scmd發票: invoicing is handed the order as saved (changes on the form are saved first, or
+    // nothing is handed over); more than four lines without an invoice in force go through the
+    // several-invoices dialog first.
+    void handOverToInvoicing();
 
     void editRecord() override;
     int showRecord(const QString& code) override;
@@ -98,6 +102,9 @@ private:
     void renameLinks(platform::Connection& c, const QString& from, const QString& to);
     void refreshInvoiceNumber();
     bool hasReceivedMoney() const;
+    // What the form shows of the order (the invoice number aside, which invoicing writes too).
+    QStringList shownState() const;
+    bool changedSinceShown() const;
     void loadPhrases();
 
     // grid (OrderLines.cpp)
@@ -111,7 +118,6 @@ private:
     void takePick(int id);
     void copyPreviousLine(int row, int col);
     void deleteLine();
-    void lineAmount(int row);
     void afterLineChange();
 
     platform::SpreadGrid* m_grid = nullptr;
@@ -130,6 +136,7 @@ private:
     bool m_phrasesLoaded = false;
     platform::Rows m_phrases;              // PhraseData
     platform::Decimal m_taxRate;           // the customer's 發票稅率, exact
+    QStringList m_shownState;              // shownState() as the order was shown
     QString m_shownInvoice;                // 發票號碼 and 已收款 as the order was shown
     bool m_shownPaid = false;
 };

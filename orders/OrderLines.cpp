@@ -48,6 +48,9 @@ const Column kColumns[] = {
     {kAmount, 10, QStringLiteral("0"), 10}, {kLineRemark, 50, {}, 20},
 };
 
+// 數量 x 單價 = 金額 (columns 3, 5 and 6).
+constexpr core::LineAmountColumns kLineAmount{3, 5, 6};
+
 int limitOf(const QString& heading)
 {
     for (const Column& c : kColumns)
@@ -130,6 +133,7 @@ void OrderForm::lineLookup(int& key)
             m_grid->setText(row, 2, LookupText(1));
             m_grid->setText(row, 4, LookupText(3));
             m_grid->setText(row, 5, LookupText(2));
+            core::followLineAmount(m_grid, row, kLineAmount);
             placed = true;
         }
     }
@@ -155,19 +159,23 @@ void OrderForm::endCellEdit(QString& text, bool&)
     const QString heading = m_grid->colHeading(col);
     m_grid->discardEditCommit();
     const int limit = limitOf(heading);
-    if (core::cutToLimit(m_grid, row, col, text, limit)) {
+    if (heading == kQuantity || heading == kPrice) {
+        // A number that cannot be read or stored is refused: the line keeps what it held.
+        core::enterLineFactor(m_grid, row, col, text, limit, heading == kQuantity ? 2 : 4, kLineAmount);
+    } else if (heading == kAmount) {
+        if (const auto amount = core::typedNumber(text, limit, 0, heading))
+            m_grid->setText(row, col, shortest(*amount));
+    } else if (core::cutToLimit(m_grid, row, col, text, limit)) {
         // the cell holds the text cut to its limit
-    } else if (heading == kQuantity || heading == kPrice || heading == kAmount) {
-        const int places = heading == kQuantity ? 2 : (heading == kPrice ? 4 : 0);
-        m_grid->setText(row, col, Val(text).rounded(places).normalized().toString());
-        if (heading != kAmount)
-            lineAmount(row);
     } else if (heading == kName) {
-        FetchCustomerPrice(text);
+        // Priced from the order's customer's list only, as F9 offers it.
+        const bool customer = !nameLabel(QStringLiteral("客戶代號"))->text().trimmed().isEmpty();
+        FetchCustomerPriceOf(customer ? fieldText(QStringLiteral("客戶代號")).trimmed() : QString(), text);
         if (!LookupText(0).isEmpty()) {
             m_grid->setText(row, 2, LookupText(1));
             m_grid->setText(row, 4, LookupText(3));
             m_grid->setText(row, 5, LookupText(2));
+            core::followLineAmount(m_grid, row, kLineAmount);
         } else {
             m_grid->setText(row, col, text);
         }
@@ -176,11 +184,6 @@ void OrderForm::endCellEdit(QString& text, bool&)
     }
     m_grid->setFocus();
     afterLineChange();
-}
-
-void OrderForm::lineAmount(int row)
-{
-    m_grid->setText(row, 6, (m_grid->number(row, 3) * m_grid->number(row, 5)).rounded(0).toString());
 }
 
 // A value placed in a row below the lines makes it a line; the delete button follows the row.

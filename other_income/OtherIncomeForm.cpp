@@ -120,10 +120,7 @@ bool OtherIncomeForm::validateRecord()
 QVariant OtherIncomeForm::storedValue(const EntryField& f) const
 {
     if (f.column == kAmount) {
-        const Decimal d = typedAmount(fieldText(kAmount)).value_or(Decimal()).normalized();
-        if (d.scale() == 0)
-            return QVariant::fromValue<qlonglong>(d.toLongLong());
-        return d.toString();
+        return platform::storedNumber(typedAmount(fieldText(kAmount)).value_or(Decimal()));
     }
     // An empty text is stored as the empty text, never as Null.
     const QString text = DataEntryForm::storedValue(f).toString();

@@ -1,5 +1,8 @@
 #include "platform/Formats.h"
 
+#include "platform/Database.h"
+#include "platform/StoredRange.h"
+
 namespace platform {
 
 namespace {
@@ -202,9 +205,21 @@ QString shortest(const Decimal& d)
     return d.normalized().toString();
 }
 
+bool inStoredRange(const Decimal& d)
+{
+    return d.abs() < Decimal(kStoredNumberLimit) + Decimal(1);
+}
+
+QString storedRangeMessage(const QString& caption)
+{
+    return QStringLiteral("「%1」必須是 -%2 至 %2 之間的數字!").arg(caption).arg(kStoredNumberLimit);
+}
+
 QVariant storedNumber(const Decimal& d)
 {
     const Decimal n = d.normalized();
+    if (!inStoredRange(n))
+        throw DbError(QStringLiteral("數值 %1 超出 -%2 至 %2 的範圍, 資料未儲存!").arg(n.toString()).arg(kStoredNumberLimit));
     if (n.scale() == 0)
         return QVariant::fromValue<qlonglong>(n.toLongLong());
     return n.toString();

@@ -61,6 +61,7 @@ const core::LineColumn kColumns[] = {
     {"金額", 10, 9, "0", true},
 };
 constexpr int kColCode = 1, kColContent = 2, kColQuantity = 4, kColUnit = 5, kColPrice = 6, kColAmount = 7;
+constexpr core::LineAmountColumns kLineAmount{kColQuantity, kColPrice, kColAmount};
 
 // The shortest text of a number: no separators, no trailing zeros.
 // The conversion's refusal of a quotation converted or deleted meanwhile (rolls the transaction back).
@@ -223,7 +224,10 @@ void QuotationForm::buildGrid(QWidget* parent)
     on.endEdit = [this](QString& t, bool& c) { gridEndEdit(t, c); };
     on.cellEntered = [this] { enterGridCell(); };
     on.dropDownPicked = [this](int id) { takeDropDownPick(id); };
-    on.recalculated = [this] { RecalcQuotationTotals(); };
+    on.recalculated = [this] {
+        if (!m_loadingLines) // a quotation shown keeps its stored totals
+            RecalcQuotationTotals();
+    };
     on.deleteLine = [this] { deleteLine(); };
     on.lookup = [this] { QuotationLineLookup(); };
     const core::LineGrid g =
@@ -366,8 +370,15 @@ void QuotationForm::readDetails(Connection& c, const QString& code)
     const Rows lines = c.select(QStringLiteral("SELECT 代號, 內容, 規格, 數量, 單位, 單價, 金額 FROM 報價明細 "
                                                "WHERE 報價單號 = ? ORDER BY 序"),
                                 {code});
-    core::putLines(m_lineCount, m_grid, lines, {kColQuantity, kColPrice, kColAmount});
-    core::countLines(m_lineCount, m_grid, m_deleteLine);
+    // The stored 合計, 稅額 and 總計 stand (the customer's rate may have changed since): the totals
+    // are computed again only when the user changes the lines.
+    m_loadingLines = true;
+    {
+        SpreadGrid::LoadGuard load(m_grid);
+        core::putLines(m_lineCount, m_grid, lines, {kColQuantity, kColPrice, kColAmount});
+        core::countLines(m_lineCount, m_grid, m_deleteLine);
+    }
+    m_loadingLines = false;
 }
 
 QVariantList QuotationForm::readSnapshot(Connection& c, const QString& code)
@@ -402,7 +413,22 @@ bool QuotationForm::validateRecord()
         field(kNo)->setFocus();
         return false;
     }
-    return DataEntryForm::validateRecord(); // the date
+    if (!DataEntryForm::validateRecord()) // the date
+        return false;
+    return numbersStorable();
+}
+
+bool QuotationForm::numbersStorable()
+{
+    // Every number stored is the one shown: none that cannot be read or stored.
+    if (!core::lineNumbersStorable(m_grid, m_lineCount, {kColQuantity, kColPrice, kColAmount}))
+        return false;
+    const std::pair<QLabel*, QString> totals[] = {
+        {m_sum, QStringLiteral("合計")}, {m_tax, QStringLiteral("稅額")}, {m_total, QStringLiteral("總計")}};
+    for (const auto& [label, caption] : totals)
+        if (!core::storable(Val(label->text()), caption))
+            return false;
+    return true;
 }
 
 void QuotationForm::extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool) const
@@ -477,6 +503,8 @@ void QuotationForm::CopyQuotation()
     // The same preparation and checks as a save, on the new number and date.
     m_grid->commitEdit();
     RecalcQuotationTotals();
+    if (!numbersStorable())
+        return;
     PadFieldZeros(field(kDate), 7);
     if (nameLabel(kCustomer)->text().trimmed().isEmpty())
         setFieldText(kCustomer, QString());
@@ -720,18 +748,16 @@ void QuotationForm::gridEndEdit(QString& text, bool& cancel)
     const int col = m_grid->col();
     const QString heading = m_grid->colHeading(col);
     const int limit = core::lineColumnBytes(kColumns, col);
-    auto lineAmount = [&] {
-        m_grid->setNumber(row, kColAmount, (m_grid->number(row, kColQuantity) * m_grid->number(row, kColPrice)).rounded(0));
-    };
-    if (core::cutToLimit(m_grid, row, col, text, limit)) {
+    if (heading == u"數量" || heading == u"單價") {
+        // A number that cannot be read or stored is refused: the line keeps what it held.
+        core::enterLineFactor(m_grid, row, col, text, limit, heading == u"數量" ? 2 : 3, kLineAmount);
+    } else if (heading == u"金額") {
+        if (const auto amount = core::typedNumber(text, limit, 0, heading))
+            m_grid->setText(row, col, text.trimmed().isEmpty() ? QString() : shortest(*amount));
+    } else if (core::cutToLimit(m_grid, row, col, text, limit)) {
         // the cell holds the text cut to its limit
     } else if (heading == u"內容" || heading == u"項目" || heading == u"單位") {
         m_grid->setText(row, col, text);
-    } else if (heading == u"數量" || heading == u"單價") {
-        m_grid->setText(row, col, shortest(Val(text).rounded(heading == u"數量" ? 2 : 3)));
-        lineAmount();
-    } else if (heading == u"金額") {
-        m_grid->setText(row, col, text.trimmed().isEmpty() ? QString() : shortest(Val(text).rounded(0)));
     } else if (heading == u"代號") {
         FetchPriceItem(text);
         if (LookupText(0).isEmpty()) {
@@ -757,6 +783,7 @@ void QuotationForm::fillLineFromLookup()
     m_grid->setText(row, kColContent, LookupText(1));
     m_grid->setText(row, kColUnit, LookupText(3));
     m_grid->setText(row, kColPrice, LookupText(2));
+    core::followLineAmount(m_grid, row, kLineAmount); // the new price brings its amount
 }
 
 void QuotationForm::countLine()
@@ -848,6 +875,8 @@ void QuotationForm::ConvertKey()
 void QuotationForm::ConvertToOrder()
 {
     m_grid->commitEdit();
+    if (!core::lineNumbersStorable(m_grid, m_lineCount, {kColQuantity, kColPrice, kColAmount}))
+        return;
     // The customer counts as the save counts it: only when fetched.
     if (nameLabel(kCustomer)->text().trimmed().isEmpty())
         setFieldText(kCustomer, QString());

@@ -85,6 +85,8 @@ private:
     void setRecordActions(bool on); // 複製, 成交 and 轉訂單
     // The header as written: the entry fields (the customer's name is no column) and the totals.
     std::vector<std::pair<QString, QVariant>> headerColumns(bool update) const;
+    // The lines' numbers and the totals can be stored as shown; else a message names the first.
+    bool numbersStorable();
     void writeLines(platform::Connection& c, const QString& number);
     void gridKeyPress(int& keyCode);
     void gridKeyDown(int& keyCode, int shift);
@@ -108,6 +110,7 @@ private:
     QToolBar* m_toolbar2 = nullptr;
     QPushButton* m_searchCustomer = nullptr; // scmd客戶查詢
     int m_lineCount = 0;
+    bool m_loadingLines = false; // a stored quotation's lines are being put into the grid
     int m_dropDownId = 0;
     platform::Rows m_phrases; // 片語資料, read at the first activation
 };

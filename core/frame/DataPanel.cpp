@@ -234,10 +234,7 @@ QVariant DataEntryForm::storedValue(const EntryField& f) const
     switch (f.kind) {
     case EntryField::Kind::Number:
     case EntryField::Kind::Fixed: {
-        const Decimal d = f.kind == EntryField::Kind::Fixed ? Val(text).rounded(f.decimals).normalized() : Val(text);
-        if (d.scale() == 0)
-            return QVariant::fromValue<qlonglong>(d.toLongLong());
-        return d.toString();
+        return storedNumber(f.kind == EntryField::Kind::Fixed ? Val(text).rounded(f.decimals) : Val(text));
     }
     case EntryField::Kind::Party:
         // A code that no fetch or pick has confirmed is not saved.

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 #include "platform/SpreadGrid.h"
+#include "platform/StoredRange.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -114,14 +115,98 @@ void putLines(int& lineCount, SpreadGrid* grid, const platform::Rows& lines, std
                 grid->setText(r, col, grid->number(r, col).normalized().toString());
 }
 
+namespace {
+
+bool overLimit(const QString& text, int limit)
+{
+    if (limit <= 0 || platform::big5Length(text) <= limit)
+        return false;
+    platform::msgBox(QStringLiteral("最多只可輸入%1個字!").arg(limit), platform::MsgButtons::Ok,
+                     platform::MsgIcon::Exclamation, QStringLiteral("訊息"));
+    return true;
+}
+
+void refuseNumber(const QString& message)
+{
+    platform::msgBox(message, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, QStringLiteral("錯誤"));
+}
+
+} // namespace
+
 bool cutToLimit(SpreadGrid* grid, int row, int col, const QString& text, int limit)
 {
     if (limit <= 0 || platform::big5Length(text) <= limit)
         return false;
     grid->setText(row, col, platform::LeftBytes(text, limit));
-    platform::msgBox(QStringLiteral("最多只可輸入%1個字!").arg(limit), platform::MsgButtons::Ok,
-                     platform::MsgIcon::Exclamation, QStringLiteral("訊息"));
+    overLimit(text, limit);
     return true;
+}
+
+std::optional<platform::Decimal> typedNumber(const QString& text, int limit, int places, const QString& heading)
+{
+    if (overLimit(text, limit))
+        return std::nullopt;
+    if (text.trimmed().isEmpty())
+        return platform::Decimal();
+    const std::optional<platform::Decimal> value = platform::Decimal::parse(text);
+    if (!value || !platform::inStoredRange(value->rounded(places))) {
+        refuseNumber(platform::storedRangeMessage(heading));
+        return std::nullopt;
+    }
+    return value->rounded(places).normalized();
+}
+
+bool enterLineFactor(SpreadGrid* grid, int row, int col, const QString& text, int limit, int places,
+                     const LineAmountColumns& line)
+{
+    const std::optional<platform::Decimal> value = typedNumber(text, limit, places, grid->colHeading(col));
+    if (!value)
+        return false;
+    const platform::Decimal quantity = col == line.quantity ? *value : grid->number(row, line.quantity);
+    const platform::Decimal price = col == line.price ? *value : grid->number(row, line.price);
+    const platform::Decimal amount = (quantity * price).rounded(0);
+    if (!platform::inStoredRange(amount)) {
+        refuseNumber(platform::storedRangeMessage(grid->colHeading(line.amount)));
+        return false;
+    }
+    grid->setText(row, col, platform::shortest(*value));
+    grid->setText(row, line.amount, platform::shortest(amount));
+    return true;
+}
+
+void followLineAmount(SpreadGrid* grid, int row, const LineAmountColumns& line)
+{
+    const platform::Decimal amount = (grid->number(row, line.quantity) * grid->number(row, line.price)).rounded(0);
+    grid->setText(row, line.amount, platform::shortest(amount));
+    if (!platform::inStoredRange(amount))
+        refuseNumber(platform::storedRangeMessage(grid->colHeading(line.amount)));
+}
+
+bool lineNumbersStorable(SpreadGrid* grid, int lineCount, std::initializer_list<int> columns)
+{
+    for (int r = 1; r <= lineCount; ++r) {
+        for (int col : columns) {
+            const QString text = grid->text(r, col).trimmed();
+            if (text.isEmpty())
+                continue;
+            const std::optional<platform::Decimal> value = platform::Decimal::parse(text);
+            if (value && platform::inStoredRange(*value))
+                continue;
+            grid->setFocus();
+            grid->setActiveCell(r, col);
+            refuseNumber(QStringLiteral("第%1列").arg(r) + platform::storedRangeMessage(grid->colHeading(col)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool storable(const platform::Decimal& value, const QString& caption)
+{
+    if (platform::inStoredRange(value))
+        return true;
+    refuseNumber(platform::storedRangeMessage(caption));
+    return false;
 }
 
 int lineColumnBytes(std::span<const LineColumn> columns, int col)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 
 class QHBoxLayout;
@@ -73,6 +74,40 @@ void putLines(int& lineCount, platform::SpreadGrid* grid, const platform::Rows& 
 // When text is longer than limit bytes (limit > 0), writes its first limit bytes into the cell,
 // says "最多只可輸入N個字!" and returns true.
 bool cutToLimit(platform::SpreadGrid* grid, int row, int col, const QString& text, int limit);
+
+// ---- the numbers of the lines ----
+// A line's amount is its quantity x unit price, rounded to whole units (halves away from zero).
+struct LineAmountColumns {
+    int quantity;
+    int price;
+    int amount;
+};
+
+// A number typed into a money or quantity cell, rounded to places; an empty text is 0. A text over
+// the column's byte limit is refused whole (a cut number would be another number) with the limit's
+// message; a text that is no number, or a value outside the stored range, with a message naming the
+// column. Refused: nothing comes back and the cell keeps what it held.
+std::optional<platform::Decimal> typedNumber(const QString& text, int limit, int places, const QString& heading);
+
+// A typed quantity or unit price: written into (row, col) in its shortest form, and the line's
+// amount after it. Refused as typedNumber refuses, or when the amount would lie outside the stored
+// range (with a message naming the amount column): the line keeps what it held, false comes back.
+bool enterLineFactor(platform::SpreadGrid* grid, int row, int col, const QString& text, int limit, int places,
+                     const LineAmountColumns& line);
+
+// After a quantity or unit price was placed by a fetch, a lookup or a pick: the line's amount
+// follows. An amount outside the stored range is still written (the line shows what it computes)
+// and a message says so; the save refuses it.
+void followLineAmount(platform::SpreadGrid* grid, int row, const LineAmountColumns& line);
+
+// Before a save: every cell of the given number columns in lines 1 .. lineCount is empty or holds a
+// number in the stored range. The first that does not becomes the active cell, a message names its
+// line and column, and false comes back.
+bool lineNumbersStorable(platform::SpreadGrid* grid, int lineCount, std::initializer_list<int> columns);
+
+// Before a save: a value of the document (a total) lies in the stored range; else a message names it
+// and false comes back.
+bool storable(const platform::Decimal& value, const QString& caption);
 
 // The byte limit of a grid column (1-based), 0 outside the table.
 int lineColumnBytes(std::span<const LineColumn> columns, int col);

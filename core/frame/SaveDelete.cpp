@@ -6,6 +6,7 @@
 #include "core/General.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
+#include "platform/StoredRange.h"
 
 using namespace platform;
 
@@ -41,6 +42,23 @@ bool sameSnapshot(const QVariantList& a, const QVariantList& b)
     for (int i = 0; i < a.size(); ++i)
         if (a[i].isNull() != b[i].isNull() || a[i] != b[i])
             return false;
+    return true;
+}
+
+// Every number field holds a value in the stored range; else the field is named and focused.
+bool numberFieldsStorable(DataEntryForm& form)
+{
+    for (const EntryField& f : form.setup().fields) {
+        if (f.kind != EntryField::Kind::Number && f.kind != EntryField::Kind::Fixed)
+            continue;
+        if (inStoredRange(Val(form.fieldText(f.column))))
+            continue;
+        msgBox(storedRangeMessage(f.column), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("錯誤"));
+        QWidget* w = form.field(f.column);
+        w->setFocus();
+        SelectAllText(w);
+        return false;
+    }
     return true;
 }
 
@@ -190,7 +208,7 @@ void DataEntryForm::saveRecord()
         return;
     BusyScope busyScope(m_busy);
     completeFields();
-    if (!validateRecord())
+    if (!validateRecord() || !numberFieldsStorable(*this))
         return;
     const bool update = m_formMode == kEdit;
     if (update

@@ -5,7 +5,9 @@
 // and the quick find.
 #include "OrderTesting.h"
 
+#include "core/MenuForms.h"
 #include "core/SharedState.h"
+#include "invoicing/InvoiceForm.h"
 #include "partners/PartnerForm.h"
 #include "lookups/LookupDialog.h"
 #include "platform/Clock.h"
@@ -59,6 +61,15 @@ void intoGrid(OrderForm* f)
     QCOMPARE(focused(), static_cast<QWidget*>(f->grid()));
     QCOMPARE(f->grid()->row(), 1);
     QCOMPARE(f->grid()->col(), 1);
+}
+
+// A new order of the customer, typed up to the first cell of its lines.
+OrderForm* newOrderLines(const QString& customer)
+{
+    OrderForm* f = openOrders();
+    startOrder(f, customer, QStringLiteral("0940315"));
+    intoGrid(f);
+    return f;
 }
 
 } // namespace
@@ -209,23 +220,22 @@ private slots:
         insertRow(db, QStringLiteral("客戶牌價資料"), {{QStringLiteral("品名代號"), QStringLiteral("P1")},
                                                       {QStringLiteral("品名"), QStringLiteral("海報")},
                                                       {QStringLiteral("單價"), 12.5},
-                                                      {QStringLiteral("單位"), QStringLiteral("張")}});
+                                                      {QStringLiteral("單位"), QStringLiteral("張")},
+                                                      {QStringLiteral("客戶代號"), QStringLiteral("C1")}});
         db.exec(QStringLiteral("INSERT INTO 片語資料 VALUES ('C1', 'C-單位', '盒', ''), ('C2', 'C-單位', '張', '')"));
         DialogScript script;
-        OrderForm* f = openOrders();
-        startOrder(f, QStringLiteral("C1"), QStringLiteral("0940315"));
-        intoGrid(f);
+        OrderForm* f = newOrderLines(QStringLiteral("C1"));
         SpreadGrid* g = f->grid();
         // Over the limit: cut to 20 bytes, said once.
         typeCells({QStringLiteral("一二三四五六七八九十壹")});
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入20個字!"));
         QCOMPARE(g->text(1, 1), QStringLiteral("一二三四五六七八九十"));
         // An item code of the price list becomes its name, unit and price.
-        typeCells({QStringLiteral("P1"), QStringLiteral("abc")});
+        typeCells({QStringLiteral("P1"), QStringLiteral("0")});
         QCOMPARE(g->text(1, 2), QStringLiteral("海報"));
         QCOMPARE(g->text(1, 4), QStringLiteral("張"));
         QCOMPARE(g->text(1, 5), QStringLiteral("12.5"));
-        QCOMPARE(g->text(1, 3), QStringLiteral("0")); // no number
+        QCOMPARE(g->text(1, 3), QStringLiteral("0"));
         QCOMPARE(g->displayText(1, 3), QStringLiteral("0.00"));
         // The unit list offers the unit phrases.
         QCOMPARE(g->col(), 4);
@@ -262,6 +272,166 @@ private slots:
         QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
         QCOMPARE(column(db, QStringLiteral("SELECT 序, 品名, 備註 FROM 明細作業 ORDER BY 序")),
                  (QStringList{QStringLiteral("1|海報|"), QStringLiteral("2||")}));
+    }
+
+    // A typed code or name is priced from the order's customer's list only, as F9 offers it.
+    void priceOfTheOrdersCustomer()
+    {
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
+        addCustomer(db, QStringLiteral("C2"), QStringLiteral("乙"), QStringLiteral("5"), QString());
+        db.exec(QStringLiteral("INSERT INTO 客戶牌價資料 VALUES ('P1', '名片', 500, '盒', 'C1', '甲', ''), "
+                               "('P2', '名片', 800, '張', 'C2', '乙', '')"));
+        DialogScript script;
+        OrderForm* f = newOrderLines(QStringLiteral("C2"));
+        SpreadGrid* g = f->grid();
+        typeCells({QString(), QStringLiteral("名片")});
+        QCOMPARE(g->text(1, 5) + u'|' + g->text(1, 4), QStringLiteral("800|張"));
+        // Another customer's item code is no item of this customer: the text stays, no price.
+        g->setActiveCell(2, 2);
+        typeCells({QStringLiteral("P1")});
+        QCOMPARE(g->text(2, 2) + u'|' + g->text(2, 5), QStringLiteral("P1|"));
+    }
+
+    // 金額 follows 數量 x 單價 whenever either is typed, fetched or picked; a typed 金額 stands until then.
+    void amountFollowsQuantityAndPrice()
+    {
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
+        db.exec(QStringLiteral("INSERT INTO 客戶牌價資料 VALUES ('P1', '名片', 500, '盒', 'C1', '甲', ''), "
+                               "('P2', '海報', 30, '張', 'C1', '甲', '')"));
+        DialogScript script;
+        OrderForm* f = newOrderLines(QStringLiteral("C1"));
+        SpreadGrid* g = f->grid();
+        // The item fetched after the quantity was typed.
+        g->setActiveCell(1, 3);
+        typeCells({QStringLiteral("2")});
+        g->setActiveCell(1, 2);
+        typeCells({QStringLiteral("海報")});
+        QCOMPARE(g->text(1, 5) + u'|' + g->text(1, 6), QStringLiteral("30|60"));
+        // The item picked by F9 after the quantity was typed.
+        g->setActiveCell(2, 3);
+        typeCells({QStringLiteral("3")});
+        g->setActiveCell(2, 2);
+        pickFirstRow(script);
+        press(f, Qt::Key_F9);
+        showAsMenuDoes(f);
+        QCOMPARE(g->text(2, 2) + u'|' + g->text(2, 5) + u'|' + g->text(2, 6), QStringLiteral("名片|500|1500"));
+        g->setActiveCell(2, 6);
+        typeCells({QStringLiteral("1490")});
+        QCOMPARE(text(f, QStringLiteral("txt合計")), QStringLiteral("1550"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(column(db, QStringLiteral("SELECT 合計, 稅額, 總計 FROM 訂單作業")), QStringList{QStringLiteral("1550|78|1628")});
+        QCOMPARE(column(db, QStringLiteral("SELECT 數量, 單價, 金額 FROM 明細作業 ORDER BY 序")),
+                 (QStringList{QStringLiteral("2|30|60"), QStringLiteral("3|500|1490")}));
+    }
+
+    // Nothing past the range of a stored number is entered or saved: 9999999999 x 9999999999 was
+    // saved wrapped past 64 bits.
+    void amountsPastTheirRange()
+    {
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
+        DialogScript script;
+        OrderForm* f = newOrderLines(QStringLiteral("C1"));
+        SpreadGrid* g = f->grid();
+        g->setActiveCell(1, 3);
+        typeCells({QStringLiteral("9999999999")});
+        typeCells({QString(), QStringLiteral("9999999999")});
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「金額」必須是 -9999999999 至 9999999999 之間的數字!"));
+        QCOMPARE(g->text(1, 5) + u'|' + g->text(1, 6), QStringLiteral("|0"));
+        // Two whole lines at the top of the range: the total is past it, and the save refuses it.
+        g->setActiveCell(1, 6);
+        typeCells({QStringLiteral("9999999999")});
+        g->setActiveCell(2, 6);
+        typeCells({QStringLiteral("9999999999")});
+        QCOMPARE(text(f, QStringLiteral("txt合計")), QStringLiteral("19999999998"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「合計」必須是 -9999999999 至 9999999999 之間的數字!"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單作業")).toInt(), 0);
+    }
+
+    // A number that cannot be read, or is over its byte limit, is refused: the line keeps its values.
+    void unreadableNumbersAreRefused_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString quantity = QStringLiteral("錯誤|「數量」必須是 -9999999999 至 9999999999 之間的數字!");
+        const QString limit = QStringLiteral("訊息|最多只可輸入10個字!");
+        QTest::newRow("price over its limit") << 5 << "12345678901" << limit;
+        QTest::newRow("amount over its limit") << 6 << "12345678901" << limit;
+        QTest::newRow("quantity past the range") << 3 << "1e30" << quantity;
+        QTest::newRow("quantity no number") << 3 << "abc" << quantity;
+    }
+    void unreadableNumbersAreRefused()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("0"), QString());
+        DialogScript script;
+        OrderForm* f = newOrderLines(QStringLiteral("C1"));
+        SpreadGrid* g = f->grid();
+        typeCells({QStringLiteral("紙"), QString(), QStringLiteral("2"), QString(), QStringLiteral("30")});
+        QCOMPARE(g->text(1, 6), QStringLiteral("60"));
+        g->setActiveCell(1, col);
+        typeCells({typed});
+        QCOMPARE(lastMessage(script), message);
+        QCOMPARE(g->text(1, 3) + u'|' + g->text(1, 5) + u'|' + g->text(1, 6), QStringLiteral("2|30|60"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(column(db, QStringLiteral("SELECT 數量, 單價, 金額 FROM 明細作業")), QStringList{QStringLiteral("2|30|60")});
+        QCOMPARE(column(db, QStringLiteral("SELECT 合計 FROM 訂單作業")), QStringList{QStringLiteral("60")});
+    }
+
+    // Invoicing is handed the order as saved: changes on the screen are saved first (or nothing is
+    // handed over), and an invoice form open already takes the order when it is next activated.
+    void invoiceHandOverTakesTheSavedOrder()
+    {
+        ClockOverride clock(QDate(2026, 2, 15));
+        TempDatabase db;
+        InstallMenuForms();
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
+        db.exec(QStringLiteral("INSERT INTO 發票月份資料 VALUES ('1150102', 'AB00001000')"));
+        addOrder(db, QStringLiteral("115020001"), QStringLiteral("1150215"), {QStringLiteral("A|1|10|10")},
+                 {{QStringLiteral("合計"), 10}});
+        DialogScript script;
+        OrderForm* f = openOrders();
+        f->showOrderByNumber(QStringLiteral("115020001"));
+        const QString question = QStringLiteral("詢問|此筆訂單已修改尚未儲存, 是否先儲存再開立發票?");
+        typeInto(f, QStringLiteral("txt發票號碼"), QStringLiteral("ZZ99999999"));
+        script.answer(MsgAnswer::No);
+        click(f, QStringLiteral("scmd發票"));
+        QCOMPARE(lastMessage(script), question);
+        QVERIFY(script.modalsShown.isEmpty());
+        QCOMPARE(InvoiceOrderNo, QString());
+        QCOMPARE(text(f, QStringLiteral("txt發票號碼")), QStringLiteral("ZZ99999999"));
+
+        QString storedWhenHanded;
+        script.onModal([&](QDialog* d) {
+            storedWhenHanded = db.scalar(QStringLiteral("SELECT 發票號碼 FROM 訂單作業")).toString();
+            static_cast<platform::Form*>(d)->unload();
+        });
+        click(f, QStringLiteral("scmd發票"));
+        QVERIFY(messageTexts(script).contains(question));
+        QCOMPARE(storedWhenHanded, QStringLiteral("ZZ99999999"));
+        QCOMPARE(script.modalsShown, QStringList{QStringLiteral("frm發票列印作業")});
+
+        // The invoice form open from the menu: refused with the message, handed over all the same.
+        QTRY_VERIFY(!FormRegistry::existing<invoicing::InvoiceForm>());
+        auto* invoices = FormRegistry::instance<invoicing::InvoiceForm>();
+        showAsMenuDoes(invoices);
+        showAsMenuDoes(f);
+        click(f, QStringLiteral("scmd發票"));
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|發票列印作業已開啟，請先關閉再執行此功能！"));
+        QCOMPARE(InvoiceOrderNo, QStringLiteral("115020001"));
+        QVERIFY(f->invoiceTimer()->isActive());
+        showAsMenuDoes(invoices);
+        QTRY_COMPARE(text(invoices, QStringLiteral("txt訂單單號")), QStringLiteral("115020001"));
+        QCOMPARE(InvoiceOrderNo, QString());
     }
 
     void showingAndQuickFind()

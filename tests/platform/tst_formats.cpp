@@ -1,7 +1,9 @@
 // Exact decimals, number and mask formats, Val() and Big5 byte counting.
 #include "platform/Big5.h"
 #include "platform/Decimal.h"
+#include "platform/Database.h"
 #include "platform/Formats.h"
+#include "platform/StoredRange.h"
 
 #include <QtTest>
 
@@ -62,6 +64,39 @@ private slots:
         QVERIFY(Decimal::fromText("1,234.50") == Decimal::fromText("1234.5"));
         QVERIFY(!Decimal::parse(QStringLiteral("12x")).has_value());
         QVERIFY(!Decimal::parse(QString()).has_value());
+    }
+
+    // A stored number is the value shown or nothing: a whole number past 64 bits was stored wrapped.
+    void storedNumberKeepsItsRange_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored"); // "-": refused
+        QTest::newRow("whole") << "1000" << "1000";
+        QTest::newRow("decimals") << "12.50" << "12.5";
+        QTest::newRow("largest") << "9999999999" << "9999999999";
+        QTest::newRow("smallest") << "-9999999999.99" << "-9999999999.99";
+        QTest::newRow("eleven digits") << "10000000000" << "-";
+        QTest::newRow("past 64 bits") << "99999999980000000001" << "-";
+        QTest::newRow("negative past 64 bits") << "-99999999980000000001" << "-";
+        QTest::newRow("decimals out of range") << "12345678901.5" << "-";
+    }
+    void storedNumberKeepsItsRange()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        const Decimal d = *Decimal::parse(value);
+        QCOMPARE(inStoredRange(d), stored != u"-");
+        if (stored != u"-") {
+            QCOMPARE(storedNumber(d).toString(), stored);
+            return;
+        }
+        try {
+            storedNumber(d);
+            QFAIL("stored out of range");
+        } catch (const DbError& e) {
+            QCOMPARE(e.description(), QStringLiteral("數值 %1 超出 -9999999999 至 9999999999 的範圍, 資料未儲存!")
+                                          .arg(d.normalized().toString()));
+        }
     }
 
     void val_data()

@@ -91,6 +91,15 @@ QuotationForm* openQuotations()
     return openForm<QuotationForm>();
 }
 
+// A new quotation of customer C001, its lines still empty.
+QuotationForm* newQuotationOfC001()
+{
+    auto* f = openQuotations();
+    typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C001"));
+    press(f, Qt::Key_Return);
+    return f;
+}
+
 } // namespace
 
 class TestQuotationForm : public QObject {
@@ -285,6 +294,65 @@ private slots:
         QCOMPARE(lines.recordCount(), 1);
         QCOMPARE(lines.record(0), (std::vector<QVariant>{"B02", 2.35, "公斤", 18, 1}));
         QCOMPARE(db.scalar(QStringLiteral("SELECT 總計 FROM 報價作業")).toInt(), 19);
+    }
+
+    // 金額 follows a unit price fetched by its code after the quantity was typed.
+    void amountFollowsAFetchedPrice()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        DialogScript script;
+        auto* f = newQuotationOfC001();
+        SpreadGrid* grid = f->grid();
+        typeCell(grid, 1, 4, QStringLiteral("2"));
+        typeCell(grid, 1, 1, QStringLiteral("B02"));
+        QCOMPARE(grid->text(1, 6) + u'|' + grid->text(1, 7), QStringLiteral("8.5|17"));
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl合計"))->text(), QStringLiteral("17"));
+    }
+
+    // A quotation shows its stored totals, whatever the customer's rate is now; an edit of its lines
+    // computes them at that rate.
+    void shownTotalsAreTheStoredOnes()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        insertQuotation(db, QStringLiteral("099030001"), QStringLiteral("0990301")); // 30, 2, 32 at 5 %
+        db.exec(QStringLiteral("UPDATE 客戶資料 SET 發票稅率 = 10 WHERE 客戶代號 = 'C001'"));
+        DialogScript script;
+        auto* f = openQuotations();
+        f->showByCode(QStringLiteral("099030001"));
+        auto totals = [f] {
+            return child<QLabel>(f, QStringLiteral("lbl合計"))->text() + u'|' + child<QLabel>(f, QStringLiteral("lbl稅額"))->text()
+                   + u'|' + child<QLabel>(f, QStringLiteral("lbl總計"))->text();
+        };
+        QCOMPARE(totals(), QStringLiteral("30|2|32"));
+        typeCell(f->grid(), 1, 4, QStringLiteral("20")); // 20 x 1.5 = 30, with 15: 45 at 10 %
+        QCOMPARE(totals(), QStringLiteral("45|5|50"));
+    }
+
+    // A number that cannot be read or stored is refused in the lines, and no total out of range is saved.
+    void numbersAtTheirLimits()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        DialogScript script;
+        auto* f = newQuotationOfC001();
+        SpreadGrid* grid = f->grid();
+        typeCell(grid, 1, 4, QStringLiteral("2"));
+        typeCell(grid, 1, 6, QStringLiteral("30"));
+        typeCell(grid, 1, 6, QStringLiteral("12345678901"));
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入10個字!"));
+        typeCell(grid, 1, 4, QStringLiteral("9999999999"));
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「金額」必須是 -9999999999 至 9999999999 之間的數字!"));
+        QCOMPARE(grid->text(1, 4) + u'|' + grid->text(1, 6) + u'|' + grid->text(1, 7), QStringLiteral("2|30|60"));
+        typeCell(grid, 1, 7, QStringLiteral("9999999999"));
+        typeCell(grid, 2, 7, QStringLiteral("1"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「合計」必須是 -9999999999 至 9999999999 之間的數字!"));
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM 報價作業")), 0);
     }
 
     void linesChangedElsewhereAreNotOverwritten()

@@ -509,9 +509,11 @@ Connection::Connection()
     std::unique_ptr<Kept>& kept = keptOfThread();
     if (kept && (kept->path != path || kept->identity != id) && kept->handles == 0)
         closeKept(); // another file, or this one replaced: nobody uses the old connection any more
+    bool checked = false; // another handle is on it: the version was checked when that one came
     if (kept && kept->path == path && kept->identity == id && !kept->transactionOpen) {
         m_name = kept->name;
         m_db = QSqlDatabase::database(m_name, false);
+        checked = kept->handles > 0;
         ++kept->handles;
     } else if (!kept) {
         open(path);
@@ -537,6 +539,8 @@ Connection::Connection()
         return;
     }
     // Another workstation may have upgraded the file meanwhile: a newer version is refused.
+    if (checked)
+        return;
     try {
         const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
         if (version > schemaVersion())

@@ -24,3 +24,10 @@ FormFactory menuForm(const QString& controlName)
 {
     return factories().value(controlName);
 }
+
+QStringList menuFormNames()
+{
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}

@@ -10,6 +10,7 @@
 #include "platform/Forms.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 using FormFactory = std::function<platform::Form*()>;
@@ -18,6 +19,8 @@ using FormFactory = std::function<platform::Form*()>;
 void registerMenuForm(const QString& controlName, FormFactory factory);
 // The factory of an item, empty when its form does not exist yet.
 FormFactory menuForm(const QString& controlName);
+// The names of the items and buttons that have a form, in text order.
+QStringList menuFormNames();
 
 // The factory that returns the single instance of form T (platform::FormRegistry).
 template <class T>

@@ -144,7 +144,6 @@ QLineEdit* ReportCriteriaForm::addBox(const QString& name, int maxChars, int row
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
     box->setMaxLength(maxChars);
-    box->setFixedWidth(std::max(60, 11 * maxChars + 12));
     SelectAllOnEntry(box);
     m_grid->addWidget(box, row, column, Qt::AlignLeft);
     if (!m_firstBox)
@@ -162,6 +161,18 @@ QLabel* betweenLabel(QWidget* parent, QGridLayout* grid, int row)
     return l;
 }
 
+// A range of two boxes without names: from, "～" and to next to one another on the row.
+void closeUpRange(QGridLayout* grid, int row, const ReportCriteriaForm::Range& r)
+{
+    auto* line = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{r.from, r.between, r.to}) {
+        grid->removeWidget(w);
+        line->addWidget(w);
+    }
+    line->addStretch(1);
+    grid->addLayout(line, row, kFrom, 1, kColumns - kFrom);
+}
+
 } // namespace
 
 ReportCriteriaForm::Range ReportCriteriaForm::addDateRange(const DateRangeSetup& setup)
@@ -172,6 +183,7 @@ ReportCriteriaForm::Range ReportCriteriaForm::addDateRange(const DateRangeSetup&
     r.from = addBox(QStringLiteral("txt%1_起").arg(setup.name), maxChars, row, kFrom);
     r.between = betweenLabel(this, m_grid, row);
     r.to = addBox(QStringLiteral("txt%1_末").arg(setup.name), maxChars, row, kTo);
+    closeUpRange(m_grid, row, r);
     for (QLineEdit* box : {r.from, r.to}) {
         if (setup.kind == DateKind::DashedDay)
             continue;
@@ -190,6 +202,7 @@ ReportCriteriaForm::Range ReportCriteriaForm::addCodeRange(const CodeRangeSetup&
     r.from = addBox(QStringLiteral("txt%1_起").arg(setup.name), setup.maxChars, row, kFrom);
     r.between = betweenLabel(this, m_grid, row);
     r.to = addBox(QStringLiteral("txt%1_末").arg(setup.name), setup.maxChars, row, kTo);
+    closeUpRange(m_grid, row, r);
     SetUpperFilter(r.from);
     SetUpperFilter(r.to);
     m_codes.push_back({r, setup});

@@ -182,3 +182,12 @@ AboutBox::AboutBox()
 
     CenterForm(this);
 }
+
+int AboutBox::keyPress(int code, QWidget* target)
+{
+    if (code == 27) {
+        unload();
+        return 0;
+    }
+    return Form::keyPress(code, target);
+}

@@ -28,11 +28,14 @@ public:
     SplashWindow();
 };
 
-// frm關於系統: the program's edition, version and copyright warning.
+// frm關於系統: the program's edition, version and copyright warning; 確定 or Esc closes it.
 class AboutBox : public platform::Form {
     Q_OBJECT
 public:
     AboutBox();
+
+protected:
+    int keyPress(int code, QWidget* target) override;
 };
 
 // The four lines of the about box's warning.

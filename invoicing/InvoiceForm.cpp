@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 #include "platform/SpreadGrid.h"
+#include "platform/BoxWidths.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -141,6 +142,9 @@ InvoiceForm::InvoiceForm()
     };
     s.defaultSort = 1;
     build(s);
+    // This form's criteria pop-up has a name of its own.
+    criteriaFrame()->setObjectName(QStringLiteral("span查詢條件"));
+    lookupButton(kCustomer)->setText(QStringLiteral("客戶視窗"));
 
     // The order number travels with the invoice but is not shown.
     field(kOrder)->hide();
@@ -178,8 +182,7 @@ void InvoiceForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     place(kPeriod, QStringLiteral("發票月份:"), 1, 0);
     place(kTime, QStringLiteral("建檔時間:"), 1, 1);
     auto* customerRow = new QHBoxLayout;
-    field(kCustomer)->setMaximumWidth(field(kCustomer)->fontMetrics().horizontalAdvance(QString(12, u'N')) + 12);
-    lookupButton(kCustomer)->setFixedWidth(32);
+    platform::fitToLongestValue(static_cast<QLineEdit*>(field(kCustomer)), true);
     customerRow->addWidget(field(kCustomer));
     customerRow->addWidget(lookupButton(kCustomer));
     customerRow->addWidget(nameLabel(kCustomer), 1);

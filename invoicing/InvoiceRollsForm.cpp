@@ -2,6 +2,7 @@
 
 #include "core/Fml.h"
 #include "core/General.h"
+#include "core/ShellArt.h"
 #include "invoicing/InvoiceNumbers.h"
 #include "platform/Big5.h"
 #include "platform/Dialogs.h"
@@ -31,10 +32,12 @@ InvoiceRollsForm::InvoiceRollsForm()
     auto* v = new QVBoxLayout(this);
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    QAction* exit = m_toolbar->addAction(QStringLiteral("   離開   "));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(24, 24));
+    QAction* exit = m_toolbar->addAction(art::toolIcon(art::Glyph::Exit), QStringLiteral("   離開   "));
     exit->setObjectName(QStringLiteral("exit"));
     exit->setToolTip(QStringLiteral("離開(ESC)"));
-    QAction* save = m_toolbar->addAction(QStringLiteral("儲存"));
+    QAction* save = m_toolbar->addAction(art::toolIcon(art::Glyph::Save), QStringLiteral("儲存"));
     save->setObjectName(QStringLiteral("save"));
     save->setToolTip(QStringLiteral("儲存(F8)"));
     connect(exit, &QAction::triggered, this, [this] {

@@ -88,6 +88,14 @@ PromptDialog::Field PromptDialog::addField(const char* labelName, const char* bo
     box->setObjectName(QString::fromUtf8(boxName));
     box->setFixedWidth(pixels(1800));
     m_fields->addWidget(label, m_rows, 0);
+    // The boxes in their rows' order, then the confirming button and 取消.
+    if (QLayoutItem* above = m_rows > 0 ? m_fields->itemAtPosition(m_rows - 1, 1) : nullptr)
+        setTabOrder(above->widget(), box);
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (buttons.size() == 2) {
+        setTabOrder(box, buttons[0]);
+        setTabOrder(buttons[0], buttons[1]);
+    }
     m_fields->addWidget(box, m_rows, 1);
     ++m_rows;
     return {label, box};

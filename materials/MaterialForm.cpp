@@ -105,6 +105,7 @@ core::DataEntrySetup materialSetup()
 MaterialForm::MaterialForm()
 {
     build(materialSetup());
+    lookupButton(QStringLiteral("廠商代號"))->setText(QStringLiteral("廠商視窗"));
     // Cost and stock are number texts: right-aligned like numbers.
     resultGrid()->setColAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     resultGrid()->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);

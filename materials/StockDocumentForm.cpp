@@ -105,6 +105,8 @@ void warn(const QString& text)
 StockDocumentForm::StockDocumentForm(const StockKind& kind) : m_kind(kind)
 {
     build(stockSetup(kind));
+    // This form's criteria pop-up has a name of its own.
+    criteriaFrame()->setObjectName(QStringLiteral("span查詢條件"));
     resultGrid()->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     // The dates of the search: digits only, a six-digit date gets its leading zero when left.
     for (int i : {1, 2}) {

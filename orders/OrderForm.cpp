@@ -96,6 +96,7 @@ OrderForm::OrderForm()
     s.focusAfterShow = kCustomer;
     setUpSearchAndPrint(s);
     build(s);
+    lookupButton(kCustomer)->setText(QStringLiteral("客戶視窗"));
     finishSearchAndPrint();
 
     // The print button opens the delivery notes' panel; 成本 the costs of the order shown.

@@ -84,6 +84,8 @@ OtherIncomeForm::OtherIncomeForm()
     to.initial = [] { return RocMonthEnd(); };
     s.rangeBoxes = {from, to};
     build(s);
+    // This form's criteria pop-up has a name of its own.
+    criteriaFrame()->setObjectName(QStringLiteral("span查詢條件"));
 
     // The date criteria: digits only, a six-digit date gets its leading zero when left.
     for (int i = 1; i <= 2; ++i) {

@@ -9,7 +9,7 @@
 #include "platform/Formats.h"
 #include "platform/Forms.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -130,6 +130,7 @@ WriteOffSetup payableSetup()
     w.numbering = core::NumberPrefix::GregorianMonth;
     w.serialDigits = 4;
     w.partyColumn = kVendor;
+    w.partyButtonCaption = QStringLiteral("廠商視窗");
     w.partyTable = QStringLiteral("廠商資料");
     w.partyNameColumn = QStringLiteral("廠商簡稱");
     w.dateColumn = kDate;
@@ -166,6 +167,10 @@ WriteOffSetup payableSetup()
     w.bankColumn = QStringLiteral("付款銀行");
     w.bankButton = QStringLiteral("scmd付款銀行");
     w.bankCaption = QStringLiteral("銀行視窗");
+    w.deleteLineButton = QStringLiteral("scmd刪除");
+    w.deleteLineCaption = QStringLiteral("明細刪除");
+    w.helpButton = QStringLiteral("scmd輔助");
+    w.helpCaption = QStringLiteral("輔助(F9)");
     const auto R = Qt::AlignRight;
     w.columns = {{kFrom, QStringLiteral("付款日期"), 11.0, {}, Qt::AlignCenter, false},
                  {QStringLiteral("來源"), {}, 8.0, {}, Qt::AlignCenter, false},
@@ -213,9 +218,12 @@ PaymentForm::PaymentForm() : WriteOffForm(payableSetup())
     for (int i = 2; i <= 3; ++i)
         SetDigitFilter(criterionBox(i), 1);
 
-    // Print: no "all" option; the panel's boxes by their names; the vendors' short names.
+    // Print: no "all" option, and the shown payment chosen at load; the panel's boxes by their
+    // names; the vendors' short names.
     if (auto* all = printPanel()->findChild<QRadioButton*>(QStringLiteral("sopt條件設定1")))
         all->hide();
+    if (auto* single = printPanel()->findChild<QRadioButton*>(QStringLiteral("sopt條件設定0")))
+        single->click();
     rangeBox(VendorFrom)->setObjectName(QStringLiteral("txt列印廠商代號0"));
     rangeBox(VendorTo)->setObjectName(QStringLiteral("txt列印廠商代號1"));
     rangeBox(DateFrom)->setObjectName(QStringLiteral("txt付款日期_起"));
@@ -228,19 +236,13 @@ PaymentForm::PaymentForm() : WriteOffForm(payableSetup())
         name->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_vendorNames[i] = name;
         connect(box, &QLineEdit::textEdited, name, [name] { name->clear(); });
-        for (QGridLayout* grid : box->parentWidget()->findChildren<QGridLayout*>()) {
-            const int at = grid->indexOf(box);
-            if (at < 0)
-                continue;
-            int row, column, rows, columns;
-            grid->getItemPosition(at, &row, &column, &rows, &columns);
-            grid->addWidget(name, grid->rowCount(), column);
-            if (i == 1) { // both names on one row, under their boxes
-                int row0, column0, r, c;
-                grid->getItemPosition(grid->indexOf(m_vendorNames[0]), &row0, &column0, &r, &c);
-                grid->addWidget(name, row0, column);
+        // Each name right after its box.
+        for (QHBoxLayout* line : box->parentWidget()->findChildren<QHBoxLayout*>()) {
+            const int at = line->indexOf(box);
+            if (at >= 0) {
+                line->insertWidget(at + 1, name);
+                break;
             }
-            break;
         }
     }
     for (int i = 0; i < 6; ++i)

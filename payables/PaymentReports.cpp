@@ -228,6 +228,7 @@ AcknowledgementReport::AcknowledgementReport() : Report(QStringLiteral("rpt應�
 
 ChequeReport::ChequeReport() : Report(QStringLiteral("rpt列印支票"))
 {
+    setTitle(QStringLiteral("列印支票"));
     QVariantList params;
     setQuery(chequeSql(params), params);
     pageSetup().orientation = Orientation::Portrait;

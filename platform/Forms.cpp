@@ -1,9 +1,11 @@
 #include "platform/Forms.h"
+#include "platform/BoxWidths.h"
 
 #include "platform/Big5.h"
 #include "platform/Dialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QValidator>
 
@@ -387,6 +391,12 @@ bool showForm(Form* form, bool modal)
 {
     if (!form)
         return false;
+    // Before its first showing every box is sized for its longest value, before the layout
+    // places them.
+    if (!form->isVisible() && !form->property("boxesFitted").toBool()) {
+        form->setProperty("boxesFitted", true);
+        fitBoxesToLongestValues(form);
+    }
     if (modal) {
         if (form->isVisible() && !form->m_modal)
             return false;
@@ -543,6 +553,77 @@ int byteLimit(const QLineEdit* edit)
 void setEntryFilter(QLineEdit* edit, std::function<int(int)> filter)
 {
     EntryValidator::of(edit)->m_filter = std::move(filter);
+}
+
+QString longestValue(const QLineEdit* edit)
+{
+    int limit = edit->maxLength() < 32767 ? edit->maxLength() : 0;
+    if (const int bytes = byteLimit(edit); bytes > 0)
+        limit = limit > 0 ? std::min(limit, bytes) : bytes;
+    if (limit <= 0)
+        return QString();
+    limit = std::min(limit, kWholeLimit);
+    const std::function<int(int)>* filter = keyFilterOf(edit);
+    auto passes = [filter](int code) { return filter ? (*filter)(code) : code; };
+    const QChar wide(0x570B); // 國, a double-byte character
+    const QString digits(limit, u'0');
+    if (passes(u'w') == u'W')
+        return QString(limit, u'W');
+    if (passes(wide.unicode()) == 0)
+        return digits;
+    const QString doubles(limit / 2, wide);
+    const QFontMetrics fm = edit->fontMetrics();
+    return fm.horizontalAdvance(doubles) > fm.horizontalAdvance(digits) ? doubles : digits;
+}
+
+int widthShowing(const QLineEdit* edit, const QString& text)
+{
+    // As the line edit sizes itself: the text, its margins of 2 pixels a side and the cursor, the
+    // text and contents margins, then the style's frame around them.
+    const QMargins tm = edit->textMargins();
+    const QMargins cm = edit->contentsMargins();
+    const int inner = edit->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + tm.left() + tm.right() + cm.left()
+                      + cm.right();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = QRect(0, 0, inner, edit->height());
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QSize size = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                                       QSize(inner, edit->fontMetrics().height()), edit);
+    return std::max(size.width(), inner + 2 * option.lineWidth);
+}
+
+void fitToLongestValue(QLineEdit* edit, bool fixed)
+{
+    const QString longest = longestValue(edit);
+    if (longest.isEmpty())
+        return;
+    const int width = widthShowing(edit, longest);
+    if (fixed) {
+        edit->setFixedWidth(width);
+        return;
+    }
+    if (edit->maximumWidth() < width)
+        edit->setMaximumWidth(width);
+    if (edit->minimumWidth() < width)
+        edit->setMinimumWidth(width);
+}
+
+void fitBoxesToLongestValues(QWidget* window)
+{
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        // A box that is part of another control (a combo or spin box, a grid's cell editor) is
+        // sized by that control; one placed by hand, without a layout, keeps its place and size.
+        bool part = !edit->parentWidget() || !edit->parentWidget()->layout();
+        for (QWidget* p = edit->parentWidget(); p && p != window && !part; p = p->parentWidget())
+            part = qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p)
+                   || qobject_cast<QAbstractItemView*>(p);
+        if (!part)
+            fitToLongestValue(edit);
+    }
 }
 
 void doEvents()

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 
@@ -511,6 +512,23 @@ int SpreadGrid::findCol(const QString& heading) const
     return 0;
 }
 
+namespace {
+
+// A grid is never narrower than its visible columns side by side with the row headings and room
+// for the vertical scroll bar: it shows every column whole, without scrolling sideways.
+void keepColumnsWhole(SpreadGrid* grid)
+{
+    int width = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    if (!grid->verticalHeader()->isHidden())
+        width += grid->fontMetrics().horizontalAdvance(QString::number(SpreadGrid::kMaxRows)) + 12;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            width += grid->columnWidth(c);
+    grid->setMinimumWidth(width);
+}
+
+} // namespace
+
 int SpreadGrid::pixelsForChars(double characters) const
 {
     if (characters <= 0)
@@ -527,6 +545,7 @@ void SpreadGrid::setColWidth(int col, double characters)
         setColumnWidth(col - 1, pixelsForChars(characters));
     else
         horizontalHeader()->resizeSection(col - 1, pixelsForChars(characters));
+    keepColumnsWhole(this);
 }
 
 double SpreadGrid::colWidth(int col) const
@@ -546,6 +565,7 @@ void SpreadGrid::setColHidden(int col, bool hidden)
         return;
     setColumnHidden(col - 1, hidden);
     placeOverlays();
+    keepColumnsWhole(this);
 }
 
 bool SpreadGrid::isColHidden(int col) const

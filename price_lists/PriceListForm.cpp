@@ -116,6 +116,9 @@ core::DataEntrySetup priceListSetup(const PriceListWords& w)
 PriceListForm::PriceListForm(PriceListKind kind) : m_words(wordsOf(kind))
 {
     build(priceListSetup(m_words));
+    // This form's criteria pop-up has a name of its own.
+    criteriaFrame()->setObjectName(QStringLiteral("span查詢條件"));
+    lookupButton(m_words.codeColumn())->setText(m_words.isVendor() ? QStringLiteral("廠商視窗") : QStringLiteral("客戶視窗"));
     resultGrid()->setColAlignment(2, Qt::AlignRight);
 
     // The party lookup beside the search box, offered under the party criterion only.

@@ -17,6 +17,7 @@
 #include "platform/Formats.h"
 #include "platform/SpreadGrid.h"
 #include "purchasing/PurchaseOrderReport.h"
+#include "platform/BoxWidths.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -124,6 +125,7 @@ PurchaseForm::PurchaseForm()
     };
     s.reports = {QStringLiteral("採購單"), QStringLiteral("不列印單價")};
     build(s);
+    lookupButton(kVendor)->setText(QStringLiteral("廠商視窗"));
 
     // The print panel starts on the order shown.
     if (auto* single = findChild<QRadioButton*>(QStringLiteral("sopt條件設定0")))
@@ -154,22 +156,25 @@ void PurchaseForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     };
     auto party = [&](const QString& column, const QString& text, int row, int col, int span) {
         auto* box = new QHBoxLayout;
-        field(column)->setMaximumWidth(field(column)->fontMetrics().horizontalAdvance(QString(12, u'N')) + 12);
-        lookupButton(column)->setFixedWidth(32);
+        platform::fitToLongestValue(static_cast<QLineEdit*>(field(column)), true);
         box->addWidget(field(column));
         box->addWidget(lookupButton(column));
         box->addWidget(nameLabel(column), 1);
         header->addWidget(caption(text), row, col * 2);
         header->addLayout(box, row, col * 2 + 1, 1, span * 2 - 1);
     };
+    // Read left to right and top to bottom, the fields stand in their Enter order.
     place(kNo, QStringLiteral("採購單號:"), 0, 0);
     place(kDate, QStringLiteral("採購日期:"), 0, 1);
     party(kVendor, QStringLiteral("廠商名稱:"), 1, 0, 2);
     party(kRequester, QStringLiteral("申購人員:"), 2, 0, 1);
-    party(kBuyer, QStringLiteral("採購人員:"), 2, 1, 1);
-    place(kPhone, QStringLiteral("聯絡電話:"), 3, 0);
-    place(kFax, QStringLiteral("傳真號碼:"), 3, 1);
-    place(kInvoice, QStringLiteral("發票號碼:"), 4, 0);
+    place(kPhone, QStringLiteral("聯絡電話:"), 2, 1);
+    place(kFax, QStringLiteral("傳真號碼:"), 3, 0);
+    party(kBuyer, QStringLiteral("採購人員:"), 3, 1, 1);
+    header->addWidget(caption(QStringLiteral("備　　註:")), 4, 0);
+    field(kRemark)->setMaximumHeight(60);
+    header->addWidget(field(kRemark), 4, 1, 1, 3);
+    place(kInvoice, QStringLiteral("發票號碼:"), 5, 0);
     auto* paidRow = new QHBoxLayout;
     auto* today = new QPushButton(QStringLiteral("今日"), panel);
     today->setObjectName(QStringLiteral("cmd日期"));
@@ -178,11 +183,9 @@ void PurchaseForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     connect(today, &QPushButton::clicked, this, [this] { setFieldText(kPaid, RocToday()); });
     paidRow->addWidget(field(kPaid));
     paidRow->addWidget(today);
-    header->addWidget(caption(QStringLiteral("付款日期:")), 4, 2);
-    header->addLayout(paidRow, 4, 3);
-    header->addWidget(caption(QStringLiteral("備　　註:")), 5, 0);
-    field(kRemark)->setMaximumHeight(60);
-    header->addWidget(field(kRemark), 5, 1, 1, 3);
+    paidRow->addStretch(1);
+    header->addWidget(caption(QStringLiteral("付款日期:")), 5, 2);
+    header->addLayout(paidRow, 5, 3);
     for (int c = 0; c < 2; ++c)
         header->setColumnStretch(c * 2 + 1, 1);
     layout->addLayout(header);

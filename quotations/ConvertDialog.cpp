@@ -22,6 +22,8 @@ QString g_lastProposal;
 ConvertDialog::ConvertDialog(QWidget* parent)
     : PromptDialog("frm轉訂單", QStringLiteral("轉訂單"), "scmd複製", QStringLiteral("確 定"), parent)
 {
+    // Enter moves on as Tab does: from the number to the date, on to 確 定, which it then presses.
+    setEnterAsTab(true);
     m_number = addField("lbl代號", "txt訂單單號");
     m_date = addField("lbl日期", "txt訂單日期");
     m_number.label->setText(QStringLiteral("新訂單單號:"));

@@ -18,6 +18,7 @@
 #include "quotations/DefaultRemarkForm.h"
 #include "quotations/QuotationItemForm.h"
 #include "quotations/QuotationSheet.h"
+#include "platform/BoxWidths.h"
 
 #include <QAction>
 #include <QFrame>
@@ -120,6 +121,9 @@ QuotationForm::QuotationForm()
         {QStringLiteral("報價作業.訂單單號"), QStringLiteral("轉單單號"), 1000},
     };
     build(s);
+    // This form's criteria pop-up has a name of its own.
+    criteriaFrame()->setObjectName(QStringLiteral("span查詢條件"));
+    lookupButton(kCustomer)->setText(QStringLiteral("客戶視窗"));
 
     // Deal prices take digits and a point.
     SetDigitFilter(field(kDealPrice), 3);
@@ -165,8 +169,7 @@ void QuotationForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     };
     place(kNo, QStringLiteral("報價單號:"), 0, 0);
     auto* customerRow = new QHBoxLayout;
-    field(kCustomer)->setMaximumWidth(field(kCustomer)->fontMetrics().horizontalAdvance(QString(12, u'N')) + 12);
-    lookupButton(kCustomer)->setFixedWidth(32);
+    platform::fitToLongestValue(static_cast<QLineEdit*>(field(kCustomer)), true);
     customerRow->addWidget(field(kCustomer));
     customerRow->addWidget(lookupButton(kCustomer));
     customerRow->addWidget(nameLabel(kCustomer), 1);

@@ -54,6 +54,8 @@ QuotationItemForm::QuotationItemForm()
         {QStringLiteral("備註"), QStringLiteral("備註"), 2500},
     };
     build(s);
+    // This form's criteria pop-up has a name of its own.
+    criteriaFrame()->setObjectName(QStringLiteral("span查詢條件"));
 }
 
 QString QuotationItemForm::proposeKey(Connection& c)

@@ -125,6 +125,7 @@ WriteOffSetup receiptSetup()
     w.numbering = core::NumberPrefix::RocDay;
     w.serialDigits = 3;
     w.partyColumn = kCustomer;
+    w.partyButtonCaption = QStringLiteral("客戶視窗");
     w.partyTable = QStringLiteral("客戶資料");
     w.partyNameColumn = QStringLiteral("客戶簡稱");
     w.dateColumn = kDate;

@@ -54,6 +54,7 @@ WriteOffForm::WriteOffForm(WriteOffSetup setup) : m_wo(std::move(setup))
     s.readOnlyWhenShown = QStringList{m_wo.partyColumn} + m_wo.filterColumns;
     s.browseOrder = {m_wo.dateColumn, s.keyColumn};
     build(s);
+    lookupButton(m_wo.partyColumn)->setText(m_wo.partyButtonCaption);
     for (const QString& money : m_wo.moneyColumns)
         if (auto* box = qobject_cast<QLineEdit*>(field(money)))
             connect(box, &QLineEdit::textChanged, this, [this] { recalcTotal(); });
@@ -143,6 +144,24 @@ void WriteOffForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     buildGrid(panel);
     layout->addWidget(m_grid, 1);
     auto* bottom = new QHBoxLayout;
+    if (!m_wo.deleteLineButton.isEmpty()) {
+        m_deleteLine = new QPushButton(m_wo.deleteLineCaption, panel);
+        m_deleteLine->setObjectName(m_wo.deleteLineButton);
+        m_deleteLine->setAutoDefault(false);
+        m_deleteLine->setEnabled(false);
+        bottom->addWidget(m_deleteLine);
+    }
+    if (!m_wo.helpButton.isEmpty()) {
+        auto* help = new QPushButton(m_wo.helpCaption, panel);
+        help->setObjectName(m_wo.helpButton);
+        help->setAutoDefault(false);
+        bottom->addWidget(help);
+        connect(help, &QPushButton::clicked, this, [this] {
+            m_grid->setFocus();
+            int key = 120; // F9
+            gridKeyDown(key, 0);
+        });
+    }
     bottom->addStretch(1);
     m_openTotal = figure(bottom, m_wo.openTotalLabel, m_wo.openTotalCaption);
     layout->addLayout(bottom);
@@ -294,11 +313,8 @@ QVariantList WriteOffForm::readSnapshot(Connection& c, const QString& code)
 
 bool WriteOffForm::enterPressed(QWidget* w)
 {
-    // Enter fetches the party (or opens its lookup); the focus stays.
-    if (w == field(m_wo.partyColumn)) {
-        DataEntryForm::enterPressed(w);
-        return true;
-    }
+    // Enter in the remark goes into the grid's first cell; in the party it fetches the party (or
+    // opens its lookup) and then moves on, as in every other box.
     if (w == field(QStringLiteral("備註"))) {
         m_grid->setFocus();
         m_grid->setActiveCell(1, 1);
@@ -427,6 +443,8 @@ void WriteOffForm::endCellEdit(QString& text, bool& cancel)
     }
     if (!cancel)
         FmlCountRow(m_usedRows, m_grid);
+    if (m_deleteLine)
+        FmlEnableIfInRows(m_usedRows, m_grid, m_deleteLine);
 }
 
 // ---- saving ----

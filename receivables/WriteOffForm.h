@@ -67,6 +67,7 @@ struct WriteOffSetup {
     core::NumberPrefix numbering = core::NumberPrefix::RocDay;
     int serialDigits = 3;
     QString partyColumn;                   // 客戶代號
+    QString partyButtonCaption;            // its lookup button's caption (客戶視窗)
     QString partyTable, partyNameColumn;   // 客戶資料, 客戶簡稱: a document shows only while its party is on file
     QString dateColumn;                    // 日期
     QStringList checkedDates;              // further date columns checked when not empty (到期日)
@@ -90,6 +91,10 @@ struct WriteOffSetup {
     QString loadErrorTitle;
     QString batchButton, batchCaption;     // the batch write-off
     QString bankColumn, bankButton, bankCaption; // the bank box filled with the bank's name
+    // The grid's two buttons below it ("" : none): the line delete, which deletes nothing and is
+    // enabled while an edit ends on one of the lines, and the help, which puts the focus into the
+    // grid and hands it F9 (for which the grid has no rule).
+    QString deleteLineButton, deleteLineCaption, helpButton, helpCaption;
     std::vector<WriteOffColumn> columns;   // the lines table's columns, all shown in the grid
     QString itemColumn;                    // the column naming the item written off (訂單單號)
     QString itemKindColumn;                // with it, the column of the item's kind (來源): items are kind + number
@@ -176,6 +181,7 @@ private:
     QPushButton* m_load = nullptr;
     QPushButton* m_batch = nullptr;
     QPushButton* m_bank = nullptr;
+    QPushButton* m_deleteLine = nullptr;
     int m_usedRows = 0;
     bool m_filling = false;
 };

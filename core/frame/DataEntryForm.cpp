@@ -4,11 +4,13 @@
 #include "core/frame/FrameInternals.h"
 
 #include "core/General.h"
+#include "core/ShellArt.h"
 #include "core/SharedState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 #include "platform/ListGrid.h"
+#include "platform/BoxWidths.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -80,7 +82,17 @@ QIcon toolIcon(QWidget* w, const QString& key)
         {QStringLiteral("exit"), QStyle::SP_DialogCloseButton},
     };
     sp = map.value(key, QStyle::SP_CustomBase);
-    return sp == QStyle::SP_CustomBase ? QIcon() : w->style()->standardIcon(sp);
+    if (sp != QStyle::SP_CustomBase)
+        return w->style()->standardIcon(sp);
+    // The forms' own buttons: every button of the toolbar has its picture, so the captions stand in
+    // one line under them.
+    if (key == u"成本")
+        return art::toolIcon(art::Glyph::Chart);
+    if (key == u"設定")
+        return art::toolIcon(art::Glyph::Gear);
+    if (key == u"preview")
+        return art::toolIcon(art::Glyph::Quote);
+    return art::toolIcon(art::Glyph::Note);
 }
 
 } // namespace
@@ -168,7 +180,9 @@ void DataEntryForm::build(DataEntrySetup setup)
     for (QLineEdit* e : findChildren<QLineEdit*>())
         SelectAllOnEntry(e);
 
-    resize(860, 600);
+    // It opens at least as large as its panels need: every box and grid column shows whole.
+    fitBoxesToLongestValues(this);
+    resize(QSize(860, 600).expandedTo(minimumSizeHint()));
     CenterForm(this);
     clearAllFields();
     m_firstActivation = true;

@@ -7,6 +7,7 @@
 #include "core/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
+#include "platform/BoxWidths.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -289,19 +290,37 @@ void DataEntryForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
         }
         grid->addWidget(label, row, slot * 2);
         if (m_nameLabels[i]) {
-            // A party: its code, the lookup button and the name.
+            // A party: its code (as wide as its longest code), the lookup button and the name.
             auto* h = new QHBoxLayout;
-            const int chars = std::max(f.maxBytes, 4) + 2;
-            m_fields[i]->setMaximumWidth(m_fields[i]->fontMetrics().horizontalAdvance(QString(chars, u'N')) + 12);
+            if (auto* edit = qobject_cast<QLineEdit*>(m_fields[i]))
+                fitToLongestValue(edit, true);
             h->addWidget(m_fields[i]);
             h->addWidget(m_lookupButtons[i]);
             h->addWidget(m_nameLabels[i], 1);
             grid->addLayout(h, row, slot * 2 + 1);
         } else if (f.maxBytes > 0 && f.maxBytes <= 10) {
-            // A short entry (a date, a rate, a day) gets a box of its own length.
-            const int chars = std::max(f.maxBytes, 4) + 2;
-            m_fields[i]->setMaximumWidth(m_fields[i]->fontMetrics().horizontalAdvance(QString(chars, u'0')) + 12);
-            grid->addWidget(m_fields[i], row, slot * 2 + 1, Qt::AlignLeft);
+            // A short entry (a date, a rate, a day) gets a box as wide as its longest value; the end
+            // of a range ("～") follows on right after its start.
+            if (auto* edit = qobject_cast<QLineEdit*>(m_fields[i]))
+                fitToLongestValue(edit, true);
+            const bool range = i + 1 < m_fields.size() && m_setup.fields[i + 1].caption == u"～"
+                               && !m_setup.fields[i + 1].wide && !m_nameLabels[i + 1];
+            if (range) {
+                auto* h = new QHBoxLayout;
+                auto* tilde = new QLabel(m_setup.fields[i + 1].caption, panel);
+                tilde->setObjectName(QStringLiteral("lbl標題") + m_setup.fields[i + 1].column);
+                tilde->setBuddy(m_fields[i + 1]);
+                if (auto* edit = qobject_cast<QLineEdit*>(m_fields[i + 1]))
+                    fitToLongestValue(edit, true);
+                h->addWidget(m_fields[i]);
+                h->addWidget(tilde);
+                h->addWidget(m_fields[i + 1]);
+                h->addStretch(1);
+                grid->addLayout(h, row, slot * 2 + 1);
+                ++i;
+            } else {
+                grid->addWidget(m_fields[i], row, slot * 2 + 1, Qt::AlignLeft);
+            }
         } else {
             grid->addWidget(m_fields[i], row, slot * 2 + 1);
         }

@@ -8,6 +8,7 @@
 #include "core/SharedState.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
+#include "platform/BoxWidths.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -118,9 +119,12 @@ void DataEntryForm::buildPrintCriteria(QWidget* frame, QVBoxLayout* fv)
     options->addWidget(m_singleLabel, 0, 1, Qt::AlignLeft);
 
     // The range boxes, a row each unless a box goes on after the one before it ("from ～ to").
-    // Boxes 0 and 1 are the code range unless the setup says otherwise.
+    // Boxes 0 and 1 are the code range unless the setup says otherwise. The rows' captions and first
+    // boxes stand in two columns; what follows on a row keeps close to the box before it.
     auto* ranges = new QGridLayout;
-    int row = -1, column = 0;
+    int row = -1;
+    QHBoxLayout* line = nullptr;
+    std::vector<QHBoxLayout*> lines;
     for (size_t i = 0; i < m_setup.rangeBoxes.size(); ++i) {
         const PrintRangeBox& b = m_setup.rangeBoxes[i];
         auto* edit = new QLineEdit(frame);
@@ -137,20 +141,24 @@ void DataEntryForm::buildPrintCriteria(QWidget* frame, QVBoxLayout* fv)
         label->setObjectName(i == 0 ? QStringLiteral("Label2_1") : i == 1 ? QStringLiteral("Label2_0") : QStringLiteral("Label2_%1").arg(i));
         // Without parameters of their own, boxes 0 and 1 are the code range, on one row.
         const bool sameRow = b.sameRow || (i == 1 && !b.feeds && !m_setup.rangeBoxes[0].feeds);
-        if (!sameRow) {
+        if (!sameRow || !line) {
             ++row;
-            column = 0;
+            line = new QHBoxLayout;
+            lines.push_back(line);
+            ranges->addWidget(label, row, 0);
+            ranges->addLayout(line, row, 1);
+        } else {
+            line->addWidget(label);
         }
-        ranges->addWidget(label, row, column++);
-        ranges->addWidget(edit, row, column++);
-        if (b.maxLength > 0 && b.maxLength <= 20)
-            edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(b.maxLength + 2, u'N')) + 12);
+        line->addWidget(edit);
+        if (b.maxLength > 0 && b.maxLength <= kWholeLimit)
+            fitToLongestValue(edit, true);
         QPushButton* button = nullptr;
         if (b.lookup) {
             button = new QPushButton(b.buttonCaption.isEmpty() ? QStringLiteral("...") : b.buttonCaption, frame);
             button->setObjectName(b.button);
             button->setAutoDefault(false);
-            ranges->addWidget(button, row, column++);
+            line->addWidget(button);
             connect(button, &QPushButton::clicked, this, [this, i] {
                 const PrintRangeBox& box = m_setup.rangeBoxes[i];
                 LookupSeed = m_rangeBoxes[i]->text().trimmed();
@@ -163,7 +171,8 @@ void DataEntryForm::buildPrintCriteria(QWidget* frame, QVBoxLayout* fv)
         }
         m_rangeButtons.push_back(button);
     }
-    ranges->setColumnStretch(ranges->columnCount(), 1);
+    for (QHBoxLayout* l : lines)
+        l->addStretch(1);
     options->addLayout(ranges, 2, 1);
     fv->addLayout(options);
 }

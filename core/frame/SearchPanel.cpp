@@ -55,6 +55,7 @@ void DataEntryForm::buildSearchPanel()
     m_criteriaFrame->setAutoFillBackground(true);
     auto* fv = new QVBoxLayout(m_criteriaFrame);
     auto* heading = new QLabel(QStringLiteral("選擇查詢條件"), m_criteriaFrame);
+    heading->setObjectName(QStringLiteral("Label22"));
     heading->setFont(boldFont(heading));
     fv->addWidget(heading);
     auto* opts = new QGridLayout;

@@ -15,6 +15,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 using namespace platform;
@@ -311,6 +313,85 @@ private slots:
         typeInto(f, QStringLiteral("txt查詢內容0"), QStringLiteral("F'"));
         click(f, QStringLiteral("scmd確定"));
         QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("1"));
+    }
+
+    // A new payment typed by keys alone: Enter in the vendor code fetches the vendor and moves on,
+    // so the amount typed next lands in its own box; the grid's two buttons below it.
+    void vendorEnterMovesOn()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2025, 4, 10));
+        addVendor(db, QStringLiteral("V001"), QStringLiteral("光明"));
+        addPurchase(db, QStringLiteral("114030001"), QStringLiteral("1140301"), 20000, QStringLiteral("V001"));
+        DialogScript script;
+        auto* f = openForm<PaymentForm>();
+        press(f, Qt::Key_F1);
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt付款單號"));
+        press(f, Qt::Key_Return);
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt廠商代號"));
+        type(QStringLiteral("v001"));
+        press(f, Qt::Key_Return);
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt日期"));
+        press(f, Qt::Key_Return);
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt支票金額"));
+        type(QStringLiteral("13125"));
+        QCOMPARE(text(f, QStringLiteral("txt廠商代號")), QStringLiteral("V001"));
+        QCOMPARE(label(f, QStringLiteral("lbl廠商簡稱")), QStringLiteral("光明"));
+        QCOMPARE(text(f, QStringLiteral("txt支票金額")), QStringLiteral("13125"));
+        QCOMPARE(label(f, QStringLiteral("lbl合計")), QStringLiteral("13125"));
+        QCOMPARE(child<QPushButton>(f, QStringLiteral("scmd廠商代號"))->text(), QStringLiteral("廠商視窗"));
+
+        // 輔助(F9) puts the focus into the grid; 明細刪除 is enabled once an edit ends on a line and
+        // deletes nothing.
+        click(f, QStringLiteral("scmd確定付款年月"));
+        QCOMPARE(f->usedRows(), 1);
+        auto* del = child<QPushButton>(f, QStringLiteral("scmd刪除"));
+        auto* help = child<QPushButton>(f, QStringLiteral("scmd輔助"));
+        QCOMPARE(del->text(), QStringLiteral("明細刪除"));
+        QCOMPARE(help->text(), QStringLiteral("輔助(F9)"));
+        QVERIFY(!del->isEnabled());
+        click(f, QStringLiteral("scmd輔助"));
+        QCOMPARE(focused(), static_cast<QWidget*>(f->grid()));
+        typeCell(f, 1, 7, QStringLiteral("500"));
+        QVERIFY(del->isEnabled());
+        click(f, QStringLiteral("scmd刪除"));
+        QCOMPARE(f->usedRows(), 1);
+        QCOMPARE(f->grid()->text(1, 7), QStringLiteral("500"));
+    }
+
+    // The print panel opens on the payment shown: 支票 then 預覽列印 prints that payment's cheque
+    // and no other, under the preview title 列印支票.
+    void printPanelStartsOnTheShownPayment()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2025, 4, 10));
+        addVendor(db, QStringLiteral("V1"), QStringLiteral("光明"));
+        const QString payment = QStringLiteral("INSERT INTO 付款銷帳作業 (付款單號, 廠商代號, 日期, 支票金額, 到期日, 現金, 合計)"
+                                               " VALUES (?, 'V1', ?, ?, '1140430', 0, ?)");
+        db.exec(payment, {"2025040001", "1140401", 1050, 1050});
+        db.exec(payment, {"2025040002", "1140402", 700, 700});
+        db.exec(payment, {"2025040003", "1140403", 900, 900});
+        DialogScript script;
+        auto* f = openForm<PaymentForm>();
+        press(f, Qt::Key_PageUp); // the middle one
+        QCOMPARE(text(f, QStringLiteral("txt付款單號")), QStringLiteral("2025040002"));
+        press(f, Qt::Key_F4);
+        auto* single = child<QRadioButton>(f, QStringLiteral("sopt條件設定0"));
+        QVERIFY(single->isVisible());
+        QVERIFY(single->isChecked());
+        QCOMPARE(child<QLabel>(f, QStringLiteral("lbl列印單筆"))->text(), QStringLiteral("2025040002"));
+        click(f, QStringLiteral("sopt選擇報表4"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(PrintRangeFrom, QStringLiteral("-8"));
+        QCOMPARE(PrintRangeTo, QStringLiteral("2025040002"));
+        QCOMPARE(script.reports.size(), 1);
+        QCOMPARE(script.reports[0].name, QStringLiteral("rpt列印支票"));
+        QCOMPARE(script.reports[0].pages->title, QStringLiteral("列印支票"));
+        QCOMPARE(script.reports[0].pages->pageCount(), 1);
+        const QStringList cheque = script.reports[0].pages->texts(0);
+        QVERIFY(cheque.contains(QStringLiteral("$ 700.00")));
+        QVERIFY(!cheque.contains(QStringLiteral("$ 1,050.00")));
+        QVERIFY(!cheque.contains(QStringLiteral("$ 900.00")));
     }
 
     void printedDocuments()

@@ -143,6 +143,46 @@ private slots:
         QCOMPARE(stock(db, QStringLiteral("M02")), QStringLiteral("0"));
     }
 
+    // The header lies in its Enter order: each field that Enter (Tab out of the remark, where Enter
+    // starts a new line) reaches stands after the one before it, read left to right and top to
+    // bottom, so the cursor never jumps back up.
+    void headerInEnterOrder()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        DialogScript script;
+        auto* f = openForm<PurchaseForm>();
+        child<QWidget>(f, QStringLiteral("txt採購日期"))->setFocus();
+        QStringList visited;
+        QList<QPoint> at;
+        auto record = [&] {
+            visited << focused()->objectName();
+            at << focused()->mapTo(f, QPoint(0, 0));
+        };
+        record();
+        press(f, Qt::Key_Return);
+        record();
+        type(QStringLiteral("v001"));
+        for (int i = 0; i < 5; ++i) {
+            press(f, Qt::Key_Return);
+            record();
+        }
+        press(f, Qt::Key_Tab);
+        record();
+        press(f, Qt::Key_Return);
+        record();
+        press(f, Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->grid()));
+        QCOMPARE(visited, (QStringList{"txt採購日期", "txt廠商代號", "txt申購人員代號", "txt聯絡電話", "txt傳真號碼",
+                                       "txt採購人員代號", "txt備註", "txt發票號碼", "txt帳款確認"}));
+        for (int i = 1; i < at.size(); ++i) {
+            const int dy = at[i].y() - at[i - 1].y();
+            const bool sameRowFurtherRight = std::abs(dy) < 8 && at[i].x() > at[i - 1].x();
+            QVERIFY2(sameRowFurtherRight || dy >= 8, qPrintable(visited[i - 1] + QStringLiteral(" -> ") + visited[i]));
+        }
+    }
+
     void numbering_data()
     {
         QTest::addColumn<QStringList>("stored");

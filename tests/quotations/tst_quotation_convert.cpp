@@ -132,6 +132,35 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM 訂單作業")), 1);
     }
 
+    // The dialog by keys alone: Enter moves from the number to the date and on to 確 定, where it
+    // confirms.
+    void dialogByKeys()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        insertQuotation(db, QStringLiteral("099030001"), 1);
+        DialogScript script;
+        auto* f = openOnNewest();
+        script.onModal([&](QDialog* d) {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QCOMPARE(focused()->objectName(), QStringLiteral("txt訂單單號"));
+            type(QStringLiteral("a0990399"));
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QCOMPARE(focused()->objectName(), QStringLiteral("txt訂單日期"));
+            type(QStringLiteral("990320"));
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QCOMPARE(child<QLineEdit>(d, QStringLiteral("txt訂單日期"))->text(), QStringLiteral("0990320"));
+            QCOMPARE(focused()->objectName(), QStringLiteral("scmd複製"));
+            QVERIFY(d->isVisible());
+            QTest::keyClick(focused(), Qt::Key_Return);
+        });
+        secondKey(f, QStringLiteral("轉訂單"))->trigger();
+        QVERIFY(ConvertConfirmed);
+        QCOMPARE(db.select(QStringLiteral("SELECT 訂單單號, 訂單日期 FROM 訂單作業")).record(0),
+                 (std::vector<QVariant>{"A0990399", "0990320"}));
+    }
+
     // The dialog refuses an empty number and an impossible date; 取 消 converts nothing.
     void dialogRefusals()
     {

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <chrono>
@@ -411,15 +412,48 @@ private slots:
         press(f, Qt::Key_Return);
         QCOMPARE(focused(), static_cast<QWidget*>(f->grid()));
         QCOMPARE(f->grid()->row(), 1);
-        // Enter on a customer code or short name fetches it and keeps the focus.
+        // Enter on a customer code or short name fetches it and moves on to the date.
         typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("大同"));
         press(f, Qt::Key_Return);
         QCOMPARE(text(f, QStringLiteral("txt客戶代號")), QStringLiteral("C1"));
-        QCOMPARE(focused()->objectName(), QStringLiteral("txt客戶代號"));
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt日期"));
         // Another customer code empties the loaded orders.
         typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C2"));
         QCOMPARE(f->usedRows(), 0);
         QCOMPARE(f->grid()->text(1, 2), QString());
+    }
+
+    // A new receipt typed by keys alone: Enter in the customer code fetches the customer and moves
+    // on, so the amount typed next lands in its own box, never on the code.
+    void customerEnterMovesOn()
+    {
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C001"), QStringLiteral("大同"));
+        addOrder(db, QStringLiteral("114010001"), QStringLiteral("11401"), 20000, 0, QStringLiteral("C001"));
+        DialogScript script;
+        auto* f = openForm<ReceiptForm>();
+        const auto opening = script.messages.size(); // the empty receipt table's
+        press(f, Qt::Key_F1);
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt銷帳單號"));
+        press(f, Qt::Key_Return);
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt客戶代號"));
+        type(QStringLiteral("c001"));
+        press(f, Qt::Key_Return);
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt日期"));
+        press(f, Qt::Key_Return);
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt支票金額"));
+        type(QStringLiteral("13125"));
+        QCOMPARE(text(f, QStringLiteral("txt客戶代號")), QStringLiteral("C001"));
+        QCOMPARE(label(f, QStringLiteral("lbl客戶簡稱")), QStringLiteral("大同"));
+        QCOMPARE(text(f, QStringLiteral("txt支票金額")), QStringLiteral("13125"));
+        QCOMPARE(label(f, QStringLiteral("lbl合計")), QStringLiteral("13125"));
+        QCOMPARE(child<QPushButton>(f, QStringLiteral("scmd客戶代號"))->text(), QStringLiteral("客戶視窗"));
+        // The orders load and take the batch write-off.
+        click(f, QStringLiteral("scmd確定請款年月"));
+        QCOMPARE(f->usedRows(), 1);
+        click(f, QStringLiteral("scmd整批銷帳"));
+        QCOMPARE(f->grid()->text(1, 6), QStringLiteral("13125"));
+        QCOMPARE(script.messages.size(), opening);
     }
 
     void receiptLists()

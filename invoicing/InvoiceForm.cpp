@@ -66,6 +66,8 @@ QString nowTime()
 
 InvoiceForm::InvoiceForm()
 {
+    // The 課稅別 and 作廢 criteria start on their first choice.
+    setProperty("criterionListStartsOnFirst", true);
     core::DataEntrySetup s;
     s.formName = QStringLiteral("frm發票列印作業");
     s.caption = QStringLiteral("發票列印作業");

@@ -119,18 +119,22 @@ std::unique_ptr<Report> MakeInvoiceLayout(const QString& name)
         .fontSize(twoLines ? 9 : 11).alignCenter().multiLine(twoLines);
     h.label(taxIdLabel, QStringLiteral("統編:"), 630, companyRow, 720, 225);
     h.field(QStringLiteral("fld統一編號"), 1080, companyRow, 900, 225);
-    h.label(telLabel, QStringLiteral("TEL:"), xp ? 1875 : 1870, companyRow, 630, 225);
-    h.field(QStringLiteral("fld電話"), 2295, companyRow, 1395, 225);
+    // "TEL:" and the phone stand clear of the company's tax number before them.
+    h.label(telLabel, QStringLiteral("TEL:"), 1905, companyRow, 630, 225);
+    h.field(QStringLiteral("fld電話"), 2340, companyRow, 1350, 225);
     h.field(QStringLiteral("fld公司地址"), 90, twoLines ? 1140 : 960, 3600, 255).alignCenter();
     h.field(QStringLiteral("fld建檔日期"), 630, dateRow, 855, 225);
-    h.field(QStringLiteral("fld建檔時間"), name == kTwoLineXp ? 1395 : 1440, dateRow, 480, 225);
+    h.field(QStringLiteral("fld建檔時間"), 1440, dateRow, 480, 225);
+    // The buyer's tax number keeps apart from the time before it and the tax kind after it: on the
+    // one-line layouts it has room for 14 characters, on the two-line ones what does not fit is cut.
     if (twoLines)
-        h.label(customerIdLabel, QStringLiteral("統號:"), 1845, customerRow, 570, 225);
+        h.label(customerIdLabel, QStringLiteral("統號:"), 1935, customerRow, 450, 225);
     else
-        h.label(customerIdLabel, QStringLiteral("統一編號:"), 630, customerRow, 900, 225);
-    h.field(QStringLiteral("fld客戶統一編號"), twoLines ? 2295 : 1440, customerRow, xp && !twoLines ? 900 : 855, 225);
-    h.field(QStringLiteral("fld課稅別"), twoLines ? 3070 : 2340, customerRow, twoLines ? 615 : 870, 225);
-    h.field(QStringLiteral("fld客戶全銜"), 630, 1575, 3060, 225);
+        h.label(customerIdLabel, QStringLiteral("統一編號:"), 630, customerRow, 810, 225);
+    h.field(QStringLiteral("fld客戶統一編號"), twoLines ? 2385 : 1440, customerRow, twoLines ? 720 : 1395, 225);
+    h.field(QStringLiteral("fld課稅別"), twoLines ? 3150 : 2880, customerRow, 540, 225);
+    // A full name too long for one line takes a second one.
+    h.field(QStringLiteral("fld客戶全銜"), 630, 1575, 3060, 405);
 
     ReportSection& d = r.detail();
     d.setHeight(kInvoiceLineHeight);
@@ -142,11 +146,13 @@ std::unique_ptr<Report> MakeInvoiceLayout(const QString& name)
     d.label(QStringLiteral("lbl數量"), QStringLiteral("數量:"), 180, 210, 630, 225);
     d.field(QStringLiteral("fld數量"), 720, 210, 900, 225).alignRight();
     d.label(QStringLiteral("lbl單價"), QStringLiteral("單價:"), 1710, 210, 645, 225);
-    d.field(QStringLiteral("fld單價"), 2160, 210, 1080, 225).alignRight();
+    // The price and the amount keep clear of their captions and of "元"; the amount with its "$ "
+    // in a size that holds the largest one.
+    d.field(QStringLiteral("fld單價"), 2205, 210, 990, 225).alignRight();
     if (xp)
         d.label(QStringLiteral("lblTXTZ"), QStringLiteral("元"), 3240, 210, 270, 225).align(yuan);
     d.label(QStringLiteral("lbl金額"), QStringLiteral("金額:"), 1710, 420, 645, 225);
-    d.field(QStringLiteral("fld金額"), 2160, 420, 1080, 225).alignRight();
+    d.field(QStringLiteral("fld金額"), 2205, 420, 990, 225).fontSize(9).alignRight();
     d.label(QStringLiteral("lbl元"), QStringLiteral("元"), 3240, 420, 270, 225).alignCenter();
     d.label(QStringLiteral("Label8"), QStringLiteral("備註:"), 180, 810, 630, 225);
     d.field(QStringLiteral("fld備註1"), 720, 810, 2790, 225);
@@ -155,7 +161,7 @@ std::unique_ptr<Report> MakeInvoiceLayout(const QString& name)
     const QStringList totalYuan = xp ? QStringList{"Label9", "Label10", "Label11"} : QStringList{"Label5", "Label6", "Label7"};
     const char* totals[] = {"fld合計", "fld稅額", "fld總計"};
     for (int i = 0; i < 3; ++i) {
-        d.field(QString::fromUtf8(totals[i]), 1710, 1575 + 210 * i, 1530, 225).fontSize(11).alignRight();
+        d.field(QString::fromUtf8(totals[i]), 1710, 1575 + 210 * i, 1485, 225).fontSize(11).alignRight();
         d.label(totalYuan[i], QStringLiteral("元"), 3240, 1575 + 210 * i, 270, 225).fontSize(11).align(yuan);
     }
 

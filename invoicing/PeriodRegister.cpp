@@ -220,14 +220,15 @@ PeriodRegisterReport::PeriodRegisterReport(const QString& period)
     head.label(QStringLiteral("lbl年"), QStringLiteral("年"), 4800, 540, 300, 300);
     head.field(QStringLiteral("fld月份"), 5100, 540, 900, 300).bold().alignCenter();
     head.label(QStringLiteral("lbl月份"), QStringLiteral("月份"), 6000, 540, 600, 300);
-    head.box(90, 990, 4590, 1080);
+    // Wide enough for a company name of 25 characters.
+    head.box(90, 990, 6570, 1080);
     const struct {
         const char* caption;
         const char* field;
     } company[] = {{"統 一 編 號", "fld統一編號"}, {"營業人名稱", "fld營業人名稱"}, {"稅 籍 編 號", "fld稅籍編號"}};
     for (int i = 0; i < 3; ++i) {
         head.label(QStringLiteral("lblCompany%1").arg(i), QString::fromUtf8(company[i].caption), 180, 1035 + i * 360, 1260, 300);
-        head.field(QString::fromUtf8(company[i].field), 1530, 1035 + i * 360, 3060, 300);
+        head.field(QString::fromUtf8(company[i].field), 1530, 1035 + i * 360, 5040, 300);
     }
     head.label(QStringLiteral("lbl印表日期"), QStringLiteral("印表日期:"), 8100, 1710, 900, 300);
     head.field(QStringLiteral("fld印表日期"), 9000, 1710, 1800, 300);
@@ -258,31 +259,87 @@ PeriodRegisterReport::PeriodRegisterReport(const QString& period)
     for (int x : {90, 1710, 3600, 5490, 6030, 6570, 7110, 8820, 10620})
         d.vline(x, 0, 360);
     d.hline(90, 360, 10620);
-    // The summary block of a sheet's last row.
-    d.label(QStringLiteral("lbl申報單位"), QStringLiteral("申\n報\n單\n位"), 90, 450, 360, 1400).multiLine();
-    d.label(QStringLiteral("lbl專用章"), QStringLiteral("(請蓋統一發票專用章)"), 90, 1900, 1600, 270);
-    d.label(QStringLiteral("lbl申報日期"), QStringLiteral("申報日期:   年   月   日"), 90, 2250, 2000, 270);
-    d.label(QStringLiteral("lbl使用情形"), QStringLiteral("發  票  使  用  情  形"), 2160, 450, 3240, 270).alignCenter();
-    d.label(QStringLiteral("lbl稅額計算"), QStringLiteral("銷  售  額  及  稅  額  計  算"), 5490, 450, 5130, 270).alignCenter();
-    const char* captions[] = {"應稅", "零稅率", "免稅", "作廢", "空白", "發票總金額", "銷售額", "稅額", "零稅率銷售額", "免稅銷售額"};
-    const int lefts[] = {2160, 2700, 3240, 3780, 4320, 5490, 6570, 7560, 8460, 9540};
-    const int widths[] = {540, 540, 540, 540, 540, 1080, 990, 900, 1080, 1080};
-    for (int i = 0; i < 10; ++i)
-        d.label(QStringLiteral("lbl項%1").arg(i), QString::fromUtf8(captions[i]), lefts[i], 1440, widths[i], 450)
-            .multiLine()
-            .alignCenter();
-    d.label(QStringLiteral("lbl本表"), QStringLiteral("本表合計"), 1440, 1980, 720, 450).multiLine();
-    d.label(QStringLiteral("lbl本月"), QStringLiteral("本月總計"), 1440, 2520, 720, 450).multiLine();
+    // The summary block of a sheet's last row, ruled as the tax office's form: the filer's stamp at
+    // the left; the row headings (本表合計, 本月總計); the usage counts; the sales and tax figures,
+    // each column wide enough for a roll's total of the largest invoices.
+    constexpr int kBlockTop = 360, kGroupRow = 810, kCaptionRow = 1260, kValueRow = 1890, kMonthRow = 2430,
+                  kBlockBottom = 2790;
+    constexpr int kHeadingLeft = 1350, kCountsLeft = 2160, kCountWidth = 450, kAmountsLeft = 4410, kAmountWidth = 1242;
+    constexpr int kInset = 45; // every text keeps this clear of the rules around it
+    auto cell = [&d](const QString& name, const QString& text, int left, int top, int width, int height) -> ReportControl& {
+        return d.label(name, text, left + kInset, top, width - 2 * kInset, height).multiLine().alignCenter();
+    };
+    d.label(QStringLiteral("lbl申報單位"), QStringLiteral("申\n報\n單\n位"), 90 + kInset, 450, 360 - 2 * kInset, 900)
+        .multiLine()
+        .alignCenter();
+    d.label(QStringLiteral("lbl專用章"), QStringLiteral("(請蓋統一發票專用章)"), 90 + kInset, kValueRow + 45,
+            kHeadingLeft - 90 - 2 * kInset, 450)
+        .multiLine()
+        .alignCenter();
+    d.label(QStringLiteral("lbl申報日期"), QStringLiteral("申報日期:   年   月   日"), 90 + kInset, kMonthRow - 20,
+            kHeadingLeft - 90 - 2 * kInset, 360)
+        .multiLine()
+        .fontSize(9);
+    cell(QStringLiteral("lbl區分項目"), QStringLiteral("區\n分\n項\n目"), kHeadingLeft, kBlockTop + 225,
+         kCountsLeft - kHeadingLeft, 1080);
+    cell(QStringLiteral("lbl使用情形"), QStringLiteral("發  票  使  用  情  形"), kCountsLeft, kBlockTop + 135,
+         5 * kCountWidth, 270)
+        .fontSize(9);
+    cell(QStringLiteral("lbl稅額計算"), QStringLiteral("銷  售  額  及  稅  額  計  算"), kAmountsLeft, kBlockTop + 135,
+         5 * kAmountWidth, 270);
+    cell(QStringLiteral("lbl使用分數"), QStringLiteral("使 用 分 數"), kCountsLeft, kGroupRow + 135, 3 * kCountWidth, 270);
+    cell(QStringLiteral("lbl應稅售與"), QStringLiteral("應                    稅\n售與營業人"), kAmountsLeft, kGroupRow + 45,
+         3 * kAmountWidth, 360)
+        .fontSize(9);
+    const char* captions[] = {"應稅", "零稅率", "免稅", "作廢", "空白", "發票總金額", "銷售額", "稅額", "零稅率\n銷售額", "免    稅\n銷售額"};
+    const char* formulas[] = {"(1)", "(2)=(1)100/105", "(3)=(2)5%"};
+    int lefts[10];
+    int widths[10];
+    for (int i = 0; i < 10; ++i) {
+        lefts[i] = i < 5 ? kCountsLeft + i * kCountWidth : kAmountsLeft + (i - 5) * kAmountWidth;
+        widths[i] = i < 5 ? kCountWidth : kAmountWidth;
+        const bool tall = i == 3 || i == 4 || i >= 8; // spans the group row too
+        const int top = tall ? kGroupRow : kCaptionRow;
+        if (i >= 5 && i < 8) {
+            cell(QStringLiteral("lbl項%1").arg(i), QString::fromUtf8(captions[i]), lefts[i], kCaptionRow + 45, widths[i], 270);
+            cell(QStringLiteral("lbl算式%1").arg(i - 4), QString::fromUtf8(formulas[i - 5]), lefts[i], kCaptionRow + 315,
+                 widths[i], 270)
+                .fontSize(9);
+        } else {
+            cell(QStringLiteral("lbl項%1").arg(i), QString::fromUtf8(captions[i]), lefts[i], top + 45, widths[i],
+                 kValueRow - top - 90);
+        }
+    }
+    cell(QStringLiteral("lbl本表"), QStringLiteral("本表合計"), kHeadingLeft, kValueRow + 90, kCountsLeft - kHeadingLeft, 270)
+        .fontSize(9);
+    cell(QStringLiteral("lbl本月"), QStringLiteral("本月總計"), kHeadingLeft, kMonthRow + 90, kCountsLeft - kHeadingLeft, 270)
+        .fontSize(9);
     const char* names[] = {"應稅", "零稅率", "免稅", "作廢", "空白", "發票總金額", "銷售額", "稅額", "零稅率銷售額", "免稅銷售額"};
     for (int i = 0; i < 10; ++i)
         for (const auto& [suffix, top] : {std::pair{QStringLiteral("_本表"), 1980}, std::pair{QStringLiteral("_本月"), 2520}}) {
-            ReportControl& f = d.field(QStringLiteral("fld") + QString::fromUtf8(names[i]) + suffix, lefts[i], top, widths[i], 270);
+            ReportControl& f = d.field(QStringLiteral("fld") + QString::fromUtf8(names[i]) + suffix, lefts[i] + kInset, top,
+                                       widths[i] - 2 * kInset, 270);
             if (i < 5)
                 f.alignCenter();
             else
-                f.alignRight();
+                f.alignRight().fontSize(9);
         }
-    d.hline(90, 2790, 10620);
+    // The rules of the block.
+    for (int x : {90, kHeadingLeft, kCountsLeft, kAmountsLeft, 10620})
+        d.vline(x, kBlockTop, kBlockBottom);
+    d.vline(450, kBlockTop, kValueRow);
+    d.hline(90, kValueRow, 10620);
+    d.hline(kHeadingLeft, kMonthRow, 10620);
+    d.hline(kCountsLeft, kGroupRow, 10620);
+    d.hline(kCountsLeft, kCaptionRow, kCountsLeft + 3 * kCountWidth);
+    d.hline(kAmountsLeft, kCaptionRow, kAmountsLeft + 3 * kAmountWidth);
+    for (int i = 1; i < 10; ++i) {
+        if (i == 5)
+            continue;
+        const int top = (i == 1 || i == 2 || i == 6 || i == 7) ? kCaptionRow : kGroupRow;
+        d.vline(lefts[i], top, kBlockBottom);
+    }
+    d.hline(90, kBlockBottom, 10620);
     d.label(QStringLiteral("lbl頁次"), QStringLiteral("籍徵機關編號頁次:"), 90, 2880, 1800, 270);
     d.label(QStringLiteral("lbl本表為"), QStringLiteral("本表為本期(月) 3 聯式發票明細表共 10 張之第"), 4200, 2880, 4200, 270);
     d.field(QStringLiteral("fld頁數"), 8400, 2880, 450, 270).alignCenter();

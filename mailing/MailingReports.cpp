@@ -53,7 +53,7 @@ std::unique_ptr<Report> MailListReport(PartyKind kind, const QString& workstatio
     head.label(QStringLiteral("Label6"), QStringLiteral("寄件日期："), 7920, 1260, 1170, 270);
     head.field(QStringLiteral("txt印表日期"), 9000, 1260, 1080, 270);
     head.label(QStringLiteral("Label17"), QStringLiteral("詳細地址："), 90, 1530, 1170, 270);
-    head.field(QStringLiteral("txt公司地址"), 1170, 1530, 6750, 270);
+    head.field(QStringLiteral("txt公司地址"), 1170, 1530, 6660, 270); // ends short of "電話號碼："
     head.label(QStringLiteral("Label18"), QStringLiteral("電話號碼："), 7920, 1530, 1170, 270);
     head.field(QStringLiteral("txt電話"), 9000, 1530, 1710, 270);
     head.hline(kRuleLeft, 1890, kRuleRight, QStringLiteral("Line4"));
@@ -85,7 +85,8 @@ std::unique_ptr<Report> MailListReport(PartyKind kind, const QString& workstatio
     ReportSection& d = r->detail();
     d.setHeight(420);
     d.field(QStringLiteral("txt序號"), 90, 75, 540, 270).alignCenter();
-    d.field(nameField, 1620, 75, 1800, 270);
+    // Code and name in a smaller size, on two lines when they need them.
+    d.field(nameField, 1620, 30, 1800, 360).fontSize(9).multiLine();
     d.field(QStringLiteral("txt通訊地址"), 3465, 75, 7245, 270).bind(QStringLiteral("通訊地址"));
     d.field(QStringLiteral("txt") + w.codeColumn, 1620, 75, 900, 270).bind(w.codeColumn).hidden();
     d.field(QStringLiteral("txt") + w.shortColumn, 2520, 75, 900, 270).bind(w.shortColumn).hidden();

@@ -106,8 +106,9 @@ ReportSection& headingBlock(Report& r, const QString& title, const QString& peri
     head.field(QStringLiteral("txt印表日期"), pageLeft + 1260, 1350, 1080, 270);
     head.onFormat = [&r] {
         r.control(QStringLiteral("txt公司名稱")).setText(CompanyName);
-        r.control(QStringLiteral("txt日期1")).setText(PrintDateFrom);
-        r.control(QStringLiteral("txt日期2")).setText(PrintDateTo);
+        // The period's dates through the fields' mask (a text set as such would print unmasked).
+        r.control(QStringLiteral("txt日期1")).setValue(PrintDateFrom);
+        r.control(QStringLiteral("txt日期2")).setValue(PrintDateTo);
         r.control(QStringLiteral("txt印表日期")).setText(RocTodayText());
     };
     return head;

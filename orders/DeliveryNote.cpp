@@ -14,6 +14,10 @@ namespace orders {
 namespace {
 
 constexpr int kLinesPerNote = 7;
+// The seventh row of a note carries the totals block and the two-line remark under it.
+constexpr int kLastRowHeight = 2070;
+// The column rules of the lines: room for the longest quantity, price and amount beside 品名.
+constexpr int kQuantityRule = 7245, kPriceRule = 8580, kAmountRule = 9690;
 
 // Positions of the rows of 送貨單.
 enum Pos {
@@ -64,41 +68,45 @@ DeliveryNoteReport::DeliveryNoteReport() : Report(QStringLiteral("rpt送貨單_x
         {"Label13", "送貨日期：", 4230, 1620, "fld訂單日期", 5310, 1620, 1545, 270},
         {"Label50", "頁　　次：", 7830, 1620, "fld頁次", 8910, 1620, 1170, 270},
         {"Label18", "客戶名稱：", 180, 2025, "fld客戶全銜", 1260, 1995, 6480, 315},
-        {"Label35", "統一編號：", 7830, 2025, "fld統一編號", 8910, 2025, 1905, 270},
+        {"Label35", "統一編號：", 7830, 2025, "fld統一編號", 8910, 2025, 1845, 270},
         {"Label20", "送貨地址：", 180, 2295, "fld送貨地址", 1260, 2295, 6480, 270},
-        {"Label16", "聯絡電話：", 7830, 2295, "fld聯絡電話", 8910, 2295, 1905, 270},
+        {"Label16", "聯絡電話：", 7830, 2295, "fld聯絡電話", 8910, 2295, 1845, 270},
         {"Label14", "客戶單號：", 180, 2575, "fld客戶單號", 1260, 2575, 3060, 270},
-        {"Label17", "發票號碼：", 7830, 2575, "fld發票號碼", 8910, 2575, 1905, 270},
+        {"Label17", "發票號碼：", 7830, 2575, "fld發票號碼", 8910, 2575, 1845, 270},
     };
     for (const Pair& p : pairs) {
         head.label(QString::fromUtf8(p.label), QString::fromUtf8(p.caption), p.labelLeft, p.top, 1170, 270);
         head.field(QString::fromUtf8(p.field), p.fieldLeft, p.fieldTop, p.width, p.height);
     }
+    // Twenty characters of invoice numbers fit inside the frame in a smaller size.
+    head.control(QStringLiteral("fld發票號碼")).fontSize(10);
     const struct {
         const char* name;
         const char* caption;
         int left;
         int width;
-    } headings[] = {{"Field2", "項　目", 90, 1260},      {"Field1", "品　　　　　　　　名", 1350, 6210},
-                    {"Field3", "數　量", 7560, 1260},    {"Field5", "單　價", 8820, 990},
-                    {"Field6", "金　額", 9810, 990}};
+    } headings[] = {{"Field2", "項　目", 90, 1260},             {"Field1", "品　　　　　　　　名", 1350, kQuantityRule - 1350},
+                    {"Field3", "數　量", kQuantityRule, kPriceRule - kQuantityRule},
+                    {"Field5", "單　價", kPriceRule, kAmountRule - kPriceRule},
+                    {"Field6", "金　額", kAmountRule, 10800 - kAmountRule}};
     for (const auto& h : headings)
         head.label(QString::fromUtf8(h.name), QString::fromUtf8(h.caption), h.left, 2970, h.width, 270).alignCenter();
     head.box(90, 1890, 10710, 1440);
     head.hline(90, 2880, 10800);
     head.hline(90, 3240, 10800);
-    for (int x : {1350, 7560, 8820, 9810})
+    for (int x : {1350, kQuantityRule, kPriceRule, kAmountRule})
         head.vline(x, 2880, 3330);
     pageFooter().setHeight(0);
 
     ReportSection& d = detail();
     d.setHeight(315);
-    d.field(QStringLiteral("fld規格"), 135, 45, 1215, 270);
-    d.field(QStringLiteral("fld品名"), 1395, 45, 6165, 270);
-    d.field(QStringLiteral("fld數量"), 7560, 45, 1215, 270).alignRight();
-    d.field(QStringLiteral("fld單價"), 8820, 45, 945, 270).alignRight();
-    d.field(QStringLiteral("fld金額"), 9810, 45, 945, 270).alignRight();
-    for (int x : {90, 1350, 7560, 8820, 9810, 10800})
+    // Every cell keeps clear of the rules on both sides.
+    d.field(QStringLiteral("fld規格"), 135, 45, 1170, 270);
+    d.field(QStringLiteral("fld品名"), 1395, 45, kQuantityRule - 45 - 1395, 270);
+    d.field(QStringLiteral("fld數量"), kQuantityRule + 45, 45, kPriceRule - kQuantityRule - 90, 270).alignRight();
+    d.field(QStringLiteral("fld單價"), kPriceRule + 45, 45, kAmountRule - kPriceRule - 90, 270).alignRight();
+    d.field(QStringLiteral("fld金額"), kAmountRule + 45, 45, 10800 - kAmountRule - 90, 270).alignRight();
+    for (int x : {90, 1350, kQuantityRule, kPriceRule, kAmountRule, 10800})
         d.vline(x, 0, 360);
     // The totals block of a note's seventh row.
     d.box(90, 360, 10710, 1080);
@@ -108,7 +116,7 @@ DeliveryNoteReport::DeliveryNoteReport() : Report(QStringLiteral("rpt送貨單_x
         d.vline(x, 360, 1440);
     d.label(QStringLiteral("Label43"), QStringLiteral("備"), 90, 495, 360, 270).alignCenter();
     d.label(QStringLiteral("Label44"), QStringLiteral("註"), 90, 1125, 360, 270).alignCenter();
-    d.field(QStringLiteral("fld備註"), 540, 450, 4320, 990).multiLine();
+    d.field(QStringLiteral("fld備註"), 540, 450, 4275, 990).multiLine();
     const char* sign[] = {"Label47", "Label51", "Label48", "Label52"};
     const char* signText[] = {"客", "戶", "簽", "章"};
     for (int i = 0; i < 4; ++i)
@@ -123,10 +131,13 @@ DeliveryNoteReport::DeliveryNoteReport() : Report(QStringLiteral("rpt送貨單_x
         d.label(QString::fromUtf8(totalLabels[i]), QString::fromUtf8(totalTexts[i]), 7560, labelTops[i], 1260, 270)
             .alignCenter();
         d.label(QString::fromUtf8(currency[i]), QStringLiteral("NT$"), 8865, labelTops[i], 585, 270);
-        d.field(QString::fromUtf8(totals[i]), 8820, fieldTops[i], 1935, 315).alignRight();
+        // The value starts where its "NT$" ends, so that a long total never runs under it.
+        d.field(QString::fromUtf8(totals[i]), 9450, fieldTops[i], 1305, 315).alignRight();
     }
+    // The delivery-note remark: two lines (the rest cut with a mark).
     d.label(QStringLiteral("lbl說明"),
-            QStringLiteral("第一聯：公司（白）　　　第二聯：客戶留存（紅）　　　第三聯：會計（黃）"), 90, 1530, 10710, 270);
+            QStringLiteral("第一聯：公司（白）　　　第二聯：客戶留存（紅）　　　第三聯：會計（黃）"), 90, 1530, 10710, 540)
+        .multiLine();
 
     onReportStart = [this] {
         PageSetup& page = pageSetup();
@@ -148,7 +159,7 @@ DeliveryNoteReport::DeliveryNoteReport() : Report(QStringLiteral("rpt送貨單_x
         const int seq = static_cast<int>(Val(text(kSeq)).toLongLong());
         const int inOrder = seq > 0 ? seq : r + 1;
         const bool lastOfNote = inOrder % kLinesPerNote == 0;
-        d.setHeight(lastOfNote ? 1800 : 315);
+        d.setHeight(lastOfNote ? kLastRowHeight : 315);
 
         control(QStringLiteral("fld公司名稱")).setText(CompanyName);
         control(QStringLiteral("fld公司地址"))

@@ -320,7 +320,7 @@ RemittanceNoticeReport::RemittanceNoticeReport() : Report(QStringLiteral("rpt應
     d.field(QStringLiteral("txt備註"), 1620, 5490, 9180, 360).bind(QStringLiteral("備註"));
     d.onFormat = [this] {
         control(QStringLiteral("txt公司名稱")).setText(CompanyName);
-        control(QStringLiteral("txt列印日期")).setText(RocToday());
+        control(QStringLiteral("txt列印日期")).setValue(RocToday()); // through the field's date mask
         // The billing month: the payment date of the payment's first line, without its day.
         QString month;
         try {

@@ -16,6 +16,9 @@ const QString kDateMask = QStringLiteral("###/##/##");
 constexpr int kRight = 10710;
 constexpr int kLineHeight = 360;
 constexpr int kPageEndHeight = 2430;
+// The column rules of the lines: 物料名稱 leaves room for the longest quantity, price and amount.
+constexpr int kQuantityRule = 4680, kUnitRule = 5625, kPriceRule = 6210, kAmountRule = 7245, kRemarkRule = 8280;
+constexpr int kClear = 45; // a cell keeps this clear of the rules on both sides
 
 // Positions of the view 採購單.
 enum Column {
@@ -105,10 +108,10 @@ PurchaseOrderReport::PurchaseOrderReport() : Report(QStringLiteral("rpt採購單
         {"Label8", "廠商名稱:", 270, 1605, "fld廠商名稱", 1440, 1575, 3510, 14},
         {"Label7", "採購單號:", 7560, 1605, "fld採購單號", 8730, 1575, 1980, 14},
         {"Label12", "聯絡電話:", 270, 2025, "fld聯絡電話", 1440, 2025, 2880, 12},
-        {"Label41", "聯  絡  人:", 4320, 2025, "fld聯絡人", 5490, 2025, 2070, 12},
+        {"Label41", "聯  絡  人:", 4320, 2025, "fld聯絡人", 5490, 2025, 1980, 12},
         {"Label5", "採購日期:", 7560, 2025, "fld採購日期", 8730, 1995, 1980, 14},
         {"Label35", "傳真號碼:", 270, 2430, "fld傳真號碼", 1440, 2430, 2880, 12},
-        {"Label13", "發票號碼:", 4320, 2430, "fld發票號碼", 5490, 2430, 2070, 12},
+        {"Label13", "發票號碼:", 4320, 2430, "fld發票號碼", 5490, 2430, 1980, 10},
         {"Label37", "付款日期:", 7560, 2430, "fld帳款確認", 8730, 2400, 1980, 14},
     };
     for (const HeadField& f : fields) {
@@ -122,12 +125,12 @@ PurchaseOrderReport::PurchaseOrderReport() : Report(QStringLiteral("rpt採購單
     };
     const Heading headings[] = {
         {"Label14", "序", 90, 450},
-        {"Label19", "物           料           名           稱", 540, 4410},
-        {"Label20", "數   量", 4950, 900},
-        {"Label21", "單位", 5850, 540},
-        {"Label22", "單  價", 6390, 900},
-        {"Label23", "金   額", 7290, 990},
-        {"Label34", "備                  註", 8280, 2430},
+        {"Label19", "物           料           名           稱", 540, kQuantityRule - 540},
+        {"Label20", "數   量", kQuantityRule, kUnitRule - kQuantityRule},
+        {"Label21", "單位", kUnitRule, kPriceRule - kUnitRule},
+        {"Label22", "單  價", kPriceRule, kAmountRule - kPriceRule},
+        {"Label23", "金   額", kAmountRule, kRemarkRule - kAmountRule},
+        {"Label34", "備                  註", kRemarkRule, kRight - kRemarkRule},
     };
     for (const Heading& h : headings)
         head.label(QString::fromUtf8(h.name), QString::fromUtf8(h.text), h.left, 2925, h.width, 315).alignCenter();
@@ -135,19 +138,23 @@ PurchaseOrderReport::PurchaseOrderReport() : Report(QStringLiteral("rpt採購單
         head.hline(90, y, kRight);
     for (int x : {90, kRight})
         head.vline(x, 1905, 3255);
-    for (int x : {540, 4950, 5850, 6390, 7290, 8280})
+    for (int x : {540, kQuantityRule, kUnitRule, kPriceRule, kAmountRule, kRemarkRule})
         head.vline(x, 2790, 3255);
 
     ReportSection& d = detail();
     d.setHeight(kLineHeight);
-    d.field(QStringLiteral("fld序號"), 90, 45, 360, 315).alignRight();
-    d.field(QStringLiteral("fld產品名稱"), 585, 45, 4365, 315);
-    d.field(QStringLiteral("fld數量"), 4950, 45, 855, 315).alignRight();
-    d.field(QStringLiteral("fld單位"), 5850, 45, 540, 315).alignCenter();
-    d.field(QStringLiteral("fld單價"), 6390, 45, 855, 315).alignRight();
-    d.field(QStringLiteral("fld金額"), 7290, 45, 945, 315).alignRight();
-    d.field(QStringLiteral("fld明細備註"), 8325, 45, 2385, 315);
-    for (int x : {90, 540, 4950, 5850, 6390, 7290, 8280, kRight})
+    // The numbers in a smaller size, so that the largest ones fit their columns legibly.
+    auto cell = [&d](const char* name, int leftRule, int rightRule) -> ReportControl& {
+        return d.field(QString::fromUtf8(name), leftRule + kClear, 45, rightRule - leftRule - 2 * kClear, 315);
+    };
+    cell("fld序號", 90, 540).alignRight();
+    cell("fld產品名稱", 540, kQuantityRule);
+    cell("fld數量", kQuantityRule, kUnitRule).fontSize(10).alignRight();
+    cell("fld單位", kUnitRule, kPriceRule).alignCenter();
+    cell("fld單價", kPriceRule, kAmountRule).fontSize(10).alignRight();
+    cell("fld金額", kAmountRule, kRemarkRule).fontSize(10).alignRight();
+    cell("fld明細備註", kRemarkRule, kRight);
+    for (int x : {90, 540, kQuantityRule, kUnitRule, kPriceRule, kAmountRule, kRemarkRule, kRight})
         d.vline(x, 0, 450);
     // The bottom block of the fifth line of a page.
     d.box(90, 450, kRight - 90, 1350);
@@ -157,13 +164,13 @@ PurchaseOrderReport::PurchaseOrderReport() : Report(QStringLiteral("rpt採購單
         d.hline(8280, y, kRight);
     d.label(QStringLiteral("Label32"), QStringLiteral("備"), 90, 595, 450, 360).alignCenter();
     d.label(QStringLiteral("Label33"), QStringLiteral("註"), 90, 1350, 450, 360).alignCenter();
-    d.field(QStringLiteral("fld備註"), 630, 540, 7650, 1260).multiLine();
+    d.field(QStringLiteral("fld備註"), 630, 540, 8280 - kClear - 630, 1260).multiLine();
     d.label(QStringLiteral("Label26"), QStringLiteral("合    計"), 8280, 595, 990, 360).alignCenter();
     d.label(QStringLiteral("Label27"), QStringLiteral("營業稅"), 8280, 1035, 990, 360).alignCenter();
     d.label(QStringLiteral("Label28"), QStringLiteral("總    計"), 8280, 1485, 990, 360).alignCenter();
-    d.field(QStringLiteral("fld合計"), 9270, 525, 1350, 360).fontSize(16).alignRight();
-    d.field(QStringLiteral("fld稅額"), 9270, 975, 1350, 360).fontSize(16).alignRight();
-    d.field(QStringLiteral("fld總計"), 9270, 1425, 1350, 360).fontSize(16).alignRight();
+    // The totals clear of the rules, in a size that holds the largest of them.
+    for (const auto& [name, top] : {std::pair{"fld合計", 525}, std::pair{"fld稅額", 975}, std::pair{"fld總計", 1425}})
+        d.field(QString::fromUtf8(name), 9270 + kClear, top, kRight - 9270 - 2 * kClear, 360).fontSize(12).alignRight();
     d.label(QStringLiteral("Label36"), QStringLiteral("主管："), 540, 2025, 900, 315);
     d.doubleRule(540, 2340, 3150);
     d.label(QStringLiteral("Label40"), QStringLiteral("申購："), 4050, 2025, 900, 315);

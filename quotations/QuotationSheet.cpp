@@ -49,7 +49,8 @@ QuotationSheet::QuotationSheet()
     head.label(QStringLiteral("Label2"), QStringLiteral("頁　　次："), 8280, 1305, 1260, 360);
     head.field(QStringLiteral("fld頁數"), 9540, 1305, 1260, 360);
     head.label(QStringLiteral("Label3"), QStringLiteral("客戶："), 90, 1665, 1080, 360).fontSize(14);
-    head.field(QStringLiteral("fld客戶名稱"), 990, 1620, 7290, 360).fontSize(16).bind(pCustomer);
+    // The customer's name ends short of "報價日期：".
+    head.field(QStringLiteral("fld客戶名稱"), 990, 1620, 7200, 360).fontSize(16).bind(pCustomer);
     head.label(QStringLiteral("Label4"), QStringLiteral("報價日期："), 8280, 1665, 1260, 360);
     head.field(QStringLiteral("fld報價日期"), 9540, 1665, 1260, 360).bind(pDate).format(QStringLiteral("###/##/##"));
     struct Pair {
@@ -65,8 +66,9 @@ QuotationSheet::QuotationSheet()
     int n = 5;
     for (const Pair& p : pairs) {
         const bool left = p.left == 90;
-        head.label(QStringLiteral("Label%1").arg(n++), QString::fromUtf8(p.caption), p.left, p.top, 1260, 345).fontSize(14);
-        head.field(QString::fromUtf8(p.field), left ? 1440 : 8280, p.top, left ? 5490 : 2520, 345).fontSize(14).bind(p.position);
+        // Captions and values keep clear of the box's rules.
+        head.label(QStringLiteral("Label%1").arg(n++), QString::fromUtf8(p.caption), p.left + 45, p.top, 1215, 345).fontSize(14);
+        head.field(QString::fromUtf8(p.field), left ? 1440 : 8280, p.top, left ? 5445 : 2475, 345).fontSize(14).bind(p.position);
     }
     head.box(90, 2070, 10710, 1350);
     head.hline(90, 2520, 10800);
@@ -88,11 +90,12 @@ QuotationSheet::QuotationSheet()
 
     ReportSection& d = detail();
     d.setHeight(kRowHeight);
-    d.field(QStringLiteral("fld內容"), 180, 45, 4140, 270).bind(pContent);
-    d.field(QStringLiteral("fld規格"), 4365, 45, 1800, 270).bind(pSpec);
+    // Each cell ends short of the next one.
+    d.field(QStringLiteral("fld內容"), 180, 45, 4095, 270).bind(pContent);
+    d.field(QStringLiteral("fld規格"), 4365, 45, 1755, 270).bind(pSpec);
     d.field(QStringLiteral("fld數量"), 6210, 45, 1260, 270).alignRight();
     d.field(QStringLiteral("fld單位"), 7515, 45, 630, 270).bind(pUnit).alignCenter();
-    d.field(QStringLiteral("fld單價"), 8190, 45, 1260, 270).alignRight();
+    d.field(QStringLiteral("fld單價"), 8190, 45, 1230, 270).alignRight();
     d.field(QStringLiteral("fld金額"), 9495, 45, 1260, 270).alignRight();
     d.vline(90, 0, 450);
     d.vline(10800, 0, 450);
@@ -102,21 +105,21 @@ QuotationSheet::QuotationSheet()
     d.vline(90, 450, 3870);
     d.vline(10800, 450, 3870);
     d.label(QStringLiteral("lbl備註"), QStringLiteral("備        註："), 180, 540, 1260, 360);
-    d.field(QStringLiteral("fld備註"), 1440, 540, 9360, 2340).bind(pRemark).multiLine();
+    d.field(QStringLiteral("fld備註"), 1440, 540, 9315, 2340).bind(pRemark).multiLine();
     d.hline(90, 2970, 10800);
     d.label(QStringLiteral("lbl總金額"), QStringLiteral("總金額："), 180, 3255, 1200, 360).fontSize(14);
     d.field(QStringLiteral("fld總計"), 1346, 3189, 4678, 425).fontSize(18);
     d.label(QStringLiteral("lbl單價"), QStringLiteral("單價："), 6030, 3255, 900, 360).fontSize(14);
-    d.field(QStringLiteral("fld成交單價"), 6840, 3195, 1170, 360).fontSize(14).bind(pDealPrice);
+    d.field(QStringLiteral("fld成交單價"), 6840, 3195, 1125, 360).fontSize(12).bind(pDealPrice);
     d.vline(8010, 2970, 3870);
     d.vline(8730, 2970, 3870);
     d.hline(8010, 3420, 10800);
     d.label(QStringLiteral("lbl金額"), QStringLiteral("金額"), 8010, 3060, 720, 270).alignCenter();
-    d.label(QStringLiteral("lblNT1"), QStringLiteral("NT$"), 8730, 3060, 540, 270);
-    d.field(QStringLiteral("fld合計"), 9270, 3030, 1440, 360).fontSize(14).alignRight();
+    d.label(QStringLiteral("lblNT1"), QStringLiteral("NT$"), 8775, 3060, 495, 270);
+    d.field(QStringLiteral("fld合計"), 9315, 3030, 1440, 360).fontSize(14).alignRight();
     d.label(QStringLiteral("lbl稅額"), QStringLiteral("稅額"), 8010, 3495, 720, 270).alignCenter();
-    d.label(QStringLiteral("lblNT2"), QStringLiteral("NT$"), 8730, 3495, 540, 270);
-    d.field(QStringLiteral("fld稅額"), 9270, 3465, 1440, 375).fontSize(14).alignRight();
+    d.label(QStringLiteral("lblNT2"), QStringLiteral("NT$"), 8775, 3495, 495, 270);
+    d.field(QStringLiteral("fld稅額"), 9315, 3465, 1440, 375).fontSize(14).alignRight();
     d.hline(90, 3870, 10800);
     d.hline(90, 4140, 10800);
     d.hline(90, 4680, 10800);

@@ -206,9 +206,9 @@ BillingStatementReport::BillingStatementReport(bool unpaidOnly, bool skipZero) :
         int left, top, width;
     };
     const Caption captions[] = {
-        {"客戶名稱：", "txt客戶全銜", "客戶全銜", 90, 1230, 4200},
+        {"客戶名稱：", "txt客戶全銜", "客戶全銜", 90, 1230, 4140},
         {nullptr, "txt客戶代號", "客戶代號", 5490, 1230, 1200},
-        {"通訊地址：", "txt通訊地址", "通訊地址", 90, 1530, 5600},
+        {"通訊地址：", "txt通訊地址", "通訊地址", 90, 1530, 7050},
         {"聯絡電話：", "txt電話1", "電話1", 90, 1830, 2300},
         {"傳真號碼：", "txt傳真號碼", "傳真號碼", 3600, 1830, 2090},
         {"聯  絡  人：", "txt聯絡人", "聯絡人", 90, 2130, 2300},
@@ -230,13 +230,14 @@ BillingStatementReport::BillingStatementReport(bool unpaidOnly, bool skipZero) :
     head.hline(90, 2730, 11025, QStringLiteral("Line2"));
 
     const Column columns[] = {
+        // Columns a little apart, room for the longest quantity and price beside 品名.
         {"訂單日期", "訂單日期", 90, 1000, TextAlign::Left},
-        {"訂單單號", "訂單單號", 1125, 1080, TextAlign::Left},
-        {"項　　目", "規格", 2250, 1800, TextAlign::Left},
-        {"品　　　　　　　名", "品名", 4095, 3150, TextAlign::Left},
-        {"數  量", "數量", 7290, 900, TextAlign::Right},
-        {"單位", "單位", 8235, 540, TextAlign::Left},
-        {"單  價", "單價", 8820, 990, TextAlign::Right},
+        {"訂單單號", "訂單單號", 1125, 1035, TextAlign::Left},
+        {"項　　目", "規格", 2250, 1755, TextAlign::Left},
+        {"品　　　　　　　名", "品名", 4095, 2655, TextAlign::Left},
+        {"數  量", "數量", 6840, 1125, TextAlign::Right},
+        {"單位", "單位", 8055, 495, TextAlign::Left},
+        {"單  價", "單價", 8595, 1170, TextAlign::Right},
         {"金　額", "金額", 9855, 1170, TextAlign::Right},
     };
     for (const Column& c : columns) {

@@ -50,9 +50,10 @@ ReportGroup& layOut(Report& r, const QString& title, bool unappliedOnly, int lef
     head.label(QStringLiteral("Label9"), QStringLiteral("頁　　次："), left + 8550, 1125, 1080, 270);
     head.field(QStringLiteral("txt頁次"), left + 9630, 1125, 900, 270);
     head.label(QStringLiteral("Label12"), QStringLiteral("日期起迄："), left, 1395, 1080, 270);
-    head.field(QStringLiteral("txt日期1"), left + 1080, 1395, 900, 270).alignCenter();
+    // The two dates keep apart from the "～" between them.
+    head.field(QStringLiteral("txt日期1"), left + 1035, 1395, 900, 270).alignCenter();
     head.label(QStringLiteral("Label13"), QStringLiteral("～"), left + 1980, 1395, 270, 270).alignCenter();
-    head.field(QStringLiteral("txt日期2"), left + 2250, 1395, 900, 270).alignCenter();
+    head.field(QStringLiteral("txt日期2"), left + 2295, 1395, 900, 270).alignCenter();
     head.label(QStringLiteral("Label6"), QStringLiteral("印表日期："), left + 8550, 1395, 1080, 270);
     head.field(QStringLiteral("txt印表日期"), left + 9630, 1395, 900, 270);
     head.hline(left, 1710, left + 10620, QStringLiteral("Line1"));
@@ -108,16 +109,20 @@ ReceiptListReport::ReceiptListReport() : Report(QStringLiteral("rpt收款銷帳�
 {
     const TextAlign L = TextAlign::Left, C = TextAlign::Center, R = TextAlign::Right;
     layOut(*this, QStringLiteral("收款銷帳明細表"), false, 90,
-           {{QStringLiteral("銷帳單號"), QStringLiteral("銷帳單號"), 90, 1080, C, {}},
+           // A full receipt number, a date or a cheque number ends short of the column after it.
+           {{QStringLiteral("銷帳單號"), QStringLiteral("銷帳單號"), 90, 1035, C, {}},
             {QStringLiteral("客   戶"), QStringLiteral("客戶簡稱"), 1215, 1080, L, {}},
-            {QStringLiteral("收款日期"), QStringLiteral("日期"), 2340, 900, C, kDateMask},
-            {QStringLiteral("支 票 號 碼"), QStringLiteral("支票號碼"), 3285, 1260, L, {}},
+            {QStringLiteral("收款日期"), QStringLiteral("日期"), 2340, 855, C, kDateMask},
+            {QStringLiteral("支 票 號 碼"), QStringLiteral("支票號碼"), 3285, 1215, L, {}},
             {QStringLiteral("支票金額"), QStringLiteral("支票金額"), 4590, 990, R, kAmount},
             {QStringLiteral("現    金"), QStringLiteral("現金"), 5625, 1080, R, kAmount},
-            {QStringLiteral("到期日"), QStringLiteral("到期日"), 6750, 900, C, kDateMask},
+            {QStringLiteral("到期日"), QStringLiteral("到期日"), 6750, 855, C, kDateMask},
             {QStringLiteral("入   帳   銀   行"), QStringLiteral("入帳銀行"), 7695, 1980, L, {}},
             {QStringLiteral("合    計"), QStringLiteral("合計"), 9720, 990, R, kAmount}});
+    // The remittance mark at the left of the cash column, the cash amount after it.
     detail().field(QStringLiteral("txt匯款"), 5625, 60, 225, 300).alignCenter();
+    control(QStringLiteral("txt現金")).setLeft(5895);
+    control(QStringLiteral("txt現金")).setWidth(810);
     sumUnder(*this, QStringLiteral("支票金額"), 4590, 990);
     sumUnder(*this, QStringLiteral("現金"), 5625, 1080);
     sumUnder(*this, QStringLiteral("合計"), 9720, 990);

@@ -22,6 +22,22 @@ using namespace platform;
 namespace core {
 using namespace core::frame;
 
+namespace {
+
+// A form whose criterion lists start on their first choice sets this property (a list otherwise
+// starts without a choice, which searches every row).
+const char* const kListStartsOnFirst = "criterionListStartsOnFirst";
+
+// Puts the choices of the criterion into the list, starting on the first or on none.
+void fillCriterionList(QComboBox* list, const SearchCriterion& criterion, const QWidget* form)
+{
+    list->clear();
+    list->addItems(criterion.choices);
+    list->setCurrentIndex(form->property(kListStartsOnFirst).toBool() ? 0 : -1);
+}
+
+} // namespace
+
 void DataEntryForm::buildSearchPanel()
 {
     m_searchPanel = new QWidget;
@@ -209,13 +225,17 @@ void DataEntryForm::enterSearchMode(bool refresh)
         for (size_t i = 0; i < m_criterionBoxes.size(); ++i)
             m_criterionBoxes[i]->setText(m_rememberedCriteria.value(static_cast<int>(i)));
     }
-    // A criterion list starts again without a choice on every entry.
-    for (const SearchCriterion& c : m_setup.criteria) {
-        if (!c.choices.isEmpty()) {
-            m_criterionList->clear();
-            m_criterionList->addItems(c.choices);
-            m_criterionList->setCurrentIndex(-1);
-            break;
+    // A criterion list starts again on every entry: that of the chosen criterion, else the first one.
+    const bool chosenHasList = m_criterion >= 0 && m_criterion < static_cast<int>(m_setup.criteria.size())
+                               && !m_setup.criteria[m_criterion].choices.isEmpty();
+    if (chosenHasList) {
+        fillCriterionList(m_criterionList, m_setup.criteria[m_criterion], this);
+    } else {
+        for (const SearchCriterion& c : m_setup.criteria) {
+            if (!c.choices.isEmpty()) {
+                fillCriterionList(m_criterionList, c, this);
+                break;
+            }
         }
     }
     runSearch();
@@ -235,6 +255,12 @@ void DataEntryForm::chooseCriterion(int index)
     m_criterionLabel->setText(c.label);
     if (!c.choices.isEmpty()) {
         m_criterionBox->hide();
+        // Each criterion offers its own choices.
+        QStringList shown;
+        for (int i = 0; i < m_criterionList->count(); ++i)
+            shown << m_criterionList->itemText(i);
+        if (shown != c.choices)
+            fillCriterionList(m_criterionList, c, this);
         m_criterionList->show();
         criterionChosen(index);
         return;

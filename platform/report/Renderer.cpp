@@ -55,19 +55,25 @@ int reportLineHeight(const ReportFont& font)
     return std::max(1, static_cast<int>(std::lround(font.size * 20)));
 }
 
-QStringList reportTextLines(const QString& text, const ReportFont& font, int width, bool wrap)
+namespace {
+
+// One line of a text: the piece of its paragraph it shows, and where the rest of the paragraph
+// starts in that paragraph.
+struct TextLine {
+    QString text;
+    int paragraph = 0;
+    qsizetype restStart = 0;
+};
+
+std::vector<TextLine> textLines(const QStringList& paragraphs, const ReportFont& font, int width, bool wrap)
 {
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    const QStringList paragraphs = normalized.split(u'\n');
-    if (!wrap || width <= 0)
-        return paragraphs;
-    QStringList lines;
+    std::vector<TextLine> lines;
     const QFont qf = reportQFont(font);
     const QFontMetricsF fm(qf);
-    for (const QString& para : paragraphs) {
-        if (para.isEmpty() || fm.horizontalAdvance(para) <= width) {
-            lines << para;
+    for (int p = 0; p < paragraphs.size(); ++p) {
+        const QString& para = paragraphs[p];
+        if (!wrap || width <= 0 || para.isEmpty() || fm.horizontalAdvance(para) <= width) {
+            lines.push_back({para, p, para.size()});
             continue;
         }
         QTextLayout layout(para, qf);
@@ -80,10 +86,27 @@ QStringList reportTextLines(const QString& text, const ReportFont& font, int wid
             if (!line.isValid())
                 break;
             line.setLineWidth(width);
-            lines << para.mid(line.textStart(), line.textLength()).trimmed();
+            lines.push_back({para.mid(line.textStart(), line.textLength()).trimmed(), p, line.textStart()});
         }
         layout.endLayout();
     }
+    return lines;
+}
+
+QStringList paragraphsOf(const QString& text)
+{
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return normalized.split(u'\n');
+}
+
+} // namespace
+
+QStringList reportTextLines(const QString& text, const ReportFont& font, int width, bool wrap)
+{
+    QStringList lines;
+    for (const TextLine& line : textLines(paragraphsOf(text), font, width, wrap))
+        lines << line.text;
     return lines;
 }
 
@@ -107,57 +130,98 @@ bool needsBlank(const QString& before, const QString& after)
 
 QStringList reportBoxLines(const PageItem& item)
 {
-    QStringList lines = reportTextLines(item.text, item.font, item.width, item.wrap);
+    const QStringList paragraphs = paragraphsOf(item.text);
+    std::vector<TextLine> lines = textLines(paragraphs, item.font, item.width, item.wrap);
     const int room = std::max(1, item.height / reportLineHeight(item.font));
-    if (lines.size() <= room)
-        return lines;
-    QString last = lines[room - 1];
-    for (qsizetype i = room; i < lines.size(); ++i) {
-        if (needsBlank(last, lines[i]))
-            last += u' ';
-        last += lines[i];
+    if (!item.wrap && room > 1 && item.width > 0) {
+        // A box with room for more lines wraps a line that would otherwise be narrowed illegibly.
+        const QFontMetricsF fm(reportQFont(item.font));
+        for (const TextLine& line : lines) {
+            if (fm.horizontalAdvance(line.text) * kLegibleNarrowing > item.width) {
+                lines = textLines(paragraphs, item.font, item.width, true);
+                break;
+            }
+        }
     }
-    lines.resize(room);
-    lines.back() = last;
-    return lines;
+    QStringList shown;
+    if (static_cast<int>(lines.size()) <= room) {
+        for (const TextLine& line : lines)
+            shown << line.text;
+        return shown;
+    }
+    for (int i = 0; i < room - 1; ++i)
+        shown << lines[i].text;
+    // The last line carries the rest of the text: its own paragraph from where the line begins, as
+    // written, then the paragraphs after it.
+    const TextLine& from = lines[room - 1];
+    QString last = paragraphs[from.paragraph].mid(from.restStart).trimmed();
+    for (qsizetype p = from.paragraph + 1; p < paragraphs.size(); ++p) {
+        const QString next = paragraphs[p].trimmed();
+        if (needsBlank(last, next))
+            last += u' ';
+        last += next;
+    }
+    shown << last;
+    return shown;
+}
+
+std::vector<ReportDrawnLine> reportDrawnLines(const PageItem& item)
+{
+    const QFontMetricsF fm(reportQFont(item.font));
+    std::vector<ReportDrawnLine> drawn;
+    std::vector<double> widths;
+    for (const QString& text : reportBoxLines(item)) {
+        ReportDrawnLine line {text};
+        double natural = fm.horizontalAdvance(text);
+        if (item.width > 0 && natural * kLegibleNarrowing > item.width) {
+            // Too wide even narrowed as far as it reads: cut it, with a mark that shows the cut.
+            QString kept = text;
+            while (!kept.isEmpty() && fm.horizontalAdvance(kept + kCutMark) * kLegibleNarrowing > item.width)
+                kept.chop(kept.size() >= 2 && kept.at(kept.size() - 1).isLowSurrogate() ? 2 : 1);
+            line.text = kept.trimmed() + kCutMark;
+            line.cut = true;
+            natural = fm.horizontalAdvance(line.text);
+        }
+        if (item.width > 0 && natural > item.width)
+            line.narrowing = std::max(kLegibleNarrowing, item.width / natural);
+        drawn.push_back(line);
+        widths.push_back(natural * line.narrowing);
+    }
+    const int lineHeight = reportLineHeight(item.font);
+    const double block = static_cast<double>(drawn.size()) * lineHeight;
+    double top = item.y;
+    if (item.valign == TextVAlign::Middle)
+        top += (item.height - block) / 2;
+    else if (item.valign == TextVAlign::Bottom)
+        top += item.height - block;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        double x = item.x;
+        if (item.align == TextAlign::Center)
+            x += (item.width - widths[i]) / 2;
+        else if (item.align == TextAlign::Right)
+            x += item.width - widths[i];
+        drawn[i].rect = QRectF(x, top + static_cast<double>(i) * lineHeight, widths[i], lineHeight);
+    }
+    return drawn;
 }
 
 namespace {
 
 void drawText(QPainter& p, const PageItem& item)
 {
-    const QFont qf = reportQFont(item.font);
-    p.setFont(qf);
-    const QFontMetricsF fm(qf);
-    const int lineHeight = reportLineHeight(item.font);
-    const QStringList lines = reportBoxLines(item);
-    const double block = static_cast<double>(lines.size()) * lineHeight;
-    double top = item.y;
-    if (item.valign == TextVAlign::Middle)
-        top += (item.height - block) / 2;
-    else if (item.valign == TextVAlign::Bottom)
-        top += item.height - block;
-    double baseline = top + kAscentEm * lineHeight;
-    for (const QString& line : lines) {
-        const double natural = fm.horizontalAdvance(line);
-        // A single line wider than its box is narrowed to fit rather than cut off.
-        const double squeeze = (natural > item.width && item.width > 0) ? item.width / natural : 1.0;
-        const double shown = natural * squeeze;
-        double x = item.x;
-        if (item.align == TextAlign::Center)
-            x += (item.width - shown) / 2;
-        else if (item.align == TextAlign::Right)
-            x += item.width - shown;
-        if (squeeze < 1.0) {
+    p.setFont(reportQFont(item.font));
+    for (const ReportDrawnLine& line : reportDrawnLines(item)) {
+        // A line wider than its box is narrowed to fit, down to the legible minimum (cut beyond it).
+        const QPointF start(line.rect.left(), line.rect.top() + kAscentEm * line.rect.height());
+        if (line.narrowing < 1.0) {
             p.save();
-            p.translate(x, baseline);
-            p.scale(squeeze, 1.0);
-            p.drawText(QPointF(0, 0), line);
+            p.translate(start);
+            p.scale(line.narrowing, 1.0);
+            p.drawText(QPointF(0, 0), line.text);
             p.restore();
         } else {
-            p.drawText(QPointF(x, baseline), line);
+            p.drawText(start, line.text);
         }
-        baseline += lineHeight;
     }
 }
 

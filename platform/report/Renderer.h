@@ -5,7 +5,9 @@
 #include "platform/report/PageModel.h"
 
 #include <QFont>
+#include <QRectF>
 #include <QStringList>
+#include <vector>
 
 class QPainter;
 
@@ -20,10 +22,26 @@ int reportLineHeight(const ReportFont& font);
 QStringList reportTextLines(const QString& text, const ReportFont& font, int width, bool wrap);
 // The height a wrapped text needs in a box of the given width.
 int reportTextHeight(const QString& text, const ReportFont& font, int width);
-// The lines a text item shows: its lines (wrapped when it wraps) as long as its box is high enough
-// for them; otherwise as many as the box holds (at least one), the last carrying the rest of the
-// text, so that nothing runs out of the box or is lost. A line wider than its box is drawn narrowed.
+// The least a line is narrowed to fit its box (its share of the natural width): below it the text
+// no longer reads.
+inline constexpr double kLegibleNarrowing = 0.7;
+// The lines a text item holds: its lines (wrapped when it wraps, and also when a line could only be
+// kept by narrowing it below the legible minimum and the box is high enough for a second line) as
+// long as its box is high enough for them; otherwise as many as the box holds (at least one), the
+// last carrying the rest of the text, so that nothing runs out of the box.
 QStringList reportBoxLines(const PageItem& item);
+// One line as it is drawn: the text (cut, ending in "…", when even narrowed to the legible minimum
+// it would not fit its box), the factor it is narrowed by (1 = its natural width) and the place of
+// its em box on the paper (twips), aligned within the item's box.
+struct ReportDrawnLine {
+    QString text;
+    double narrowing = 1.0;
+    QRectF rect;
+    bool cut = false;
+};
+std::vector<ReportDrawnLine> reportDrawnLines(const PageItem& item);
+// The mark that ends a cut line.
+inline const QString kCutMark = QStringLiteral("…");
 
 // Draws one page (0-based), laying it out first when it is not yet. The painter's coordinates must
 // be twips on the paper.

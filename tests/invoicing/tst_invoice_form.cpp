@@ -352,6 +352,53 @@ private slots:
         QCOMPARE(f->resultGrid()->text(1, 9), QStringLiteral("AB00001001"));
     }
 
+    // Each list criterion offers its own choices and starts on the first: 課稅別 on 應稅, 作廢 on N,
+    // and a voided invoice is found by choosing Y.
+    void listCriteriaOfferTheirOwnChoices()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        storedInvoice(db, "AB00001000");
+        storedInvoice(db, "AB00001001");
+        storedInvoice(db, "AB00001002");
+        db.exec("UPDATE 發票列印作業 SET 作廢 = 'Y' WHERE 發票號碼 = 'AB00001001'");
+        db.exec("UPDATE 發票列印作業 SET 課稅別 = '免稅' WHERE 發票號碼 = 'AB00001002'");
+        DialogScript script;
+        InvoiceForm* f = openForm<InvoiceForm>();
+        press(f, Qt::Key_F2);
+        auto* list = child<QComboBox>(f, "cbo查詢類別");
+        auto items = [list] {
+            QStringList all;
+            for (int i = 0; i < list->count(); ++i)
+                all << list->itemText(i);
+            return all.join(u',');
+        };
+        click(f, "scmd查詢條件");
+        click(f, "sopt查詢條件3");
+        QCOMPARE(items(), QStringLiteral("應稅,零稅率,免稅"));
+        QCOMPARE(list->currentText(), QStringLiteral("應稅"));
+        click(f, "scmd確定");
+        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("2")); // 應稅 only, the voided one too
+
+        click(f, "scmd查詢條件");
+        click(f, "sopt查詢條件4");
+        QVERIFY(list->isVisible());
+        QCOMPARE(items(), QStringLiteral("N,Y"));
+        QCOMPARE(list->currentText(), QStringLiteral("N"));
+        list->setFocus();
+        press(f, Qt::Key_Down);
+        QCOMPARE(list->currentText(), QStringLiteral("Y"));
+        click(f, "scmd確定");
+        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("1"));
+        QCOMPARE(f->resultGrid()->text(1, 9), QStringLiteral("AB00001001"));
+
+        // Back to 課稅別: its own list again.
+        click(f, "scmd查詢條件");
+        click(f, "sopt查詢條件3");
+        QCOMPARE(items(), QStringLiteral("應稅,零稅率,免稅"));
+    }
+
     void invoiceWithoutItsCustomerIsShownAndListed()
     {
         ClockOverride clock(kToday);

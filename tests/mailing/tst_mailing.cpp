@@ -11,6 +11,7 @@
 #include "platform/report/Output.h"
 #include "platform/report/PageModel.h"
 #include "support/FormTesting.h"
+#include "support/LegibilityCheck.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -363,6 +364,25 @@ private slots:
         QVERIFY(!upgradeDatabase(db.path()).isEmpty());
         QCOMPARE(db.scalar(columns, {QStringLiteral("大宗郵件")}).toString(), customer);
         QCOMPARE(db.scalar(columns, {QStringLiteral("大宗郵件_廠商")}).toString(), vendor);
+    }
+
+    // The register with the longest code, short name, address and sender: every field readable and
+    // apart from the next.
+    void registerAtTheLimits()
+    {
+        TempDatabase db;
+        insertRow(db, QStringLiteral("客戶資料"),
+                  {{"客戶代號", QStringLiteral("MW00012345")}, {"客戶簡稱", QStringLiteral("華夏彩色印刷行A")},
+                   {"客戶全銜", QStringLiteral("華夏國際彩色印刷事業股份有限公司台北總公司營業部")},
+                   {"通訊地址", QStringLiteral("新北市板橋區中山路一段二百九十九巷一百二十三弄四十五號之六十七八樓之九十")}});
+        db.exec(QStringLiteral("INSERT INTO 大宗郵件 (工作站, 序, 客戶代號, 聯絡人) VALUES ('A', 1, 'MW00012345', '')"));
+        CompanyName = QStringLiteral("華夏國際彩色印刷事業股份有限公司台北總公司營業部");
+        CompanyAddress = QStringLiteral("新北市板橋區中山路一段二百九十九巷一百二十三弄四十五號之六十七八樓之九十");
+        CompanyPhone = QStringLiteral("(02)2388-1234#56789");
+        auto layout = mailing::MailListReport(PartyKind::Customer, QStringLiteral("A"));
+        const auto pages = layout->render();
+        QCOMPARE(printed(*pages, "fld客戶簡稱"), QStringList{"MW00012345 華夏彩色印刷行A"});
+        CHECK_LEGIBLE(*pages);
     }
 };
 

@@ -402,6 +402,9 @@ private slots:
         QCOMPARE(summary.textOf(0, QStringLiteral("Label8")), QStringLiteral("件"));
         QCOMPARE(summary.textOf(0, QStringLiteral("Field1")), QStringLiteral("8"));
         QCOMPARE(summary.textOf(0, QStringLiteral("txt公司名稱")), QStringLiteral("測試印刷有限公司"));
+        // The period as dates.
+        QCOMPARE(summary.textOf(0, QStringLiteral("txt日期1")), QStringLiteral("115/03/01"));
+        QCOMPARE(summary.textOf(0, QStringLiteral("txt日期2")), QStringLiteral("115/03/31"));
 
         click(f, QStringLiteral("sopt選擇報表0"));
         click(f, QStringLiteral("ssc預覽列印"));
@@ -410,6 +413,8 @@ private slots:
         QCOMPARE(printed(detail, QStringLiteral("txt物料代號")), (QStringList{"A001", "B001", "A001", "B001"}));
         QCOMPARE(printed(detail, QStringLiteral("txt入庫單號")), (QStringList{"115030001", "115030002"}));
         QCOMPARE(detail.textOf(0, QStringLiteral("txt筆數")), QStringLiteral("4"));
+        QCOMPARE(detail.textOf(0, QStringLiteral("txt日期1")), QStringLiteral("115/03/01"));
+        QCOMPARE(detail.textOf(0, QStringLiteral("txt日期2")), QStringLiteral("115/03/31"));
 
         // 列印單筆: the document last positioned on (the highest number at opening) only, whatever
         // the boxes say; 列印全部: every line.

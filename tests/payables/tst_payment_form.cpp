@@ -439,6 +439,7 @@ private slots:
         for (const char* t : {"大華印刷", "應付帳款通知單", "100/01", "2,000", "30", "111-222", "2,100", "2025040002"})
             QVERIFY2(notice.contains(QString::fromUtf8(t)), t);
         QCOMPARE(script.reports[1].pages->pageCount(), 1);
+        QCOMPARE(script.reports[1].pages->textOf(0, QStringLiteral("txt列印日期")), QStringLiteral("114/04/10"));
 
         // The shown payment ("-8") has no cheque: nothing to print.
         click(f, QStringLiteral("sopt條件設定0"));

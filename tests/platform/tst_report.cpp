@@ -442,6 +442,56 @@ private slots:
         QVERIFY(reportBoxLines(item).size() > 1);
     }
 
+    // A line wider than its box is narrowed, but never below the legible minimum: beyond it a box
+    // with room for a second line wraps it, and the last line is cut with a visible mark.
+    void narrowedNoFurtherThanItReads()
+    {
+        PageItem item;
+        item.font.size = 12;
+        item.width = 2400; // ten ideographs
+        item.height = 270;
+        item.text = QString(12, QChar(0x5B57));
+        auto lines = reportDrawnLines(item);
+        QCOMPARE(lines.size(), size_t(1));
+        QCOMPARE(lines[0].text, item.text);
+        QVERIFY(lines[0].narrowing < 1.0 && lines[0].narrowing >= kLegibleNarrowing);
+        QVERIFY(!lines[0].cut);
+        QVERIFY(lines[0].rect.width() <= item.width + 0.5);
+
+        item.text = QString(40, QChar(0x5B57));
+        lines = reportDrawnLines(item);
+        QCOMPARE(lines.size(), size_t(1));
+        QVERIFY(lines[0].cut);
+        QVERIFY(lines[0].text.endsWith(kCutMark));
+        QVERIFY(lines[0].narrowing >= kLegibleNarrowing);
+        QVERIFY(lines[0].rect.width() <= item.width + 0.5);
+
+        item.height = 540; // room for a second line: wrapped, the rest cut on the second
+        lines = reportDrawnLines(item);
+        QCOMPARE(lines.size(), size_t(2));
+        QCOMPARE(lines[0].text, QString(10, QChar(0x5B57)));
+        QVERIFY(!lines[0].cut);
+        QVERIFY(lines[1].cut);
+        QCOMPARE(lines[1].rect.top(), lines[0].rect.top() + 240);
+
+        // Right-aligned in its box, whatever the narrowing.
+        item.height = 270;
+        item.align = TextAlign::Right;
+        item.text = QString(12, QChar(0x5B57));
+        lines = reportDrawnLines(item);
+        QCOMPARE(qRound(lines[0].rect.right()), item.x + item.width);
+
+        // A wrapping text with more lines than its box holds keeps the rest as written: no blank
+        // put into a number.
+        item.align = TextAlign::Left;
+        item.wrap = true;
+        item.font.size = 9;
+        item.text = QStringLiteral("(2)=(1)100/105");
+        item.width = 1150;
+        item.height = 225;
+        QCOMPARE(reportBoxLines(item), QStringList {item.text});
+    }
+
     void pageSetup_data()
     {
         QTest::addColumn<int>("code");

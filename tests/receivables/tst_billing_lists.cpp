@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/report/PageModel.h"
 #include "support/FormTesting.h"
+#include "support/LegibilityCheck.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
@@ -201,6 +202,47 @@ private slots:
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(script.reports.size(), 1);
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));
+    }
+
+    // A statement on the half sheet with every value at its limit reads unambiguously: no text over
+    // another or over a rule, none narrowed illegibly; only a long 項目 or 品名 is cut, with a mark.
+    void statementAtTheLimits()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2026, 12, 10));
+        db.exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱, 公司地址, 電話, 傳真, 系統設定) VALUES (?, ?, ?, ?, ?)"),
+                {QStringLiteral("華夏國際彩色印刷事業股份有限公司台北總公司營業部"),
+                 QStringLiteral("新北市板橋區中山路一段二百九十九巷一百二十三弄四十五號之六十七八樓之九十"),
+                 QStringLiteral("(02)2388-1234#56789"), QStringLiteral("(02)2388-1234#56789"), QString(100, QChar(0x8ACB))});
+        insertRow(db, QStringLiteral("客戶資料"),
+                  {{QStringLiteral("客戶代號"), QStringLiteral("MW00012345")},
+                   {QStringLiteral("客戶簡稱"), QStringLiteral("華夏彩色印刷行")},
+                   {QStringLiteral("客戶全銜"), QStringLiteral("華夏國際彩色印刷事業股份有限公司台北總公司營業部")},
+                   {QStringLiteral("通訊地址"), QStringLiteral("新北市板橋區中山路一段二百九十九巷一百二十三弄四十五號之六十七八樓之九十")},
+                   {QStringLiteral("電話1"), QStringLiteral("(02)2388-1234#56789")},
+                   {QStringLiteral("傳真號碼"), QStringLiteral("(02)2388-1234#56789")},
+                   {QStringLiteral("聯絡人"), QStringLiteral("歐陽大明先生經理")},
+                   {QStringLiteral("統一編號"), QStringLiteral("12345678901234")},
+                   {QStringLiteral("收款方式"), QStringLiteral("月結三十天支票")},
+                   {QStringLiteral("發票稅率"), 5}});
+        QStringList lines;
+        for (int i = 0; i < 3; ++i)
+            lines << QString(50, QChar(0x9285)) + (i ? QStringLiteral("|9999999.99|1234.5678|-999999999")
+                                                      : QStringLiteral("|9999999.99|9999999999|9999999999"));
+        addOrder(db, QStringLiteral("1151210001"), QStringLiteral("MW00012345"), QStringLiteral("1151210"),
+                 QStringLiteral("11512"), QStringLiteral("0"), 999999999, 49999999, lines);
+        db.exec(QStringLiteral("UPDATE 明細作業 SET 規格 = ?, 單位 = '公斤'"), {QString(10, QChar(0x9805))});
+        DialogScript script;
+        auto* f = openForm<receivables::BillingStatementForm>();
+        typeInto(f, QStringLiteral("txt年月_起"), QStringLiteral("11512"));
+        typeInto(f, QStringLiteral("txt年月_末"), QStringLiteral("11512"));
+        typeInto(f, QStringLiteral("txt客戶代號0"), QStringLiteral("MW00012345"));
+        typeInto(f, QStringLiteral("txt客戶代號1"), QStringLiteral("MW00012345"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 1);
+        const PageModel& pages = *script.reports[0].pages;
+        QCOMPARE(pages.pageHeight, 7920);
+        CHECK_LEGIBLE(pages, {QStringLiteral("txt規格"), QStringLiteral("txt品名"), QStringLiteral("lbl系統設定")});
     }
 };
 

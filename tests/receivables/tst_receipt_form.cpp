@@ -9,6 +9,7 @@
 #include "platform/SpreadGrid.h"
 #include "platform/report/PageModel.h"
 #include "support/FormTesting.h"
+#include "support/LegibilityCheck.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -497,6 +498,27 @@ private slots:
         typeInto(f, QStringLiteral("txt客戶"), QStringLiteral("ZZ"));
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|資料庫中沒有符合條件的資料!"));
+    }
+
+    // The receipt list keeps a full receipt number apart from the customer's name beside it.
+    void receiptListKeepsItsColumnsApart()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2026, 12, 15));
+        insertRow(db, QStringLiteral("公司基本資料"), {{QStringLiteral("公司名稱"), QStringLiteral("大華印刷")}});
+        addCustomer(db, QStringLiteral("C0001"), QStringLiteral("大同文具用品行"));
+        db.exec(QStringLiteral("INSERT INTO 收款銷帳資料 (銷帳單號, 客戶代號, 日期, 支票金額, 現金, 匯款, 合計, 收款未銷, 支票號碼, "
+                               "到期日, 入帳銀行) VALUES ('1151212001', 'C0001', '1151212', 1234567, 7654321, '1', 8888888, 0, "
+                               "'AB12345678', '1151231', '台灣土地銀行')"));
+        DialogScript script;
+        auto* f = openForm<ReceiptForm>();
+        press(f, Qt::Key_F4);
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 1);
+        const PageModel& list = *script.reports[0].pages;
+        QCOMPARE(list.textOf(0, QStringLiteral("txt銷帳單號")), QStringLiteral("1151212001"));
+        QCOMPARE(list.textOf(0, QStringLiteral("txt客戶簡稱")), QStringLiteral("大同文具用品行"));
+        CHECK_LEGIBLE(list);
     }
 };
 

@@ -451,20 +451,6 @@ struct KeptAtThreadEnd {
     ~KeptAtThreadEnd() { closeKept(); }
 };
 
-// Resets a kept statement when its call is done (also when it fails), so that it holds no lock.
-class Finished {
-public:
-    explicit Finished(QSqlQuery* q) : m_q(q) {}
-    ~Finished()
-    {
-        if (m_q)
-            m_q->finish();
-    }
-
-private:
-    QSqlQuery* m_q;
-};
-
 } // namespace
 
 void closeKeptConnection(bool optimize)
@@ -714,71 +700,61 @@ void Connection::fail(const QSqlError& error)
     throw DbError(engineErrorText(native ? native : extended, text), native);
 }
 
-QSqlQuery Connection::run(const QString& sql, const QVariantList& params)
-{
-    LockWaitScope waitEnds(m_lockWait);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fail(q.lastError());
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
-    if (!q.exec())
-        fail(q.lastError());
-    return q;
-}
-
 namespace {
 
-// The kept statement of the text on the kept connection, prepared on first use, its values bound and
-// run; nullptr on a connection of its own. The caller resets it (Finished) when done. A failure is
-// returned in error, the statement reset.
-QSqlQuery* keptStatement(Kept* kept, QSqlDatabase& db, const QString& sql, const QVariantList& params,
-                         QSqlError& error)
-{
-    if (!kept)
-        return nullptr;
-    auto it = kept->statements.find(sql);
-    if (it == kept->statements.end()) {
-        if (kept->statements.size() >= kKeptStatements)
-            kept->statements.clear();
-        auto q = std::make_unique<QSqlQuery>(db);
-        q->setForwardOnly(true);
-        if (!q->prepare(sql)) {
-            error = q->lastError();
-            return nullptr;
+// The statement of one call, prepared, its values bound and run: on the kept connection its kept
+// statement of the text (prepared on first use, reset when the call is done, so that it holds no
+// lock), else one of the connection's own. get() is null when it failed; error says why.
+class Statement {
+public:
+    Statement(Kept* kept, QSqlDatabase& db, const QString& sql, const QVariantList& params, QSqlError& error)
+    {
+        QSqlQuery* q = &m_own;
+        if (kept) {
+            auto it = kept->statements.find(sql);
+            if (it == kept->statements.end()) {
+                if (kept->statements.size() >= kKeptStatements)
+                    kept->statements.clear();
+                auto made = std::make_unique<QSqlQuery>(db);
+                made->setForwardOnly(true);
+                if (!made->prepare(sql)) {
+                    error = made->lastError();
+                    return;
+                }
+                it = kept->statements.emplace(sql, std::move(made)).first;
+            }
+            q = it->second.get();
+            m_kept = q;
+        } else {
+            m_own = QSqlQuery(db);
+            m_own.setForwardOnly(true);
+            if (!m_own.prepare(sql)) {
+                error = m_own.lastError();
+                return;
+            }
         }
-        it = kept->statements.emplace(sql, std::move(q)).first;
+        for (int i = 0; i < params.size(); ++i)
+            q->bindValue(i, params[i]);
+        if (!q->exec()) {
+            error = q->lastError();
+            return;
+        }
+        m_q = q;
     }
-    QSqlQuery* q = it->second.get();
-    for (int i = 0; i < params.size(); ++i)
-        q->bindValue(i, params[i]);
-    if (!q->exec()) {
-        error = q->lastError();
-        q->finish();
-        return nullptr;
+    ~Statement()
+    {
+        if (m_kept)
+            m_kept->finish();
     }
-    return q;
-}
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    QSqlQuery* get() { return m_q; }
 
-} // namespace
-
-int Connection::execute(const QString& sql, const QVariantList& params)
-{
-    if (Kept* kept = keptNamed(m_name)) {
-        LockWaitScope waitEnds(kept->lockWait);
-        QSqlError error;
-        QSqlQuery* q = keptStatement(kept, m_db, sql, params, error);
-        if (!q)
-            fail(error);
-        Finished done(q);
-        return q->numRowsAffected();
-    }
-    QSqlQuery q = run(sql, params);
-    return q.numRowsAffected();
-}
-
-namespace {
+private:
+    QSqlQuery m_own;
+    QSqlQuery* m_kept = nullptr;
+    QSqlQuery* m_q = nullptr;
+};
 
 Rows rowsOf(QSqlQuery& q, QSqlError& error)
 {
@@ -801,22 +777,26 @@ Rows rowsOf(QSqlQuery& q, QSqlError& error)
 
 } // namespace
 
+int Connection::execute(const QString& sql, const QVariantList& params)
+{
+    Kept* kept = keptNamed(m_name);
+    LockWaitScope waitEnds(kept ? kept->lockWait : m_lockWait);
+    QSqlError error;
+    Statement q(kept, m_db, sql, params, error);
+    if (!q.get())
+        fail(error);
+    return q.get()->numRowsAffected();
+}
+
 Rows Connection::select(const QString& sql, const QVariantList& params)
 {
+    Kept* kept = keptNamed(m_name);
+    LockWaitScope waitEnds(kept ? kept->lockWait : m_lockWait);
     QSqlError error;
-    if (Kept* kept = keptNamed(m_name)) {
-        LockWaitScope waitEnds(kept->lockWait);
-        QSqlQuery* q = keptStatement(kept, m_db, sql, params, error);
-        if (!q)
-            fail(error);
-        Finished done(q);
-        Rows rows = rowsOf(*q, error);
-        if (error.isValid())
-            fail(error);
-        return rows;
-    }
-    QSqlQuery q = run(sql, params);
-    Rows rows = rowsOf(q, error);
+    Statement q(kept, m_db, sql, params, error);
+    if (!q.get())
+        fail(error);
+    Rows rows = rowsOf(*q.get(), error);
     if (error.isValid())
         fail(error);
     return rows;
@@ -824,24 +804,16 @@ Rows Connection::select(const QString& sql, const QVariantList& params)
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
-    if (Kept* kept = keptNamed(m_name)) {
-        LockWaitScope waitEnds(kept->lockWait);
-        QSqlError error;
-        QSqlQuery* q = keptStatement(kept, m_db, sql, params, error);
-        if (!q)
-            fail(error);
-        Finished done(q);
-        if (q->next())
-            return q->value(0);
-        if (q->lastError().isValid())
-            fail(q->lastError());
-        return QVariant();
-    }
-    QSqlQuery q = run(sql, params);
-    if (q.next())
-        return q.value(0);
-    if (q.lastError().isValid())
-        fail(q.lastError());
+    Kept* kept = keptNamed(m_name);
+    LockWaitScope waitEnds(kept ? kept->lockWait : m_lockWait);
+    QSqlError error;
+    Statement q(kept, m_db, sql, params, error);
+    if (!q.get())
+        fail(error);
+    if (q.get()->next())
+        return q.get()->value(0);
+    if (q.get()->lastError().isValid())
+        fail(q.get()->lastError());
     return QVariant();
 }
 

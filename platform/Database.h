@@ -1,6 +1,9 @@
 // The database: one SQLite file shared by every workstation.
 //
-// Every database action opens its own Connection, works and lets it go. Values always travel as
+// A Connection made without a path is a handle on the program's kept connection: reading opens no
+// connection and each statement is prepared once and reset when its call returns (platform/
+// KeptConnection.h tells when a handle gets a connection of its own instead); a Connection made with
+// a path opens a connection of its own and closes it when it goes. Values always travel as
 // bound parameters ("?" in the statement); a contains-search binds containing(text) to "LIKE ?".
 // Failures are thrown as DbError, which carries the engine's own description; a duplicate key
 // carries the native number kDuplicateKey so that a form can say "<key name>重複!". The common
@@ -21,6 +24,8 @@
 //            Decimal (Decimal::fromDouble / Decimal::parse); never add it up as a double.
 //   dpercent(x, rate)  x * rate / 100 rounded half away from zero to a whole number, computed
 //            exactly as dsum reads its values (Null reads 0); the result is given as dsum gives one.
+//   textof(x) the text of a value as Rows::text reads it (a number's exact text, a text trimmed);
+//            Null stays Null.
 #pragma once
 #include <QDateTime>
 #include <QSqlDatabase>

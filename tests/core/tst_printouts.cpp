@@ -25,7 +25,7 @@ using namespace testing;
 namespace {
 
 // Values at their entry limits.
-const QString kName25 = QStringLiteral("華夏國際彩色印刷事業股份有限公司台北總公司營業部"); // 25 characters
+const QString kName25 = QStringLiteral("華夏國際彩色印刷事業股份有限公司台北總公司營業一部"); // 25 characters
 const QString kAddress40 = QStringLiteral("新北市板橋區中山路一段二百九十九巷一百二十三弄四十五號之六十七八樓之九十"); // 40
 const QString kCode10 = QStringLiteral("MW00012345");
 const QString kPhone = QStringLiteral("(02)2388-1234#56789"); // 19 bytes

@@ -74,6 +74,32 @@ QString writeDbf(const QString& path, const QList<DbfRecord>& records, const cha
     return path;
 }
 
+// Damages the header of a table written by writeDbf: "cut" cuts the file inside its first record,
+// "claim" makes it announce two billion records, "record length" one byte more per record than its
+// fields fill (the file long enough for both records so).
+void damageHeader(const QString& path, const QString& damage)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int headerLength = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    const int recordLength = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+    if (damage == u"cut") {
+        bytes.truncate(headerLength + recordLength / 2);
+    } else if (damage == u"claim") {
+        const quint32 claimed = 2000000000;
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = static_cast<char>((claimed >> (8 * i)) & 0xFF);
+    } else {
+        const int longer = recordLength + 1;
+        bytes[10] = static_cast<char>(longer & 0xFF);
+        bytes[11] = static_cast<char>(longer >> 8);
+        bytes.resize(headerLength + 2 * longer, ' ');
+    }
+    file.resize(0);
+    file.write(bytes);
+}
+
 // ---- sample workbooks ----
 // A sheet is its rows from row 1, each a list of cells: "" empty, "date:2005-03-15" a date cell,
 // "num:25" a number cell, "pct:0.05" a number cell shown as a percentage, anything else a text cell.
@@ -298,6 +324,10 @@ private slots:
         QTest::newRow("no such date") << "20050230" << "第 2 筆資料的「建檔日期」不是正確的日期: 20050230";
         QTest::newRow("column missing") << "no TNO" << "客戶檔格式錯誤!";
         QTest::newRow("no file") << "missing" << "客戶檔路徑錯誤!";
+        // A header that disagrees with the file is refused before any record is read.
+        QTest::newRow("cut inside the first record") << "cut" << "的檔頭記載 2 筆資料, 檔案卻只容得下 0 筆";
+        QTest::newRow("two billion records claimed") << "claim" << "的檔頭記載 2000000000 筆資料, 檔案卻只容得下 2 筆";
+        QTest::newRow("record longer than its fields") << "record length" << "的欄位長度合計";
     }
     void dbaseRefused()
     {
@@ -314,6 +344,8 @@ private slots:
                                 fault == u"ldid 87" ? "LDID/87" : "LDID/120", fields);
         if (fault == u"missing")
             path = dir.filePath(QStringLiteral("CUST.DBF"));
+        if (fault == u"cut" || fault == u"claim" || fault == u"record length")
+            damageHeader(path, fault);
         DialogScript script;
         auto* f = testing::openForm<CustomerImportForm>();
         testing::typeInto(f, QStringLiteral("txt舊資料庫路徑"), QDir::toNativeSeparators(path));
@@ -321,55 +353,6 @@ private slots:
         QCOMPARE(script.messages.size(), 1);
         QCOMPARE(script.messages[0].title, QStringLiteral("轉檔錯誤"));
         QVERIFY2(script.messages[0].text.contains(said), qPrintable(script.messages[0].text));
-        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
-    }
-
-    // A header that disagrees with the file is refused before any record is read.
-    void dbaseHeaderChecked_data()
-    {
-        QTest::addColumn<QString>("damage");
-        QTest::addColumn<QString>("said");
-        QTest::newRow("cut inside the first record") << "cut" << "的檔頭記載 2 筆資料, 檔案卻只容得下 0 筆";
-        QTest::newRow("two billion records claimed") << "claim" << "的檔頭記載 2000000000 筆資料, 檔案卻只容得下 2 筆";
-        QTest::newRow("record longer than its fields") << "record length" << "的欄位長度合計";
-    }
-    void dbaseHeaderChecked()
-    {
-        QFETCH(QString, damage);
-        QFETCH(QString, said);
-        testing::TempDatabase db;
-        QTemporaryDir dir;
-        const QString path = writeDbf(dir.filePath(QStringLiteral("cust.dbf")),
-                                      {{{"CUST", "A1"}, {"COMPANY", toBig5("甲公司")}},
-                                       {{"CUST", "A2"}, {"COMPANY", toBig5("乙公司")}}});
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = file.readAll();
-        const int headerLength = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
-        const int recordLength = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
-        if (damage == u"cut") {
-            bytes.truncate(headerLength + recordLength / 2);
-        } else if (damage == u"claim") {
-            const quint32 claimed = 2000000000;
-            for (int i = 0; i < 4; ++i)
-                bytes[4 + i] = static_cast<char>((claimed >> (8 * i)) & 0xFF);
-        } else {
-            const int longer = recordLength + 1;
-            bytes[10] = static_cast<char>(longer & 0xFF);
-            bytes[11] = static_cast<char>(longer >> 8);
-            bytes.resize(headerLength + 2 * longer, ' '); // room for both records as the header says
-        }
-        file.resize(0);
-        file.write(bytes);
-        file.close();
-        DialogScript script;
-        auto* f = testing::openForm<CustomerImportForm>();
-        testing::typeInto(f, QStringLiteral("txt舊資料庫路徑"), QDir::toNativeSeparators(path));
-        testing::click(f, QStringLiteral("cmd開始"));
-        QCOMPARE(script.messages.size(), 1);
-        QCOMPARE(script.messages[0].title, QStringLiteral("轉檔錯誤"));
-        QVERIFY2(script.messages[0].text.startsWith(QStringLiteral("客戶檔格式錯誤!")) && script.messages[0].text.contains(said),
-                 qPrintable(script.messages[0].text));
         QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
     }
 

@@ -445,7 +445,10 @@ private slots:
         click(orders, "scmd發票");
         QCOMPARE(shownNumber, QStringLiteral("AB00001000"));
         QCOMPARE(db.scalar("SELECT 訂單單號 FROM 發票列印作業").toString(), QStringLiteral("115020001"));
-        QVERIFY(orders->invoiceTimer()->isActive());
+        // The order form's refresh takes the number invoicing gave the order, and stops then (it
+        // may have ticked already while the invoice form was open).
+        QTRY_COMPARE_WITH_TIMEOUT(text(orders, "txt發票號碼"), QStringLiteral("AB00001000"), 30000);
+        QVERIFY(!orders->invoiceTimer()->isActive());
         // While the invoice form is open from the menu, the order form refuses to open it again.
         QTRY_VERIFY(!FormRegistry::existing<InvoiceForm>()); // released when it closed
         showAsMenuDoes(FormRegistry::instance<InvoiceForm>());

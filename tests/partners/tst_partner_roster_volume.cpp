@@ -11,6 +11,11 @@
 #include <QFile>
 #include <QLabel>
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer runtime's count of the heap bytes the program holds.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace platform;
 using namespace partnertest;
 
@@ -28,6 +33,17 @@ long long memoryKb(const char* field)
         if (line.startsWith(field))
             return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
     return 0;
+}
+
+// Memory this program holds in kB: its resident set, or under AddressSanitizer (whose shadow memory
+// and quarantine of freed blocks swell the resident set) the heap bytes still allocated.
+long long heldKb()
+{
+#ifdef __SANITIZE_ADDRESS__
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return memoryKb("VmRSS:");
+#endif
 }
 
 void fillCustomers(testing::TempDatabase& db)
@@ -56,7 +72,7 @@ private slots:
         fillCustomers(db);
         PrintRangeFrom = QString();
         PrintRangeTo = QStringLiteral("zzzzzzzzzz");
-        const long long before = memoryKb("VmRSS:");
+        const long long before = heldKb();
 
         DialogScript script;
         script.showReportPreviews = true;
@@ -84,7 +100,7 @@ private slots:
 
         // The test's script has every page laid out at the end of the run.
         const PageModel& pages = *script.reports.first().pages;
-        const long long grown = (memoryKb("VmRSS:") - before) / 1024;
+        const long long grown = (heldKb() - before) / 1024;
         qInfo("pages: %d, memory grown by %lld MB, peak %lld MB", pages.pageCount(), grown,
             memoryKb("VmHWM:") / 1024);
         QVERIFY2(grown < 100, qPrintable(QStringLiteral("%1 MB").arg(grown)));

@@ -422,8 +422,14 @@ void FormRegistry::releaseAll()
 {
     const auto all = forms().values();
     forms().clear();
-    for (const QPointer<Form>& f : all)
-        delete f.data();
+    // Hidden first, while each form is still whole: hiding moves the focus out of its boxes, and
+    // their focus-out handlers may reach into the form.
+    for (const QPointer<Form>& f : all) {
+        if (Form* form = f.data()) {
+            form->hide();
+            delete form;
+        }
+    }
 }
 
 // ---- fields ----

@@ -775,46 +775,51 @@ Rows rowsOf(QSqlQuery& q, QSqlError& error)
     return Rows(names, std::move(records));
 }
 
+// One call's statement, run under its connection's lock wait and handed to read; a statement that
+// could not be prepared or run goes to fail, which throws.
+template <class Fail, class Read>
+auto runStatement(Kept* kept, Connection::LockWait& ownWait, QSqlDatabase& db, const QString& sql,
+                  const QVariantList& params, Fail&& fail, Read&& read)
+{
+    LockWaitScope waitEnds(kept ? kept->lockWait : ownWait);
+    QSqlError error;
+    Statement q(kept, db, sql, params, error);
+    if (!q.get())
+        fail(error);
+    return read(*q.get());
+}
+
 } // namespace
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
-    Kept* kept = keptNamed(m_name);
-    LockWaitScope waitEnds(kept ? kept->lockWait : m_lockWait);
-    QSqlError error;
-    Statement q(kept, m_db, sql, params, error);
-    if (!q.get())
-        fail(error);
-    return q.get()->numRowsAffected();
+    return runStatement(keptNamed(m_name), m_lockWait, m_db, sql, params,
+                        [this](const QSqlError& e) { fail(e); },
+                        [](QSqlQuery& q) { return q.numRowsAffected(); });
 }
 
 Rows Connection::select(const QString& sql, const QVariantList& params)
 {
-    Kept* kept = keptNamed(m_name);
-    LockWaitScope waitEnds(kept ? kept->lockWait : m_lockWait);
-    QSqlError error;
-    Statement q(kept, m_db, sql, params, error);
-    if (!q.get())
-        fail(error);
-    Rows rows = rowsOf(*q.get(), error);
-    if (error.isValid())
-        fail(error);
-    return rows;
+    const auto failed = [this](const QSqlError& e) { fail(e); };
+    return runStatement(keptNamed(m_name), m_lockWait, m_db, sql, params, failed, [&](QSqlQuery& q) {
+        QSqlError error;
+        Rows rows = rowsOf(q, error);
+        if (error.isValid())
+            failed(error);
+        return rows;
+    });
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
-    Kept* kept = keptNamed(m_name);
-    LockWaitScope waitEnds(kept ? kept->lockWait : m_lockWait);
-    QSqlError error;
-    Statement q(kept, m_db, sql, params, error);
-    if (!q.get())
-        fail(error);
-    if (q.get()->next())
-        return q.get()->value(0);
-    if (q.get()->lastError().isValid())
-        fail(q.get()->lastError());
-    return QVariant();
+    const auto failed = [this](const QSqlError& e) { fail(e); };
+    return runStatement(keptNamed(m_name), m_lockWait, m_db, sql, params, failed, [&](QSqlQuery& q) {
+        if (q.next())
+            return q.value(0);
+        if (q.lastError().isValid())
+            failed(q.lastError());
+        return QVariant();
+    });
 }
 
 long long Connection::count(const QString& sql, const QVariantList& params)

@@ -6,11 +6,12 @@ set -euo pipefail
 # dialogs and buttons speak Traditional Chinese through qt6-translations-l10n (qtbase_zh_TW). The
 # report faces: TW-Kai (fonts-cns11643-kai) for 標楷體, Noto Serif CJK TC for 新細明體. The data
 # exchange reads dBase tables (libshp-dev), .xls (libfreexl-dev) and .xlsx workbooks
-# (libquazip1-qt6-dev); its tests write sample workbooks (libxlsxwriter-dev, python3-xlwt).
+# (libquazip1-qt6-dev); its tests write sample workbooks (libxlsxwriter-dev, python3-xlwt). Printing
+# hands its jobs to the print queues through libcups (libcups2-dev).
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6sql6-sqlite
           libsqlite3-dev libsodium-dev fonts-noto-cjk fonts-arphic-ukai fonts-cns11643-kai
           qt6-translations-l10n libshp-dev libfreexl-dev libquazip1-qt6-dev libxlsxwriter-dev
-          python3-xlwt)
+          python3-xlwt libcups2-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

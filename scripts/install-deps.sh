@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the program needs to build, run and test (as root).
+# Installs the Debian 12 packages the program needs to build, run and test (as root), and the
+# packages named as arguments.
 set -euo pipefail
 # Qt's CMake package for Gui needs the OpenGL headers (libgl-dev, also a dependency of
 # qt6-base-dev); the SQLite driver of Qt SQL is a package of its own (libqt6sql6-sqlite); Qt's own
@@ -11,7 +12,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libqt6sql6-sqlite
           libsqlite3-dev libsodium-dev fonts-noto-cjk fonts-arphic-ukai fonts-cns11643-kai
           qt6-translations-l10n libshp-dev libfreexl-dev libquazip1-qt6-dev libxlsxwriter-dev
-          python3-xlwt libcups2-dev)
+          python3-xlwt libcups2-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,16 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "print-queue.sh: not root, no print queue set up" >&2
   exit 0
 fi
-packages=(cups printer-driver-cups-pdf poppler-utils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$(dirname "$0")/install-deps.sh" cups printer-driver-cups-pdf poppler-utils
 if ! lpstat -r 2>/dev/null | grep -q "is running"; then
   cupsd
   for _ in $(seq 1 50); do

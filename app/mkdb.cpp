@@ -1,4 +1,5 @@
-// Makes a new, empty database of the program from its schema files, at the program's schema version
+// Makes a new, empty database of the program (its first version's schema files with every upgrade
+// step applied), at the program's schema version
 // and readable and writable by its owner and group only. Never overwrites a file.
 #include "platform/Database.h"
 #include "platform/Schema.h"

@@ -1,6 +1,11 @@
--- Receivables: the steps that bring an older database to the receivables views and the receipt tables.
+-- Receivables: the billing details, receipts and the orders they write off.
 
 -- version 10
+-- 請款明細: one row per order line with its order header and the order's customer, for the
+-- billing statement, the unbilled list, the itemised sales statistics and the daily order list.
+-- 金額 is the line's amount as a number (a whole number); 數量 and 單價 stay the exact text the
+-- line stores (readers apply val() or read them as decimals). An order whose customer is no longer
+-- on file keeps its lines, with the customer columns empty. 請款備註 is written by nothing yet.
 CREATE VIEW 請款明細 AS
 SELECT 訂單作業.客戶代號 AS 客戶代號, 訂單作業.請款年月 AS 請款年月, 訂單作業.訂單日期 AS 訂單日期,
        訂單作業.訂單單號 AS 訂單單號, 訂單作業.已收款 AS 已收款, 訂單作業.合計 AS 合計, 訂單作業.稅額 AS 稅額,
@@ -14,6 +19,16 @@ FROM (明細作業 INNER JOIN 訂單作業 ON 訂單作業.訂單單號 = 明細
      LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單作業.客戶代號;
 
 -- version 13
+-- 收款銷帳資料: one row per receipt, key 銷帳單號 (the ROC date of the day it was numbered and a
+-- three-digit serial). 合計 = 支票金額 + 現金; 匯款 "1" when 現金 came by bank remittance; 收款未銷 is
+-- 合計 less the lines' 本次沖帳; 未收總計 what the listed orders still owed after the receipt.
+-- 收款銷帳明細: the receipt's write-off lines, key 銷帳單號 + 序 (the row of the write-off grid, so
+-- rows without an amount leave gaps). The first ten columns stand in the grid's order: the receipt
+-- form loads them into its grid by position. 原本次沖帳 and 原折讓金額 repeat what was stored.
+-- An order's 已收金額 is the sum of 本次沖帳 + 折讓金額 over all lines naming it.
+--
+-- 訂單未銷明細: every order with what it owes (總計), what has been received and what is open.
+-- 收款銷帳明細表: the receipt headers with the customer's short name, one row per receipt.
 CREATE TABLE 收款銷帳資料 (
     銷帳單號 TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
     客戶代號 TEXT COLLATE NOCASE,

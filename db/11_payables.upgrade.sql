@@ -1,4 +1,4 @@
--- Payables: the step that brings an older database to the payment tables and the payables views.
+-- Payables: payments to vendors, their write-off lines and the views of open payables.
 
 -- version 16
 -- 付款銷帳作業: one row per payment, key 付款單號 (the Gregorian year and month and a four-digit

@@ -1,5 +1,4 @@
--- Payables lists: the steps that bring an older database to the payables aging, monthly payments
--- and reconciliation views.
+-- Payables lists: the payables aging, the monthly payments and the reconciliation statement.
 
 -- version 18
 -- 應付帳齡分析: the open payables of every vendor by payment date (from 採購未付明細, whose 已付金額

@@ -1,4 +1,8 @@
--- The invoice registers of customers and vendors (see 12_invoice_registers.sql).
+-- The invoice registers: the invoices issued to customers and those received from vendors, one
+-- row per invoice number. The rows link to no other document; the customer and vendor masters keep
+-- the party columns in step when a partner is renamed, and refuse to delete a partner named here.
+-- The number is the key and compares without regard to letter case; dates are 7-digit ROC dates.
+-- The amounts are whole numbers as the form writes them (read them as exact decimals).
 
 -- version 5
 CREATE TABLE 客戶發票登錄 (

@@ -1,7 +1,12 @@
--- Uniform invoices: the step that brings an older database to the invoice tables (see
--- 13_invoicing.sql).
+-- Uniform invoices: invoice headers and lines, the number rolls of each invoice period, and the
+-- saved query 每月請款 of the monthly billing totals.
 
 -- version 14
+-- Uniform-invoice headers, one row per invoice. 建檔日期 is the ROC date with dashes (115-02-15),
+-- 建檔時間 hours and minutes (09:05), 發票月份 the two-month period (ROC year, first and second
+-- month: 1150102); all three compare and sort as text. 作廢 "N" live, "Y" voided; 列印 "N" until
+-- the invoice is printed, "Y" after; 內稅 "1" when the line amounts include the tax. 合計, 稅額 and
+-- 總計 are whole amounts. 訂單單號 names the order the invoice was made for (may be empty).
 CREATE TABLE 發票列印作業 (
     發票號碼 TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
     建檔日期 TEXT,
@@ -25,6 +30,8 @@ CREATE INDEX 發票列印作業_建檔 ON 發票列印作業 (建檔日期, 建�
 CREATE INDEX 發票列印作業_發票月份 ON 發票列印作業 (發票月份);
 CREATE INDEX 發票列印作業_客戶代號 ON 發票列印作業 (客戶代號);
 CREATE INDEX 發票列印作業_訂單單號 ON 發票列印作業 (訂單單號);
+-- The lines of an invoice (at most four), key 發票號碼 + 序 (1 .. n in grid order). The first five
+-- columns stand in this order: the invoice form loads them into its five-column grid by position.
 CREATE TABLE 發票明細 (
     品名代號 TEXT,
     發票品名 TEXT,
@@ -35,11 +42,16 @@ CREATE TABLE 發票明細 (
     發票號碼 TEXT NOT NULL COLLATE NOCASE,
     PRIMARY KEY (發票號碼, 序)
 );
+-- The number rolls: per two-month period (發票月份, as above), the first number of each roll of
+-- 250 consecutive numbers (two capitals and eight digits).
 CREATE TABLE 發票月份資料 (
     發票月份 TEXT NOT NULL COLLATE NOCASE,
     發票號碼 TEXT NOT NULL COLLATE NOCASE,
     PRIMARY KEY (發票月份, 發票號碼)
 );
+-- What each customer is billed per billing month: one row per 請款年月 and 客戶代號 of the orders,
+-- with the customer's short name, first telephone and contact, and the exact sums of the orders'
+-- 合計, 稅額 and 總計. Orders without a billing month are left out.
 CREATE VIEW 每月請款 AS
 SELECT 訂單作業.請款年月 AS 請款年月,
        訂單作業.客戶代號 AS 客戶代號,
@@ -54,6 +66,10 @@ WHERE TRIM(COALESCE(訂單作業.請款年月, '')) <> ''
 GROUP BY 訂單作業.請款年月, 訂單作業.客戶代號;
 
 -- version 20
+-- The register of one invoice period: its heading (年 the ROC year, 月份 the two months "01-02")
+-- and its rows, one per number of the period's rolls, 序 giving the printed order (roll after roll,
+-- 250 numbers each). A number never issued has 建檔日期 "9999999" and the period. Both are work
+-- tables of a private print: written and read inside one transaction that is rolled back.
 CREATE TABLE 發票明細表 (
     年   TEXT,
     月份 TEXT

@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 
 #include <QStringList>
+#include <numeric>
 #include <stdexcept>
 
 using namespace platform;
@@ -210,6 +211,7 @@ PrintResult PrintInvoices(const InvoiceSelection& selection, bool preview, QWidg
     try {
         std::unique_ptr<Report> layout;
         QStringList numbers;
+        QList<int> forms; // how many forms (pages) each invoice fills, in the order printed
         Connection c;
         {
             WaitCursor wait;
@@ -244,6 +246,7 @@ PrintResult PrintInvoices(const InvoiceSelection& selection, bool preview, QWidg
                             c.execute(insert, v);
                         }
                         const int filled = n == 0 ? 4 : (n + 3) / 4 * 4;
+                        forms << filled / 4;
                         while (n < filled)
                             c.execute(insert, {no, ++n, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
                     }
@@ -277,13 +280,31 @@ PrintResult PrintInvoices(const InvoiceSelection& selection, bool preview, QWidg
         }
         PrintOptions options;
         options.errorIcon = MsgIcon::Information;
+        // An invoice is printed once any of its forms went to the printer (the printer dialog may
+        // have chosen only some pages).
+        QStringList printed;
+        options.afterRun = [&](const PageModel& pages) {
+            // Forms not matching the pages (never expected): any printed page counts for every invoice.
+            const bool matched = std::accumulate(forms.begin(), forms.end(), 0) == pages.pageCount();
+            bool anyPage = false;
+            for (int p = 0; p < pages.pageCount(); ++p)
+                anyPage = anyPage || pages.wasPrinted(p);
+            int page = 0;
+            for (qsizetype i = 0; i < numbers.size(); ++i) {
+                bool any = !matched && anyPage;
+                for (int f = 0; f < forms[i]; ++f)
+                    any = pages.wasPrinted(page++) || any;
+                if (any)
+                    printed << numbers[i];
+            }
+        };
         const PrintResult result = platform::printReport(
             std::move(layout), preview ? ReportOutput::Preview : ReportOutput::PrintWithDialog, options, parent);
-        if (result != PrintResult::Printed)
+        if (result != PrintResult::Printed || printed.isEmpty())
             return result;
-        // The pages reached the printer: these invoices are printed from now on.
+        // Their pages reached the printer: these invoices are printed from now on.
         Transaction t(c);
-        for (const QString& no : numbers)
+        for (const QString& no : printed)
             c.execute(QStringLiteral("UPDATE 發票列印作業 SET 列印 = 'Y' WHERE 發票號碼 = ?"), {no});
         t.commit();
         return result;

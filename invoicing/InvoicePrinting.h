@@ -4,8 +4,9 @@
 // A run selects the live invoices asked for, fills the work table 發票明細報表 with each invoice's
 // lines and blank rows up to whole forms of four, reads them through 發票列印作業查詢 and rolls the
 // work rows back (private to this run: no other workstation sees or removes them). The layout then
-// goes to the preview or the printer; only when its pages were printed (also from the preview) are
-// the invoices marked printed (列印 = "Y"), in a short transaction on the same connection.
+// goes to the preview or the printer; an invoice is marked printed (列印 = "Y") only when some of its
+// forms went to the printer (also from the preview; the printer dialog may choose pages), in a
+// short transaction on the same connection.
 #pragma once
 #include "platform/Database.h"
 #include "platform/report/Output.h"

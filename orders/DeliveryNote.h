@@ -25,7 +25,7 @@ struct DeliveryNoteChoice {
     bool continuousPaper = false; // 點陣: ContinuousPaper
 };
 
-// rpt送貨單_xp, fed with the rows of 送貨單 by position (see db/03_orders.sql). It reads
+// rpt送貨單_xp, fed with the rows of 送貨單 by position (see db/03_orders.upgrade.sql). It reads
 // ContinuousPaper, SecondReportLayout and the company variables when it starts.
 class DeliveryNoteReport : public platform::Report {
 public:

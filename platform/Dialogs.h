@@ -93,10 +93,13 @@ public:
     QStringList fileCaptions;      // every file dialog's caption
     QStringList modalsShown;       // objectName of every modal dialog shown
     // Every report run (platform::runReport) and every printing from a preview window, in order;
-    // nothing reaches a screen or a printer while a script is active.
+    // nothing reaches a screen or a printer while a script is active (unless printToPrinters).
     QList<ShownReport> reports;
     // Show report previews through execModal, so that a modal handler can drive the window.
     bool showReportPreviews = false;
+    // Print for real: the printer dialog is shown through execModal, where a modal handler drives
+    // it (printDialog() answers are not used), and the pages go to the printer chosen there.
+    bool printToPrinters = false;
 
     static DialogScript* current();
 

@@ -116,10 +116,11 @@ std::vector<UpgradeStep> parseUpgradeSteps(const QString& source, const QString&
     return steps;
 }
 
-std::vector<UpgradeStep> upgradeSteps()
+namespace {
+
+// The upgrade steps built into the program (db/*.upgrade.sql), in the order they run.
+const std::vector<UpgradeStep>& programSteps()
 {
-    if (overriddenSteps())
-        return *overriddenSteps();
     static const std::vector<UpgradeStep> steps = [] {
         std::vector<UpgradeStep> all;
         QDir dir(QStringLiteral(":/db"));
@@ -135,6 +136,15 @@ std::vector<UpgradeStep> upgradeSteps()
         return all;
     }();
     return steps;
+}
+
+} // namespace
+
+std::vector<UpgradeStep> upgradeSteps()
+{
+    if (overriddenSteps())
+        return *overriddenSteps();
+    return programSteps();
 }
 
 int schemaVersion()
@@ -206,19 +216,28 @@ void createDatabase(const QString& path)
         }
     }
     try {
+        // The first version, then every step of the program in order, as an upgrade runs them.
         Connection c(temp);
+        Transaction t(c);
         for (const QString& file : schemaFiles()) {
             QFile f(file);
             if (!f.open(QIODevice::ReadOnly))
                 throw DbError(QStringLiteral("無法讀取 %1").arg(file));
             try {
-                Transaction t(c);
                 c.executeScript(QString::fromUtf8(f.readAll()));
-                t.commit();
             } catch (const DbError& e) {
                 throw DbError(QFileInfo(file).fileName() + QStringLiteral(": ") + e.description());
             }
         }
+        for (const UpgradeStep& step : programSteps()) {
+            try {
+                c.executeScript(step.sql);
+            } catch (const DbError& e) {
+                throw DbError(QStringLiteral("%1 (第 %2 版): ").arg(step.source, QString::number(step.version))
+                              + e.description());
+            }
+        }
+        t.commit();
     } catch (...) {
         QFile::remove(temp);
         throw;

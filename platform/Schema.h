@@ -1,12 +1,13 @@
-// The database's structure: new databases made from the schema files of db/ (built into the
-// program), and older databases brought up to the program's version by the upgrade steps of db/.
+// The database's structure, built into the program from db/: the schema files describe the first
+// version of the databases, and the upgrade steps every change since. A new database is the first
+// version with every step applied in order, as an upgrade applies them to an older database; so
+// each table, column, index or row is written once, in the step that brings it, and a change is a
+// new step (never an edit of a schema file or of a step that has been released).
 //
-// Schema files: db/NN_name.sql, one per owning subsystem, run in file-name order. They are the one
-// description of a NEW database, which is made directly at the newest version. So whatever an
-// upgrade step adds (a table, a column, an index, a row) must also be written into the schema file
-// of its subsystem, in the same change.
+// Schema files: db/NN_name.sql, the first version's tables of one owning subsystem, run in
+// file-name order.
 //
-// Upgrade steps: db/NN_name.upgrade.sql beside the schema file of the same subsystem. The file is
+// Upgrade steps: db/NN_name.upgrade.sql, one per owning subsystem. The file is
 // cut into sections by lines of the form
 //     -- version N
 // and the statements of a section bring a database of version N-1 to version N (N >= 2; version 1
@@ -30,7 +31,8 @@ namespace platform {
 // PRAGMA application_id of this program's databases ("KEST").
 constexpr long long kApplicationId = 0x4B455354;
 
-// The schema files in the order they are run (file name order: 01_core.sql, 02_..., ...).
+// The schema files of the first version in the order they are run (file name order: 01_core.sql,
+// 04_..., ...).
 QStringList schemaFiles();
 
 // One upgrade step: statements that bring a database of version-1 to version.
@@ -63,9 +65,10 @@ private:
 // The refusal of a database made by a newer version of the program.
 QString newerDatabaseText(const QString& path, int version);
 
-// Makes a new database at path from the schema files, at the program's schema version, readable and
-// writable by its owner and group only. Throws DbError when the file already exists or a schema
-// file fails; nothing is left at path on failure.
+// Makes a new database at path: the schema files, then every upgrade step of the program (those
+// built in, whatever an UpgradeStepsOverride says), stamped with the program's schema version,
+// readable and writable by its owner and group only. Throws DbError when the file already exists
+// or a schema file or step fails; nothing is left at path on failure.
 void createDatabase(const QString& path);
 
 // Brings the database at path to the program's schema version. Returns the path of the copy made

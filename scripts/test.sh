@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds the library, the programs and every test with
+# Installs what is missing, sets up a print queue for the printing tests (scripts/print-queue.sh),
+# then builds the library, the programs and every test with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build type Sanitize, in build-asan/) and runs
 # every test without a display. A sanitizer report stops that test program, and CTest names the
 # test that failed with the report in its output. scripts/run.sh keeps its plain build in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/print-queue.sh
 jobs="$(nproc)"
 configure() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Sanitize "$@" >/dev/null

@@ -531,4 +531,18 @@ QStringList PageModel::texts(int page) const
     return out;
 }
 
+void PageModel::notePrinted(int page) const
+{
+    if (page < 0)
+        return;
+    if (m_printed.size() <= size_t(page))
+        m_printed.resize(size_t(page) + 1, false);
+    m_printed[size_t(page)] = true;
+}
+
+bool PageModel::wasPrinted(int page) const
+{
+    return page >= 0 && size_t(page) < m_printed.size() && m_printed[size_t(page)];
+}
+
 } // namespace platform

@@ -161,6 +161,13 @@ public:
     // Gives up the pages not yet laid out (the layout that produces them is about to go away).
     void stopLayout();
 
+    // ---- printing ----
+    // Records that the page (0-based) went to a printer: written into a print file, or handed to a
+    // print queue that accepted the job.
+    void notePrinted(int page) const;
+    // Whether the page went to a printer in any print of these pages (also from the preview).
+    bool wasPrinted(int page) const;
+
     // ---- reading (tests) ----
     // The items of a page (0-based) produced by a control, in drawing order. The items stay valid
     // while the few pages read last stay cached.
@@ -200,6 +207,7 @@ private:
     bool m_pageOpen = false;
     bool m_ended = false;
     mutable bool m_failed = false;
+    mutable std::vector<bool> m_printed;
 };
 
 } // namespace platform

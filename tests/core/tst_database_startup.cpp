@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -56,6 +57,19 @@ QStringList schemaOf(const QString& path)
     }
     sqlite3_close(db);
     return out;
+}
+
+// The first version's schema kept beside this test: found by QFINDTESTDATA, or from the test
+// program in the build tree (build/tests/ of the source tree).
+QString firstSchemaPath()
+{
+    // Named from the tests' folder too: found also when the compiler saw a relative path (ccache).
+    QString found = QFINDTESTDATA("core/schema-v1.sql");
+    if (found.isEmpty())
+        found = QFINDTESTDATA("schema-v1.sql");
+    if (!found.isEmpty())
+        return found;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../tests/core/schema-v1.sql"));
 }
 
 class TestDatabaseStartup : public QObject {
@@ -141,20 +155,14 @@ private slots:
     // tables, views and indexes of a new database, and keeps its customer.
     void firstVersionUpgradesToTheNewSchema()
     {
-        TempDatabase fresh; // made from today's schema files
+        TempDatabase fresh; // a new database
         QTemporaryDir dir;
         const QString old = dir.filePath(QStringLiteral("KESTA.db"));
-        // Named from the tests' folder: found also when the compiler saw a relative path (ccache).
-        QFile file(QFINDTESTDATA("core/schema-v1.sql"));
+        QFile file(firstSchemaPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray script = file.readAll()
-                                  + QByteArray("PRAGMA application_id = ") + QByteArray::number(kApplicationId)
-                                  + "; PRAGMA user_version = 1; "
-                                    "INSERT INTO 客戶資料 (客戶代號, 客戶簡稱) VALUES ('C1', '甲');";
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(old.toUtf8().constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        runScript(old, file.readAll() + QByteArray("PRAGMA application_id = ") + QByteArray::number(kApplicationId)
+                           + "; PRAGMA user_version = 1; "
+                             "INSERT INTO 客戶資料 (客戶代號, 客戶簡稱) VALUES ('C1', '甲');");
 
         QVERIFY(!upgradeDatabase(old).isEmpty());
         QCOMPARE(schemaOf(old), schemaOf(fresh.path()));
@@ -165,7 +173,38 @@ private slots:
         QCOMPARE(c.scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
     }
 
+    // The schema files are the first version and nothing more: every later table, column, index
+    // and row comes from the upgrade steps, which a new database runs as an older one does.
+    void schemaFilesAreTheFirstVersion()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.db"));
+        QFile file(firstSchemaPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        runScript(first, file.readAll());
+        const QString made = dir.filePath(QStringLiteral("made.db"));
+        for (const QString& name : schemaFiles()) {
+            QFile schema(name);
+            QVERIFY(schema.open(QIODevice::ReadOnly));
+            runScript(made, schema.readAll());
+        }
+        QCOMPARE(schemaOf(made), schemaOf(first));
+    }
+
 private:
+    // Runs an SQL script on a database file of its own (made when missing).
+    static void runScript(const QString& path, const QByteArray& script)
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &error);
+        const QByteArray why = error ? QByteArray(error) : QByteArray();
+        sqlite3_free(error);
+        sqlite3_close(db);
+        QVERIFY2(rc == SQLITE_OK, why.constData());
+    }
+
     StartupWindows m_saved;
 };
 

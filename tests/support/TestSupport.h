@@ -10,7 +10,7 @@
 
 namespace testing {
 
-// A new database made from the schema files in a temporary folder; the program's connection
+// A new database (platform::createDatabase) in a temporary folder; the program's connection
 // string points at it while the object lives.
 class TempDatabase {
 public:

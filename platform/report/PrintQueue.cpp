@@ -1,0 +1,55 @@
+#include "platform/report/PrintQueue.h"
+
+#include "platform/report/Report.h"
+
+#include <cups/cups.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The print system's last error, in its own words.
+QString lastCupsError()
+{
+    const char* text = cupsLastErrorString();
+    return text && *text ? QString::fromUtf8(text) : QStringLiteral("未知的錯誤");
+}
+
+} // namespace
+
+void requireQueueReady(const QString& queue)
+{
+    const QByteArray name = queue.toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    if (!dest)
+        throw ReportError(QStringLiteral("找不到印表機「%1」!").arg(queue));
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool stopped = state && QByteArray(state).toInt() == IPP_PSTATE_STOPPED;
+    const bool refuses = accepting && QByteArray(accepting) != "true";
+    cupsFreeDests(1, dest);
+    if (stopped)
+        throw ReportError(QStringLiteral("印表機「%1」已停止, 沒有送出列印工作。請先啟用印表機再列印。").arg(queue));
+    if (refuses)
+        throw ReportError(QStringLiteral("印表機「%1」目前不接受列印工作, 沒有送出列印工作。").arg(queue));
+}
+
+int submitPrintJob(const QString& queue, const QString& file, const QString& title,
+    const QList<PrintJobOption>& options)
+{
+    std::vector<cups_option_t> list;
+    list.reserve(options.size());
+    for (const PrintJobOption& o : options)
+        list.push_back(cups_option_t{const_cast<char*>(o.first.constData()), const_cast<char*>(o.second.constData())});
+    const QByteArray name = queue.toUtf8();
+    const QByteArray path = file.toLocal8Bit();
+    const QByteArray jobTitle = title.toUtf8();
+    const int job = cupsPrintFile(name.constData(), path.constData(), jobTitle.constData(), int(list.size()),
+        list.empty() ? nullptr : list.data());
+    if (job <= 0)
+        throw ReportError(QStringLiteral("印表機「%1」沒有接受列印工作: %2").arg(queue, lastCupsError()));
+    return job;
+}
+
+} // namespace platform

@@ -388,9 +388,9 @@ private slots:
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("customerIdX"); // where the layout puts fld客戶統一編號 on the form
         QTest::newRow("rpt發票列印作業, default margins") << "1" << 19 << 450 << 200 << 1440;
-        QTest::newRow("rpt發票列印作業1") << "1" << 20 << 1200 << 900 << 2295;
+        QTest::newRow("rpt發票列印作業1") << "1" << 20 << 1200 << 900 << 2385;
         QTest::newRow("rpt發票列印作業_xp") << "2" << 19 << 0 << 0 << 1440;
-        QTest::newRow("rpt發票列印作業1_xp") << "2" << 20 << 300 << 4000 << 2295;
+        QTest::newRow("rpt發票列印作業1_xp") << "2" << 20 << 300 << 4000 << 2385;
     }
     void invoiceLayouts()
     {

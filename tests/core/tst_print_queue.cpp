@@ -369,6 +369,25 @@ private:
         return false;
     }
 
+    // Prints the seeded invoices from the invoice form's print panel (every invoice, or the one
+    // shown) through the printer dialog to the PDF queue, the dialog choosing the pages ("" for
+    // all). No message may be shown. Returns the PDF the queue wrote for the job ("" after a failure).
+    QString printInvoices(DialogScript& script, bool all, const QString& pages)
+    {
+        script.printToPrinters = true;
+        script.onModal([this, pages](QDialog* d) { answerPrinterDialog(d, {m_queue, pages}); });
+        const int before = lastJob(m_queue);
+        const QSet<QString> files = pdfFiles();
+        auto* form = invoicePrintPanel(all);
+        const qsizetype shown = script.messages.size();
+        click(form, "ssc列印");
+        if (script.messages.size() != shown) {
+            QTest::qFail(qPrintable(lastMessage(script)), __FILE__, __LINE__);
+            return {};
+        }
+        return finishedPdf(m_queue, before, files);
+    }
+
 private slots:
     void initTestCase() { m_queue = findPdfQueue(); }
     void cleanup()
@@ -405,17 +424,9 @@ private slots:
         seedInvoices(db, QString(nameLength - 1, u'印') + u'司', {2});
         db.exec("UPDATE 發票設定 SET 上邊界 = ?, 左邊界 = ?, 作業系統 = ?", {QString::number(top), QString::number(left), style});
         DialogScript script;
-        script.printToPrinters = true;
-        script.onModal([&](QDialog* d) { answerPrinterDialog(d, {m_queue, QString()}); });
-        const int before = lastJob(m_queue);
-        const QSet<QString> files = pdfFiles();
-        auto* form = invoicePrintPanel(false);
-        const qsizetype shown = script.messages.size();
-        click(form, "ssc列印");
-        QVERIFY2(script.messages.size() == shown, qPrintable(lastMessage(script)));
-        QCOMPARE(printedFlags(db), QStringLiteral("Y"));
-        const QString pdf = finishedPdf(m_queue, before, files);
+        const QString pdf = printInvoices(script, false, QString());
         QVERIFY(!pdf.isEmpty());
+        QCOMPARE(printedFlags(db), QStringLiteral("Y"));
         const PageModel& m = *script.reports.last().pages;
         QCOMPARE(m.pageWidth, 12240);
         QCOMPARE(m.pageHeight, 7920);
@@ -541,17 +552,9 @@ private slots:
         TempDatabase db;
         seedInvoices(db, QStringLiteral("大同印刷有限公司"), {1, 3, 6});
         DialogScript script;
-        script.printToPrinters = true;
-        script.onModal([&](QDialog* d) { answerPrinterDialog(d, {m_queue, pages}); });
-        const int before = lastJob(m_queue);
-        const QSet<QString> files = pdfFiles();
-        auto* form = invoicePrintPanel(true);
-        const qsizetype shown = script.messages.size();
-        click(form, "ssc列印");
-        QVERIFY2(script.messages.size() == shown, qPrintable(lastMessage(script)));
-        QCOMPARE(printedFlags(db), marks);
-        const QString pdf = finishedPdf(m_queue, before, files);
+        const QString pdf = printInvoices(script, true, pages);
         QVERIFY(!pdf.isEmpty());
+        QCOMPARE(printedFlags(db), marks);
         QCOMPARE(readPdf(pdf).size(), printed);
     }
 

@@ -144,9 +144,18 @@ struct Due {
     int item;
 };
 
+int monthOfGroup(const std::vector<Due>& g)
+{
+    int m = 0;
+    for (const Due& d : g)
+        m = std::max(m, d.month);
+    return m;
+}
+
 // The write-off documents: one per party and month of the amounts due, then split (a party's
 // month into single amounts) or joined (a party's following month into the one before) until the
-// number of documents comes near the target. The month of a document is its latest amount's.
+// number of documents comes near the target. The month of a document is its latest amount's; the
+// documents come in the order of their months.
 std::vector<std::vector<Due>> groupDocuments(std::vector<Due> dues, long long target)
 {
     std::sort(dues.begin(), dues.end(), [](const Due& a, const Due& b) {
@@ -174,15 +183,24 @@ std::vector<std::vector<Due>> groupDocuments(std::vector<Due> dues, long long ta
         }
         out.push_back(std::move(g));
     }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return monthOfGroup(a) < monthOfGroup(b); });
     return out;
 }
 
-int monthOfGroup(const std::vector<Due>& g)
+// Calls fn(month, k, first, count, document) for the k-th document, dated in the month after its
+// latest amount, where that month's documents are the count from index first.
+template <class F>
+void eachDocument(std::vector<std::vector<Due>>& docs, F fn)
 {
-    int m = 0;
-    for (const Due& d : g)
-        m = std::max(m, d.month);
-    return m;
+    for (size_t d = 0; d < docs.size();) {
+        const int month = monthOfGroup(docs[d]) + 1;
+        size_t end = d;
+        while (end < docs.size() && monthOfGroup(docs[end]) + 1 == month)
+            ++end;
+        for (size_t k = d; k < end; ++k)
+            fn(month, k, d, end - d, docs[k]);
+        d = end;
+    }
 }
 
 // What one receipt or payment line writes off.
@@ -604,46 +622,36 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
         for (int k = 0; k < static_cast<int>(receivable.size()); ++k)
             dues.push_back({receivable[k].customer, receivable[k].billingMonth, k});
         std::vector<std::vector<Due>> docs = groupDocuments(std::move(dues), s.receipts);
-        std::stable_sort(docs.begin(), docs.end(),
-                         [](const auto& a, const auto& b) { return monthOfGroup(a) < monthOfGroup(b); });
         Insert head(db, "INSERT INTO 收款銷帳資料 (銷帳單號, 客戶代號, 日期, 支票金額, 支票號碼, 到期日, 入帳銀行, 現金, 匯款, 合計,"
                         " 請款年月, 備註, 收款未銷, 未收總計) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         Insert item(db, "INSERT INTO 收款銷帳明細 (請款年月, 訂單單號, 應收金額, 已收金額, 未收金額, 本次沖帳, 折讓金額, 原資料,"
                         " 原本次沖帳, 原折讓金額, 序, 銷帳單號) VALUES (?, ?, ?, 0, ?, ?, ?, 'Y', ?, ?, ?, ?)");
         std::map<std::string, int> serials; // per day
-        for (size_t d = 0; d < docs.size();) {
-            const int month = monthOfGroup(docs[d]) + 1;
-            size_t end = d;
-            while (end < docs.size() && monthOfGroup(docs[end]) + 1 == month)
-                ++end;
-            for (size_t k = d; k < end; ++k) {
-                const std::vector<Due>& g = docs[k];
-                const int day = static_cast<int>(1 + (k - d) * 28 / (end - d));
-                const std::string date = cal.date(month, day);
-                const std::string number = date + format("%03lld", ++serials[date]);
-                long long applied = 0, open = 0;
-                std::string billing = receivable[g.front().item].billing;
-                for (size_t l = 0; l < g.size(); ++l) {
-                    const OrderDue& o = receivable[g[l].item];
-                    if (o.billing != billing)
-                        billing.clear();
-                    applied += o.received.amount;
-                    open += o.total - o.received.amount - o.received.allowance;
-                    item.text(o.billing).text(o.number).number(o.total).number(o.total).number(o.received.amount)
-                        .number(o.received.allowance).number(o.received.amount).number(o.received.allowance)
-                        .number(static_cast<long long>(l) + 1).text(number).run();
-                }
-                const long long extra = k % 97 == 0 ? 100 : 0; // money not written off yet
-                const int way = static_cast<int>(k % 3);        // cheque, remittance, cash
-                const long long money = applied + extra;
-                head.text(number).text(customerCode(g.front().party).toStdString()).text(date);
-                head.number(way == 0 ? money : 0).text(way == 0 ? format("AA%07lld", static_cast<long long>(k)) : "");
-                head.text(way == 0 ? cal.date(std::min(months, month + 1), day) : "").text(way < 2 ? kBanks[k % 3] : "");
-                head.number(way == 0 ? 0 : money).text(way == 1 ? "1" : "0").number(money).text(billing);
-                head.text(extra ? "預收" : "").number(extra).number(open).run();
+        eachDocument(docs, [&](int month, size_t k, size_t d, size_t n, const std::vector<Due>& g) {
+            const int day = static_cast<int>(1 + (k - d) * 28 / n);
+            const std::string date = cal.date(month, day);
+            const std::string number = date + format("%03lld", ++serials[date]);
+            long long applied = 0, open = 0;
+            std::string billing = receivable[g.front().item].billing;
+            for (size_t l = 0; l < g.size(); ++l) {
+                const OrderDue& o = receivable[g[l].item];
+                if (o.billing != billing)
+                    billing.clear();
+                applied += o.received.amount;
+                open += o.total - o.received.amount - o.received.allowance;
+                item.text(o.billing).text(o.number).number(o.total).number(o.total).number(o.received.amount)
+                    .number(o.received.allowance).number(o.received.amount).number(o.received.allowance)
+                    .number(static_cast<long long>(l) + 1).text(number).run();
             }
-            d = end;
-        }
+            const long long extra = k % 97 == 0 ? 100 : 0; // money not written off yet
+            const int way = static_cast<int>(k % 3);        // cheque, remittance, cash
+            const long long money = applied + extra;
+            head.text(number).text(customerCode(g.front().party).toStdString()).text(date);
+            head.number(way == 0 ? money : 0).text(way == 0 ? format("AA%07lld", static_cast<long long>(k)) : "");
+            head.text(way == 0 ? cal.date(std::min(months, month + 1), day) : "").text(way < 2 ? kBanks[k % 3] : "");
+            head.number(way == 0 ? 0 : money).text(way == 1 ? "1" : "0").number(money).text(billing);
+            head.text(extra ? "預收" : "").number(extra).number(open).run();
+        });
     }
 
     // ---- payments: one per vendor and month of the payables, dated in the month after ----
@@ -653,42 +661,32 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
             if (payables[k].paid.amount + payables[k].paid.allowance > 0)
                 dues.push_back({payables[k].vendor, payables[k].month, k});
         std::vector<std::vector<Due>> docs = groupDocuments(std::move(dues), s.payments);
-        std::stable_sort(docs.begin(), docs.end(),
-                         [](const auto& a, const auto& b) { return monthOfGroup(a) < monthOfGroup(b); });
         Insert head(db, "INSERT INTO 付款銷帳作業 (付款單號, 廠商代號, 日期, 支票金額, 支票號碼, 到期日, 付款銀行, 匯款, 匯費扣款, 現金,"
                         " 合計, 支付用途, 付款年月, 付款年月1, 備註, 付款未銷, 未付總計) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         Insert item(db, "INSERT INTO 付款銷帳明細 (付款年月, 來源, 幣別, 應付金額, 已付金額, 未付金額, 本次沖帳, 折讓金額, 原資料,"
                         " 原本次沖帳, 原折讓金額, 序, 付款單號) VALUES (?, ?, ?, ?, 0, ?, ?, ?, 'Y', ?, ?, ?, ?)");
-        for (size_t d = 0; d < docs.size();) {
-            const int month = monthOfGroup(docs[d]) + 1;
-            size_t end = d;
-            while (end < docs.size() && monthOfGroup(docs[end]) + 1 == month)
-                ++end;
-            for (size_t k = d; k < end; ++k) {
-                std::vector<Due>& g = docs[k];
-                std::sort(g.begin(), g.end(), [&](const Due& a, const Due& b) { return payables[a.item].date < payables[b.item].date; });
-                const int day = static_cast<int>(1 + (k - d) * 28 / (end - d));
-                const std::string number = cal.gregorianMonth(month) + format("%04lld", static_cast<long long>(k - d + 1));
-                long long applied = 0, open = 0;
-                for (size_t l = 0; l < g.size(); ++l) {
-                    const Payable& p = payables[g[l].item];
-                    applied += p.paid.amount;
-                    open += p.amount - p.paid.amount - p.paid.allowance;
-                    item.text(p.date).text(p.kind).text(p.number).number(p.amount).number(p.amount).number(p.paid.amount)
-                        .number(p.paid.allowance).number(p.paid.amount).number(p.paid.allowance)
-                        .number(static_cast<long long>(l) + 1).text(number).run();
-                }
-                const int way = static_cast<int>(k % 3); // cheque, remittance less its fee, cash
-                const long long fee = way == 1 && applied > 30 ? 30 : 0;
-                head.text(number).text(vendorCode(g.front().party)).text(cal.date(month, day));
-                head.number(way == 0 ? applied : 0).text(way == 0 ? format("KB%07lld", static_cast<long long>(k)) : "");
-                head.text(way == 0 ? cal.date(std::min(months, month + 1), day) : "").text(way < 2 ? kBanks[k % 3] : "");
-                head.number(way == 1 ? applied - fee : 0).number(fee).number(way == 2 ? applied : 0).number(applied);
-                head.text("貨款").text(payables[g.front().item].date).text(payables[g.back().item].date).text("");
-                head.number(0).number(open).run();
+        eachDocument(docs, [&](int month, size_t k, size_t d, size_t n, std::vector<Due>& g) {
+            std::sort(g.begin(), g.end(), [&](const Due& a, const Due& b) { return payables[a.item].date < payables[b.item].date; });
+            const int day = static_cast<int>(1 + (k - d) * 28 / n);
+            const std::string number = cal.gregorianMonth(month) + format("%04lld", static_cast<long long>(k - d + 1));
+            long long applied = 0, open = 0;
+            for (size_t l = 0; l < g.size(); ++l) {
+                const Payable& p = payables[g[l].item];
+                applied += p.paid.amount;
+                open += p.amount - p.paid.amount - p.paid.allowance;
+                item.text(p.date).text(p.kind).text(p.number).number(p.amount).number(p.amount).number(p.paid.amount)
+                    .number(p.paid.allowance).number(p.paid.amount).number(p.paid.allowance)
+                    .number(static_cast<long long>(l) + 1).text(number).run();
             }
-            d = end;
-        }
+            const int way = static_cast<int>(k % 3); // cheque, remittance less its fee, cash
+            const long long fee = way == 1 && applied > 30 ? 30 : 0;
+            head.text(number).text(vendorCode(g.front().party)).text(cal.date(month, day));
+            head.number(way == 0 ? applied : 0).text(way == 0 ? format("KB%07lld", static_cast<long long>(k)) : "");
+            head.text(way == 0 ? cal.date(std::min(months, month + 1), day) : "").text(way < 2 ? kBanks[k % 3] : "");
+            head.number(way == 1 ? applied - fee : 0).number(fee).number(way == 2 ? applied : 0).number(applied);
+            head.text("貨款").text(payables[g.front().item].date).text(payables[g.back().item].date).text("");
+            head.number(0).number(open).run();
+        });
     }
 
     // ---- stock documents ----

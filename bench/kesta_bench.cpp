@@ -18,7 +18,6 @@
 #include "receivables/AgingForm.h"
 #include "receivables/BillingLists.h"
 #include "partners/PartnerForm.h"
-#include "partners/Rosters.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"

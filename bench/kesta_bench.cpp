@@ -9,6 +9,7 @@
 #include "core/SharedState.h"
 #include "core/Shell.h"
 #include "core/Startup.h"
+#include "exchange/ExchangeForms.h"
 #include "lookups/PartyLookups.h"
 #include "lookups/PricedItemLookup.h"
 #include "orders/CostAnalysisForms.h"
@@ -17,7 +18,6 @@
 #include "receivables/AgingForm.h"
 #include "receivables/BillingLists.h"
 #include "partners/PartnerForm.h"
-#include "partners/Rosters.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
@@ -27,9 +27,12 @@
 #include "platform/Schema.h"
 #include "platform/SpreadGrid.h"
 #include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -48,6 +51,7 @@ using namespace platform;
 namespace {
 
 int g_runs = 5;
+int g_rolls = 0; // the invoice number rolls of the file
 bool g_showStatements = false; // --statements: each step's statements of 1 ms or more, bare
 
 // ---- the statements a step sends ----
@@ -55,6 +59,12 @@ bool g_showStatements = false; // --statements: each step's statements of 1 ms o
 bool g_capturing = false;
 sqlite3* g_bareDb = nullptr;
 std::vector<std::string> g_captured;
+
+// A report's preview window showing its first page: the time since the step began and how many
+// statements had been sent by then (-1: no preview in this run).
+QElapsedTimer g_stepTimer;
+double g_firstPageMs = -1;
+size_t g_firstPageStatements = 0;
 
 int traceStatement(unsigned, void*, void* p, void* x)
 {
@@ -75,13 +85,17 @@ int traceEveryConnection(sqlite3* db, char**, const sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
-// Runs the caught statements on the benchmark's own connection; returns the milliseconds.
-double runBare(const std::vector<std::string>& statements, bool show = false)
+// Runs the caught statements on the benchmark's own connection; returns the milliseconds, and in
+// `before` those of the statements before the index `split`.
+double runBare(const std::vector<std::string>& statements, bool show = false, size_t split = 0, double* before = nullptr)
 {
     QElapsedTimer t;
     t.start();
-    for (const std::string& sql : statements) {
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const std::string& sql = statements[i];
         const qint64 start = t.nsecsElapsed();
+        if (before && i == split)
+            *before = start / 1e6;
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(g_bareDb, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "bare: %s: %s\n", sqlite3_errmsg(g_bareDb), sql.c_str());
@@ -100,6 +114,8 @@ double runBare(const std::vector<std::string>& statements, bool show = false)
     }
     if (!sqlite3_get_autocommit(g_bareDb))
         sqlite3_exec(g_bareDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (before && split >= statements.size())
+        *before = t.nsecsElapsed() / 1e6;
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -138,6 +154,9 @@ struct Step {
     std::function<void()> beforeBare = [] {}; // between the step and its bare statements, not timed
     std::function<QString()> note = [] { return QString(); };
     bool interactive = true;
+    // Timed to the preview window showing the first page (against the statements sent until then)
+    // instead of to the end of the step.
+    bool firstPage = false;
 };
 
 void measure(const Step& s)
@@ -147,26 +166,46 @@ void measure(const Step& s)
     for (int i = 0; i < g_runs; ++i) {
         s.prepare();
         g_captured.clear();
+        g_firstPageMs = -1;
         g_capturing = true;
-        QElapsedTimer t;
-        t.start();
+        g_stepTimer.start();
         s.run();
-        ms.push_back(t.nsecsElapsed() / 1e6);
+        const double whole = g_stepTimer.nsecsElapsed() / 1e6;
         g_capturing = false;
         const std::vector<std::string> caught = g_captured;
         statements = static_cast<int>(caught.size());
         s.beforeBare();
-        bare.push_back(runBare(caught, g_showStatements && i == g_runs - 1));
+        double before = -1;
+        const double all = runBare(caught, g_showStatements && i == g_runs - 1, g_firstPageStatements, &before);
+        if (s.firstPage) {
+            if (g_firstPageMs < 0)
+                std::fprintf(stderr, "  %s: no preview shown\n", qPrintable(s.name));
+            ms.push_back(g_firstPageMs);
+            bare.push_back(before);
+            statements = static_cast<int>(g_firstPageStatements);
+        } else {
+            ms.push_back(whole);
+            bare.push_back(all);
+        }
     }
     g_results.push_back({s.name, median(ms), median(bare), statements, s.note(), s.interactive});
     const Result& r = g_results.back();
     std::fprintf(stderr, "  %-40s %9.1f ms %9.1f ms bare\n", qPrintable(r.step), r.ms, r.bareMs);
 }
 
+void printSizes(const bench::DataSizes& s)
+{
+    std::printf("%d customers, %d vendors, %d price items, %d materials, %d orders with %d lines over %d years;\n"
+                "%d quotations, %d purchases, %d receipts, %d payments, %d invoices in %d rolls, %d stock-ins, %d stock-outs,\n"
+                "%d other income, %d memos\n",
+                s.customers, s.vendors, s.items, s.materials, s.orders, s.lines, s.years, s.quotations, s.purchases,
+                s.receipts, s.payments, s.invoices, g_rolls, s.stockIns, s.stockOuts, s.otherIncome, s.memos);
+}
+
 void print(const bench::DataSizes& sizes)
 {
-    std::printf("\nkesta_bench: %d customers, %d vendors, %d price items, %d orders, %d lines; median of %d runs\n",
-                sizes.customers, sizes.vendors, sizes.items, sizes.orders, sizes.lines, g_runs);
+    std::printf("\nkesta_bench: median of %d runs over ", g_runs);
+    printSizes(sizes);
     std::printf("targets: interactive steps <= 100 ms and <= 1.5 x bare SQL; a 500-page report laid out <= 2 s\n\n");
     std::printf("| %-38s | %9s | %9s | %6s | %5s | %s\n", "step", "ms", "bare SQL", "ratio", "stmts", "note");
     for (const Result& r : g_results) {
@@ -332,27 +371,91 @@ void customerFormSteps()
     bench::closeForm(f);
 }
 
-void rosterStep()
+// Report previews, when shown (offscreen), are closed by Esc once the window shows its first
+// page, and the time is noted; other modal dialogs are closed. (Under the script a run lays out
+// every page before it returns, as printing does.)
+void drivePreviews(DialogScript& script)
 {
+    script.onEveryModal([](QDialog* d) {
+        if (qobject_cast<ReportPreview*>(d)) {
+            g_firstPageMs = g_stepTimer.nsecsElapsed() / 1e6;
+            g_firstPageStatements = g_captured.size();
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+        if (d->isVisible())
+            d->reject();
+    });
+}
+
+// A report's step twice: through the print path to the last page, then to its first page shown
+// in the preview window.
+void reportAndFirstPage(DialogScript& script, Step step)
+{
+    script.showReportPreviews = false;
+    measure(step);
+    step.name = QStringLiteral("  first page in the preview");
+    step.firstPage = true;
+    step.note = [] { return QString(); };
+    script.showReportPreviews = true;
+    measure(step);
+    script.showReportPreviews = false;
+}
+
+// The print path of the customer form: F4, the detailed roster of every customer, 預覽列印.
+void rosterStep(DialogScript& script)
+{
+    using partners::CustomerForm;
+    CustomerForm* f = openForm<CustomerForm>();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == f ? focus : f, Qt::Key_F4);
+    for (const char* name : {"sopt選擇報表1", "sopt條件設定2"})
+        if (auto* b = f->findChild<QAbstractButton*>(QString::fromUtf8(name)))
+            b->click();
+    const std::pair<const char*, QString> boxes[] = {{"txt列印範圍0", QString()}, {"txt列印範圍1", QStringLiteral("zzzzzzzzzz")},
+                                                     {"txt列印範圍2", QString()}, {"txt列印範圍3", QString()}};
+    for (const auto& [name, text] : boxes)
+        if (auto* box = f->findChild<QLineEdit*>(QString::fromUtf8(name)))
+            box->setText(text);
     int pages = 0;
-    double first = 0;
-    measure({.name = QStringLiteral("customer roster, all laid out"),
-          .prepare = [] {
-              PrintRangeFrom = PrintRange2From = PrintRange2To = QStringLiteral("");
-              PrintRangeTo = QStringLiteral("zzzzzzzzzz");
-          },
-          .run = [&] {
-              QElapsedTimer t;
-              t.start();
-              partners::PartnerRoster report(partners::PartnerKind::Customer);
-              std::shared_ptr<PageModel> model = report.start();
-              model->ensurePage(0);
-              first = t.nsecsElapsed() / 1e6;
-              model->finishLayout();
-              pages = model->pageCount();
-          },
-          .note = [&] { return QStringLiteral("%1 pages, first page in %2 ms").arg(pages).arg(first, 0, 'f', 0); },
-          .interactive = false});
+    reportAndFirstPage(script, {.name = QStringLiteral("customer roster, every customer"),
+             .prepare = [&] { script.reports.clear(); },
+             .run = [&] {
+                 if (auto* b = f->findChild<QAbstractButton*>(QStringLiteral("ssc預覽列印")))
+                     b->click();
+             },
+             .beforeBare = [&] { pages = script.reports.isEmpty() ? 0 : script.reports.last().pages->pageCount(); },
+             .note = [&] { return QStringLiteral("%1 pages").arg(pages); },
+             .interactive = false});
+    bench::closeForm(f);
+}
+
+// 資料匯出 of the customers to a text file, through its form (the file dialog answered).
+void exportStep(DialogScript& script, const QString& folder)
+{
+    auto* f = FormRegistry::instance<exchange::ExportForm>();
+    showForm(f, false);
+    QCoreApplication::processEvents();
+    if (auto* o = f->findChild<QAbstractButton*>(QStringLiteral("opt匯出資料0")))
+        o->click();
+    const QString path = QDir(folder).filePath(QStringLiteral("客戶資料.TXT"));
+    QString shown;
+    measure({.name = QStringLiteral("text export of the customers"),
+             .prepare = [&] {
+                 QFile::remove(path);
+                 script.messages.clear();
+                 script.fileName(path);
+             },
+             .run = [&] {
+                 if (auto* b = f->findChild<QAbstractButton*>(QStringLiteral("scmd確定")))
+                     b->click();
+             },
+             .beforeBare = [&] { shown = script.messages.isEmpty() ? QString() : script.messages.last().text; },
+             .note = [&] {
+                 return QStringLiteral("%1 bytes; %2").arg(QFileInfo(path).size()).arg(shown.simplified());
+             },
+             .interactive = false});
+    QFile::remove(path);
+    bench::closeForm(f);
 }
 
 // Start-up to the login window shown: the database checked, the splash, the main window loaded
@@ -413,7 +516,7 @@ void reportStep(DialogScript& script, const QString& name, const std::vector<std
     F* f = criteriaForm<F>(boxes, clicks);
     int pages = 0;
     QString shown;
-    measure({.name = name,
+    reportAndFirstPage(script, {.name = name,
              .prepare = [&] { script.reports.clear(); },
              .run = [&] {
                  if (auto* b = f->template findChild<QAbstractButton*>(QStringLiteral("ssc預覽列印")))
@@ -435,7 +538,7 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
 {
     const int year = sizes.firstRocYear + sizes.years - 1; // the last year of the data
     const QString y = QStringLiteral("%1").arg(year, 3, 10, QLatin1Char('0'));
-    const QString month = y + QStringLiteral("06");
+    const QString month = y + QStringLiteral("12"); // the month just ended: billed, not yet received
     const QString yearFrom = y + QStringLiteral("0101"), yearTo = y + QStringLiteral("1231");
     using S = std::vector<std::pair<QString, QString>>;
     reportStep<orders::CostAnalysisForm>(script, QStringLiteral("成本分析表, a year, half sheet"),
@@ -446,14 +549,14 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
         {QStringLiteral("sopt紙張大小2")});
     reportStep<payables::PayableAgingForm>(script, QStringLiteral("應付帳齡分析, a year"),
         S{{QStringLiteral("txt年月_起"), yearFrom}, {QStringLiteral("txt年月_末"), yearTo}});
-    reportStep<receivables::BillingStatementForm>(script, QStringLiteral("請款明細表, every customer, a month"),
+    reportStep<receivables::BillingStatementForm>(script, QStringLiteral("請款明細表, every customer, the last month"),
         S{{QStringLiteral("txt年月_起"), month}, {QStringLiteral("txt年月_末"), month}});
     reportStep<orders::ItemisedSalesForm>(script, QStringLiteral("分項業績統計, a year"),
         S{{QStringLiteral("txt日期_起"), yearFrom}, {QStringLiteral("txt日期_末"), yearTo}});
-    reportStep<receivables::ReceivableAgingForm>(script, QStringLiteral("應收帳齡分析 with 前期未收, a month"),
+    reportStep<receivables::ReceivableAgingForm>(script, QStringLiteral("應收帳齡分析 with 前期未收, the last month"),
         S{{QStringLiteral("txt年月_起"), month}, {QStringLiteral("txt年月_末"), month}},
         {QStringLiteral("schk前期未收")});
-    reportStep<receivables::MonthlyBillingForm>(script, QStringLiteral("每月請款總表, a month"),
+    reportStep<receivables::MonthlyBillingForm>(script, QStringLiteral("每月請款總表, the last month"),
         S{{QStringLiteral("txt年月_起"), month}, {QStringLiteral("txt年月_末"), month}});
 }
 
@@ -469,6 +572,16 @@ bench::DataSizes sizesOf(Connection& c)
     s.items = count("客戶牌價資料");
     s.orders = count("訂單作業");
     s.lines = count("明細作業");
+    s.materials = count("物料資料");
+    s.quotations = count("報價作業");
+    s.purchases = count("採購資料");
+    s.receipts = count("收款銷帳資料");
+    s.payments = count("付款銷帳作業");
+    s.invoices = count("發票列印作業");
+    s.stockIns = count("物料入庫資料");
+    s.stockOuts = count("物料出庫資料");
+    s.otherIncome = count("其他收支資料");
+    s.memos = count("備忘錄");
     const int first = c.scalar(QStringLiteral("SELECT MIN(substr(訂單日期, 1, 3)) FROM 訂單作業 WHERE 訂單日期 <> ''")).toInt();
     const int last = c.scalar(QStringLiteral("SELECT MAX(substr(訂單日期, 1, 3)) FROM 訂單作業 WHERE 訂單日期 <> ''")).toInt();
     if (first > 0 && last >= first) {
@@ -481,11 +594,12 @@ bench::DataSizes sizesOf(Connection& c)
 void usage()
 {
     std::fprintf(stderr,
-                 "kesta_bench [--customers N] [--vendors N] [--items N] [--orders N] [--lines N] [--years N] [--runs N] [--db FILE]\n"
-                 "            [--statements]\n"
+                 "kesta_bench [--scale F] [--customers N] [--vendors N] [--items N] [--orders N] [--lines N] [--years N]\n"
+                 "            [--runs N] [--db FILE] [--statements]\n"
                  "  defaults: 5000 customers, 500 vendors, 10000 price items, 200000 orders, 1000000 lines over 10 years,\n"
-                 "  5 runs; --db FILE keeps the generated database there, or uses it (and its sizes) when it exists, and\n"
-                 "  leaves it as it found it;\n"
+                 "  the other documents in proportion to the orders; 5 runs; --scale F takes every count of the defaults\n"
+                 "  times F (0.1: a tenth); --db FILE keeps the generated database there, or uses it (and its sizes) when\n"
+                 "  it exists, and leaves it as it found it;\n"
                  "  --statements lists under each step its statements that take 1 ms or more, bare.\n");
 }
 
@@ -516,6 +630,9 @@ int main(int argc, char** argv)
         if (target && !v.isEmpty()) {
             *target = std::max(0, v.toInt());
             ++i;
+        } else if (a == u"--scale" && v.toDouble() > 0) {
+            sizes = bench::DataSizes().scaledBy(v.toDouble());
+            ++i;
         } else if (a == u"--statements") {
             g_showStatements = true;
         } else if (a == u"--db" && !v.isEmpty()) {
@@ -530,6 +647,7 @@ int main(int argc, char** argv)
     sizes.orders = std::max(sizes.orders, 1);
     sizes.lines = std::max(sizes.lines, sizes.orders);
     sizes.years = std::max(sizes.years, 1);
+    sizes = sizes.resolved();
     g_runs = std::max(g_runs, 1);
 
     QTemporaryDir dir;
@@ -543,8 +661,21 @@ int main(int argc, char** argv)
                         QFileInfo(ConnectionString).size() / 1048576.0, peakMegabytes());
         } else {
             std::printf("using %s\n", qPrintable(ConnectionString));
+        }
+        {
             Connection c(ConnectionString);
             sizes = sizesOf(c);
+            g_rolls = c.scalar(QStringLiteral("SELECT COUNT(*) FROM 發票月份資料")).toInt();
+            printSizes(sizes);
+            QElapsedTimer t;
+            t.start();
+            std::printf("the documents agree with one another:\n");
+            const int failed = bench::checkConsistency(c, stdout);
+            std::printf("(checked in %.1f s)\n", t.nsecsElapsed() / 1e9);
+            if (failed) {
+                std::fprintf(stderr, "kesta_bench: %d checks of the data failed\n", failed);
+                return 1;
+            }
         }
         ResetSharedState();
         ListGrid::setDefaultColours(SharedGridColours());
@@ -568,7 +699,9 @@ int main(int argc, char** argv)
         orderSteps(script, sizes);
         lookupSteps(script);
         customerFormSteps();
-        rosterStep();
+        drivePreviews(script);
+        rosterStep(script);
+        exportStep(script, dir.isValid() ? dir.path() : QDir::tempPath());
         reportSteps(script, sizes);
         std::printf("\nconnections opened by the steps: %lld (the program's kept one and the saves' own included)\n",
                     connectionsOpened() - opened - ownOpens);

@@ -55,11 +55,22 @@ const QString kContact = QStringLiteral("聯絡人");
 const QString kRemark = QStringLiteral("備註");
 const QString kOrders = QStringLiteral("訂單作業");
 
-// The grid's columns: heading, byte limit, width in characters, display format, right-aligned.
+using core::LineKind;
+using core::LineLookup;
+
+// The grid's columns and the rules of their edits.
 const core::LineColumn kColumns[] = {
-    {"代號", 15, 12, "", false}, {"內容", 50, 28, "", false},       {"項目", 20, 12, "", false},
-    {"數量", 10, 9, "0.00", true}, {"單位", 4, 6, "", false},       {"單價", 10, 9, "0.000", true},
-    {"金額", 10, 9, "0", true},
+    {.heading = "代號", .bytes = 15, .width = 12, .kind = LineKind::Code, .keys = core::kUpperKeys,
+     .lookup = LineLookup::Form, .lookupMovesTo = 3},
+    {.heading = "內容", .bytes = 50, .width = 28, .continued = true},
+    {.heading = "項目", .bytes = 20, .width = 12, .continued = true, .lookup = LineLookup::Phrase, .phrases = "B-項目"},
+    {.heading = "數量", .bytes = 10, .width = 9, .format = "0.00", .right = true, .kind = LineKind::Quantity,
+     .places = 2, .keys = 3},
+    {.heading = "單位", .bytes = 4, .width = 6, .continued = true, .lookup = LineLookup::Phrase, .phrases = "C-單位",
+     .unitList = true},
+    {.heading = "單價", .bytes = 10, .width = 9, .format = "0.000", .right = true, .kind = LineKind::Price,
+     .places = 3, .keys = 3},
+    {.heading = "金額", .bytes = 10, .width = 9, .format = "0", .right = true, .kind = LineKind::Amount, .keys = 1},
 };
 constexpr int kColCode = 1, kColContent = 2, kColQuantity = 4, kColUnit = 5, kColPrice = 6, kColAmount = 7;
 constexpr core::LineAmountColumns kLineAmount{kColQuantity, kColPrice, kColAmount};
@@ -71,6 +82,7 @@ struct Refused {};
 } // namespace
 
 QuotationForm::QuotationForm()
+    : m_lines(kColumns, kLineAmount, m_lineCount)
 {
     core::DataEntrySetup s;
     s.formName = QStringLiteral("frm報價作業系統");
@@ -221,23 +233,29 @@ void QuotationForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
 void QuotationForm::buildGrid(QWidget* parent)
 {
     core::LineGridHandlers on;
-    on.keyPress = [this](int& k) { gridKeyPress(k); };
-    on.keyDown = [this](int& k, int shift) { gridKeyDown(k, shift); };
-    on.startEdit = [this](QString& t, bool& c) { gridStartEdit(t, c); };
-    on.endEdit = [this](QString& t, bool& c) { gridEndEdit(t, c); };
-    on.cellEntered = [this] { enterGridCell(); };
-    on.dropDownPicked = [this](int id) { takeDropDownPick(id); };
     on.recalculated = [this] {
         if (!m_loadingLines) // a quotation shown keeps its stored totals
             RecalcQuotationTotals();
     };
-    on.deleteLine = [this] { deleteLine(); };
-    on.lookup = [this] { QuotationLineLookup(); };
     const core::LineGrid g =
         core::buildLineGrid(parent, kColumns, SpreadGrid::kMaxRows, 400, QStringLiteral("cmd"), on);
     m_grid = g.grid;
     m_deleteLine = g.deleteLine;
     m_lookupLine = g.lookupLine;
+    // The code is the customer's priced item, typed or picked.
+    m_lines.on.find = [this](int, int, const QString& text) {
+        FetchPriceItem(text);
+        if (LookupText(0).isEmpty())
+            pickPricedItem(text);
+        return fillLineFromLookup();
+    };
+    m_lines.on.lookup = [this](int, int) {
+        pickPricedItem(m_grid->activeText());
+        return fillLineFromLookup();
+    };
+    m_lines.on.phrase = [this](const QString& category) { return lookups::pickPhrase(this, category); };
+    m_lines.on.passes = [](int key) { return key == 13; }; // Enter moves on
+    m_lines.attach(g, this, &m_phrases);
 }
 
 void QuotationForm::activated(bool first)
@@ -711,143 +729,25 @@ QString QuotationForm::searchSql(QVariantList& params) const
 
 // ---- the detail grid ----
 
-void QuotationForm::gridKeyPress(int& keyCode)
+void QuotationForm::pickPricedItem(const QString& seed)
 {
-    if (keyCode == 13)
-        return; // Enter moves on
-    if (!FmlPrevRowFilled(m_grid)) {
-        keyCode = 0;
-        msgBox(QStringLiteral("前一列資料尚未輸入!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告"));
-        return;
-    }
-    const QString heading = m_grid->colHeading(m_grid->col());
-    if (heading == u"代號")
-        keyCode = UpperKey(keyCode);
-    else if (heading == u"數量" || heading == u"單價")
-        keyCode = FilterKey(keyCode, 3);
-    else if (heading == u"金額")
-        keyCode = FilterKey(keyCode, 1);
+    LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
+    LookupSeed = seed;
+    FilterKind.clear();
+    lookups::showModal<lookups::PricedItemLookup>(this);
 }
 
-void QuotationForm::gridKeyDown(int& keyCode, int)
+bool QuotationForm::fillLineFromLookup()
 {
-    if (keyCode != 120)
-        return;
-    keyCode = 0;
-    QuotationLineLookup();
-}
-
-void QuotationForm::gridStartEdit(QString& text, bool&)
-{
-    const QString heading = m_grid->colHeading(m_grid->col());
-    if (heading == u"內容" || heading == u"項目" || heading == u"單位")
-        text = m_grid->text(m_grid->row(), m_grid->col());
-}
-
-void QuotationForm::gridEndEdit(QString& text, bool& cancel)
-{
-    m_grid->discardEditCommit(); // the cell is written here, by the column's rule
-    const int row = m_grid->row();
-    const int col = m_grid->col();
-    const QString heading = m_grid->colHeading(col);
-    const int limit = core::lineColumnBytes(kColumns, col);
-    if (heading == u"數量" || heading == u"單價") {
-        // A number that cannot be read or stored is refused: the line keeps what it held.
-        core::enterLineFactor(m_grid, row, col, text, limit, heading == u"數量" ? 2 : 3, kLineAmount);
-    } else if (heading == u"金額") {
-        if (const auto amount = core::typedNumber(text, limit, 0, heading))
-            m_grid->setText(row, col, text.trimmed().isEmpty() ? QString() : shortest(*amount));
-    } else if (core::cutToLimit(m_grid, row, col, text, limit)) {
-        // the cell holds the text cut to its limit
-    } else if (heading == u"內容" || heading == u"項目" || heading == u"單位") {
-        m_grid->setText(row, col, text);
-    } else if (heading == u"代號") {
-        FetchPriceItem(text);
-        if (LookupText(0).isEmpty()) {
-            LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
-            LookupSeed = text;
-            FilterKind.clear();
-            lookups::showModal<lookups::PricedItemLookup>(this);
-        }
-        if (LookupText(0).isEmpty())
-            cancel = true; // the cell keeps what it held
-        else
-            fillLineFromLookup();
-    }
-    m_grid->setFocus();
-    if (!cancel)
-        countLine();
-}
-
-void QuotationForm::fillLineFromLookup()
-{
+    if (LookupText(0).isEmpty())
+        return false;
     const int row = m_grid->row();
     m_grid->setText(row, kColCode, LookupText(0));
     m_grid->setText(row, kColContent, LookupText(1));
     m_grid->setText(row, kColUnit, LookupText(3));
     m_grid->setText(row, kColPrice, LookupText(2));
     core::followLineAmount(m_grid, row, kLineAmount); // the new price brings its amount
-}
-
-void QuotationForm::countLine()
-{
-    core::countLines(m_lineCount, m_grid, m_deleteLine);
-}
-
-void QuotationForm::QuotationLineLookup()
-{
-    if (!FmlPrevRowFilled(m_grid))
-        return;
-    const QString heading = m_grid->colHeading(m_grid->col());
-    if (heading == u"代號") {
-        LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
-        LookupSeed = m_grid->activeText();
-        FilterKind.clear();
-        lookups::showModal<lookups::PricedItemLookup>(this);
-        if (LookupText(0).isEmpty())
-            return;
-        fillLineFromLookup();
-        countLine();
-        m_grid->setCol(3);
-    } else if (heading == u"項目" || heading == u"單位") {
-        const bool item = heading == u"項目";
-        LookupSeed = item ? QStringLiteral("B-項目") : QStringLiteral("C-單位");
-        lookups::showModal<lookups::PhraseLookup>(this);
-        if (LookupText(1).isEmpty())
-            return;
-        m_grid->setActiveText(LookupText(1));
-        countLine();
-        m_grid->setCol(item ? kColQuantity : kColPrice);
-    }
-}
-
-void QuotationForm::enterGridCell()
-{
-    m_dropDownId = m_grid->findDropDown(m_grid->objectName());
-    if (GridDropDown* list = m_grid->dropDown(m_dropDownId))
-        list->setShown(false);
-    m_lookupLine->setEnabled(false);
-    if (FmlPrevRowFilled(m_grid)) {
-        const QString heading = m_grid->colHeading(m_grid->col());
-        if (heading == u"代號" || heading == u"項目") {
-            FmlEnableIfPrevRowFilled(m_lookupLine, m_grid);
-        } else if (heading == u"單位") {
-            m_dropDownId = core::showUnitList(m_grid, m_dropDownId, m_phrases);
-        }
-    }
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
-}
-
-void QuotationForm::takeDropDownPick(int id)
-{
-    if (core::takeDropDownPick(m_grid, id))
-        countLine();
-}
-
-void QuotationForm::deleteLine()
-{
-    if (core::deleteActiveLine(m_lineCount, m_grid, m_deleteLine))
-        m_grid->setFocus();
+    return true;
 }
 
 void QuotationForm::RecalcQuotationTotals()

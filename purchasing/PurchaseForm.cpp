@@ -51,14 +51,24 @@ const QString kInvoice = QStringLiteral("發票號碼");
 const QString kPaid = QStringLiteral("帳款確認");
 const QString kPayments = QStringLiteral("付款銷帳明細");
 
-// The grid's columns: heading, byte limit, width in characters, display format, right-aligned.
+using core::LineKind;
+
+// The grid's columns and the rules of their edits.
 const core::LineColumn kColumns[] = {
-    {"物料代號", 15, 15, "", false},     {"物料名稱", 100, 40, "", false}, {"數量", 10, 10, "0.00", true},
-    {"單位", 4, 7, "", false},           {"單價", 10, 10, "0.000", true},  {"小計", 10, 10, "0", true},
-    {"備註", 50, 26, "", false},
+    {.heading = "物料代號", .bytes = 15, .width = 15, .kind = LineKind::Code, .keys = core::kUpperKeys,
+     .continued = true, .lookup = core::LineLookup::Form},
+    {.heading = "物料名稱", .bytes = 100, .width = 40, .continued = true},
+    {.heading = "數量", .bytes = 10, .width = 10, .format = "0.00", .right = true, .kind = LineKind::Quantity,
+     .places = 2, .keys = 7},
+    {.heading = "單位", .bytes = 4, .width = 7, .unitList = true},
+    {.heading = "單價", .bytes = 10, .width = 10, .format = "0.000", .right = true, .kind = LineKind::Price,
+     .places = 3, .keys = 3},
+    {.heading = "小計", .bytes = 10, .width = 10, .format = "0", .right = true, .kind = LineKind::Amount, .keys = 1},
+    {.heading = "備註", .bytes = 50, .width = 26, .continued = true},
 };
 constexpr int kColCode = 1, kColName = 2, kColQuantity = 3, kColUnit = 4, kColPrice = 5, kColAmount = 6,
               kColRemark = 7;
+constexpr core::LineAmountColumns kLineAmount{kColQuantity, kColPrice, kColAmount};
 
 EntryField staffField(const QString& column, const QString& caption, const QString& nameColumn, const QString& button)
 {
@@ -72,6 +82,7 @@ EntryField staffField(const QString& column, const QString& caption, const QStri
 } // namespace
 
 PurchaseForm::PurchaseForm()
+    : m_lines(kColumns, kLineAmount, m_lineCount)
 {
     core::DataEntrySetup s;
     s.formName = QStringLiteral("frm採購作業系統");
@@ -201,21 +212,26 @@ void PurchaseForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
 void PurchaseForm::buildGrid(QWidget* parent)
 {
     core::LineGridHandlers on;
-    on.keyPress = [this](int& k) { gridKeyPress(k); };
-    on.keyDown = [this](int& k, int shift) { gridKeyDown(k, shift); };
-    on.startEdit = [this](QString& t, bool& c) { gridStartEdit(t, c); };
-    on.endEdit = [this](QString& t, bool& c) { gridEndEdit(t, c); };
-    on.cellEntered = [this] { enterGridCell(); };
-    on.dropDownPicked = [this](int id) { takeDropDownPick(id); };
     on.recalculated = [this] { RecalcTotals(); };
-    on.deleteLine = [this] { deleteLine(); };
-    on.lookup = [this] { MaterialLineLookup(); };
     const core::LineGrid g =
         core::buildLineGrid(parent, kColumns, SpreadGrid::kMaxRows, 400, QStringLiteral("cmd"), on);
     parent->layout()->setContentsMargins(0, 0, 0, 0);
     m_grid = g.grid;
     m_deleteLine = g.deleteLine;
     m_lookupLine = g.lookupLine;
+    // The code is a material, typed or picked from the order's vendor's.
+    m_lines.on.find = [this](int, int, const QString& text) {
+        FetchMaterial(text);
+        if (LookupText(0).isEmpty())
+            pickMaterial(text);
+        return fillLineFromLookup();
+    };
+    m_lines.on.lookup = [this](int, int) {
+        pickMaterial(m_grid->activeText());
+        return fillLineFromLookup();
+    };
+    m_lines.on.passes = [](int key) { return key == 13 || key == 8; }; // Enter and Backspace
+    m_lines.attach(g, this, &m_phrases);
 }
 
 void PurchaseForm::activated(bool first)
@@ -752,134 +768,24 @@ void PurchaseForm::PrintPurchaseOrders(bool preview)
 
 // ---- the detail grid ----
 
-void PurchaseForm::gridKeyPress(int& keyCode)
+void PurchaseForm::pickMaterial(const QString& seed)
 {
-    if (keyCode == 13 || keyCode == 8)
-        return;
-    if (!FmlPrevRowFilled(m_grid)) {
-        keyCode = 0;
-        msgBox(QStringLiteral("前一列資料尚未輸入!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告"));
-        return;
-    }
-    const QString heading = m_grid->colHeading(m_grid->col());
-    if (heading == u"物料代號")
-        keyCode = UpperKey(keyCode);
-    else if (heading == u"數量")
-        keyCode = FilterKey(keyCode, 7);
-    else if (heading == u"單價")
-        keyCode = FilterKey(keyCode, 3);
-    else if (heading == u"小計")
-        keyCode = FilterKey(keyCode, 1);
+    ExtraFilter = nameLabel(kVendor)->text().trimmed();
+    LookupSeed = seed;
+    lookups::showModal<lookups::MaterialLookup>(this);
+    ExtraFilter.clear();
 }
 
-void PurchaseForm::gridKeyDown(int& keyCode, int)
+bool PurchaseForm::fillLineFromLookup()
 {
-    if (keyCode != 120 || !FmlPrevRowFilled(m_grid))
-        return;
-    keyCode = 0;
-    MaterialLineLookup();
-}
-
-void PurchaseForm::gridStartEdit(QString& text, bool&)
-{
-    const QString heading = m_grid->colHeading(m_grid->col());
-    if (heading == u"物料代號" || heading == u"物料名稱" || heading == u"備註")
-        text = m_grid->text(m_grid->row(), m_grid->col());
-}
-
-void PurchaseForm::gridEndEdit(QString& text, bool& cancel)
-{
-    m_grid->discardEditCommit(); // the cell is written here, by the column's rule
-    const int row = m_grid->row();
-    const int col = m_grid->col();
-    const QString heading = m_grid->colHeading(col);
-    const int limit = core::lineColumnBytes(kColumns, col);
-    auto lineAmount = [&] {
-        m_grid->setNumber(row, kColAmount, (m_grid->number(row, kColQuantity) * m_grid->number(row, kColPrice)).rounded(0));
-    };
-    if (core::cutToLimit(m_grid, row, col, text, limit)) {
-        // the cell holds the text cut to its limit
-    } else if (heading == u"物料名稱" || heading == u"單位" || heading == u"備註") {
-        m_grid->setText(row, col, text);
-    } else if (heading == u"數量" || heading == u"單價") {
-        m_grid->setText(row, col, shortest(Val(text).rounded(heading == u"數量" ? 2 : 3)));
-        lineAmount();
-    } else if (heading == u"小計") {
-        m_grid->setText(row, col, shortest(Val(text).rounded(0)));
-    } else if (heading == u"物料代號") {
-        FetchMaterial(text);
-        if (LookupText(0).isEmpty()) {
-            ExtraFilter = nameLabel(kVendor)->text().trimmed();
-            LookupSeed = text;
-            lookups::showModal<lookups::MaterialLookup>(this);
-            ExtraFilter.clear();
-        }
-        if (LookupText(0).isEmpty())
-            cancel = true; // the cell keeps what it held
-        else
-            fillLineFromLookup();
-    }
-    m_grid->setFocus();
-    if (!cancel)
-        countLine();
-}
-
-void PurchaseForm::fillLineFromLookup()
-{
+    if (LookupText(0).isEmpty())
+        return false;
     const int row = m_grid->row();
     m_grid->setText(row, kColCode, LookupText(0));
     m_grid->setText(row, kColName, LookupText(1));
     m_grid->setText(row, kColUnit, LookupText(4));
     m_grid->setText(row, kColPrice, LookupText(2));
-}
-
-void PurchaseForm::countLine()
-{
-    core::countLines(m_lineCount, m_grid, m_deleteLine);
-}
-
-void PurchaseForm::MaterialLineLookup()
-{
-    if (!FmlPrevRowFilled(m_grid) || m_grid->colHeading(m_grid->col()) != u"物料代號")
-        return;
-    ExtraFilter = nameLabel(kVendor)->text().trimmed();
-    LookupSeed = m_grid->activeText();
-    lookups::showModal<lookups::MaterialLookup>(this);
-    ExtraFilter.clear();
-    if (LookupText(0).isEmpty())
-        return;
-    fillLineFromLookup();
-    countLine();
-    m_grid->setCol(kColName);
-}
-
-void PurchaseForm::enterGridCell()
-{
-    m_dropDownId = m_grid->findDropDown(m_grid->objectName());
-    if (GridDropDown* list = m_grid->dropDown(m_dropDownId))
-        list->setShown(false);
-    m_lookupLine->setEnabled(false);
-    if (FmlPrevRowFilled(m_grid)) {
-        const QString heading = m_grid->colHeading(m_grid->col());
-        if (heading == u"物料代號") {
-            FmlEnableIfPrevRowFilled(m_lookupLine, m_grid);
-        } else if (heading == u"單位") {
-            m_dropDownId = core::showUnitList(m_grid, m_dropDownId, m_phrases);
-        }
-    }
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
-}
-
-void PurchaseForm::takeDropDownPick(int id)
-{
-    if (core::takeDropDownPick(m_grid, id))
-        countLine();
-}
-
-void PurchaseForm::deleteLine()
-{
-    if (core::deleteActiveLine(m_lineCount, m_grid, m_deleteLine))
-        m_grid->setFocus();
+    return true;
 }
 
 void PurchaseForm::RecalcTotals()

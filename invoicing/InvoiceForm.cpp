@@ -83,6 +83,7 @@ InvoiceForm::InvoiceForm()
     s.caption = QStringLiteral("發票列印作業");
     s.exitQuestion = QStringLiteral("確定離開發票列印作業嗎？");
     s.table = kTable;
+    s.linesTable = QStringLiteral("發票明細");
     s.keyColumn = kNo;
     s.keyCaption = kNo;
     EntryField taxKind;
@@ -459,18 +460,6 @@ void InvoiceForm::readDetails(Connection& c, const QString& code)
     FmlCountRow(m_lineCount, m_grid);
 }
 
-QVariantList InvoiceForm::readSnapshot(Connection& c, const QString& code)
-{
-    QVariantList state = DataEntryForm::readSnapshot(c, code);
-    if (state.isEmpty())
-        return state;
-    const Rows lines = c.select(QStringLiteral("SELECT * FROM 發票明細 WHERE 發票號碼 = ? ORDER BY 序"), {code});
-    for (int r = 0; r < lines.recordCount(); ++r)
-        for (const QVariant& v : lines.record(r))
-            state << v;
-    return state;
-}
-
 // ---- lines, totals ----
 
 void InvoiceForm::recalcTotals()
@@ -499,13 +488,7 @@ void InvoiceForm::pickPricedItem(const QString& seed)
 // The picked or fetched item into the active row; false when there is none.
 bool InvoiceForm::fillLineFromLookup()
 {
-    if (LookupText(0).isEmpty())
-        return false;
-    const int row = m_grid->row();
-    m_grid->setText(row, kColCode, LookupText(0));
-    m_grid->setText(row, kColName, LookupText(1));
-    m_grid->setText(row, kColPrice, LookupText(2));
-    return true;
+    return core::placeLookupResult(m_grid, m_grid->row(), {{kColCode, 0}, {kColName, 1}, {kColPrice, 2}});
 }
 
 void InvoiceForm::cellMoved()
@@ -608,34 +591,18 @@ void InvoiceForm::writeRecord(Connection& c, bool update)
             return;
         }
     }
-    std::vector<std::pair<QString, QVariant>> columns;
-    fieldColumns(columns, update);
-    std::erase_if(columns, [](const auto& col) { return col.first == kCustomerName; });
+    auto columns = headerColumns(update, kCustomerName);
     columns.emplace_back(QStringLiteral("合計"), storedNumber(Val(m_sum->text())));
     columns.emplace_back(QStringLiteral("稅額"), storedNumber(Val(m_tax->text())));
     columns.emplace_back(QStringLiteral("總計"), storedNumber(Val(m_total->text())));
     columns.emplace_back(QStringLiteral("內稅"), m_taxIncluded->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     if (!update)
         columns.emplace_back(QStringLiteral("列印"), QStringLiteral("N"));
-    QStringList names;
-    QVariantList values;
-    for (const auto& [column, value] : columns) {
-        names << u'[' + column + u']';
-        values << value;
-    }
-    if (!update) {
+    if (!update)
         checkRoll();
-        c.execute(QStringLiteral("INSERT INTO 發票列印作業 (%1) VALUES (%2)")
-                      .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                  values);
-    } else {
+    else
         c.execute(QStringLiteral("DELETE FROM 發票明細 WHERE 發票號碼 = ?"), {old});
-        values << old;
-        if (c.execute(QStringLiteral("UPDATE 發票列印作業 SET %1 = ? WHERE 發票號碼 = ?").arg(names.join(QStringLiteral(" = ?, "))),
-                      values)
-            == 0)
-            throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
-    }
+    writeHeader(c, columns, update);
     for (int r = 1; r <= m_lineCount; ++r) {
         c.execute(QStringLiteral("INSERT INTO 發票明細 (品名代號, 發票品名, 數量, 單價, 金額, 序, 發票號碼) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),

@@ -53,7 +53,6 @@ protected:
     void afterFieldsCleared() override;
     void prepareNewRecord() override;
     QString proposeKey(platform::Connection& c) override;
-    QVariantList readSnapshot(platform::Connection& c, const QString& code) override;
     bool validateRecord() override;
     void writeRecord(platform::Connection& c, bool update) override;
     void fillFields(const platform::Rows& rows) override;

@@ -141,11 +141,7 @@ void OrderCostForm::placeVendorPrice(int row)
 // The vendor found or picked (LookupResult) into the line; false when there is none.
 bool OrderCostForm::placeVendor(int row)
 {
-    if (LookupText(0).isEmpty())
-        return false;
-    m_grid->setText(row, kColVendor, LookupText(0));
-    m_grid->setText(row, kColVendorName, LookupText(1));
-    return true;
+    return core::placeLookupResult(m_grid, row, {{kColVendor, 0}, {kColVendorName, 1}});
 }
 
 // A line's payment date: seven digits (a leading zero added) of a real day.

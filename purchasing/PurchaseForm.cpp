@@ -110,6 +110,7 @@ PurchaseForm::PurchaseForm()
     s.browseOrder = {kDate, kNo};
     s.focusAfterShow = kDate;
     s.drawKeyAtSave = true;
+    s.linesTable = kLines;
     s.startsInAdd = true;
     s.criteria = {
         {QStringLiteral("採購單號"), QStringLiteral("採購單號:"), 10, QStringLiteral("採購資料.採購單號"), {}},
@@ -369,19 +370,6 @@ void PurchaseForm::readDetails(Connection& c, const QString& code)
     }
 }
 
-QVariantList PurchaseForm::readSnapshot(Connection& c, const QString& code)
-{
-    QVariantList state = DataEntryForm::readSnapshot(c, code);
-    if (state.isEmpty())
-        return state;
-    // The lines belong to the order as the user saw it.
-    const Rows lines = c.select(QStringLiteral("SELECT * FROM 採購明細 WHERE 採購單號 = ? ORDER BY 序"), {code});
-    for (int r = 0; r < lines.recordCount(); ++r)
-        for (const QVariant& v : lines.record(r))
-            state << v;
-    return state;
-}
-
 // ---- saving ----
 
 void PurchaseForm::saveRecord()
@@ -417,15 +405,6 @@ void PurchaseForm::extraColumns(std::vector<std::pair<QString, QVariant>>& colum
     columns.emplace_back(QStringLiteral("合計"), storedNumber(Val(m_sum->text())));
     columns.emplace_back(QStringLiteral("稅額"), storedNumber(Val(m_tax->text())));
     columns.emplace_back(QStringLiteral("總計"), storedNumber(Val(m_total->text())));
-}
-
-std::vector<std::pair<QString, QVariant>> PurchaseForm::headerColumns(bool update) const
-{
-    std::vector<std::pair<QString, QVariant>> columns;
-    fieldColumns(columns, update);
-    extraColumns(columns, update);
-    std::erase_if(columns, [](const auto& c) { return c.first == kVendorName; });
-    return columns;
 }
 
 void PurchaseForm::refuseWhenPaidOut(Connection& c, const QString& number, const QString& message)
@@ -483,31 +462,15 @@ void PurchaseForm::moveStockOfForm(Connection& c)
 void PurchaseForm::writeRecord(Connection& c, bool update)
 {
     const QString number = keyBeingSaved();
-    const auto columns = headerColumns(update);
-    QStringList names;
-    QVariantList values;
-    for (const auto& [column, value] : columns) {
-        names << u'[' + column + u']';
-        values << value;
-    }
-    if (!update) {
-        c.execute(QStringLiteral("INSERT INTO 採購資料 (%1) VALUES (%2)")
-                      .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                  values);
-    } else {
+    if (update) {
         const QString old = currentCode().trimmed();
         if (number.compare(old, Qt::CaseInsensitive) != 0)
             refuseWhenPaidOut(c, old, QStringLiteral("因為此筆採購單已有付款銷帳資料紀錄, 故無法修改採購單號!"));
         keepPaidPayable(c, old);
         undoStoredStock(c, old);
         c.execute(QStringLiteral("DELETE FROM 採購明細 WHERE 採購單號 = ?"), {old});
-        values << old;
-        const int changed = c.execute(QStringLiteral("UPDATE 採購資料 SET %1 = ? WHERE 採購單號 = ?")
-                                          .arg(names.join(QStringLiteral(" = ?, "))),
-                                      values);
-        if (changed == 0)
-            throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
     }
+    writeHeader(c, headerColumns(update, kVendorName), update);
     writeLines(c, number);
     moveStockOfForm(c);
 }
@@ -538,13 +501,9 @@ void PurchaseForm::afterSaved(bool update)
 
 void PurchaseForm::CopyPurchase()
 {
-    CopyKind = QStringLiteral("採購");
-    DialogConfirmed = false;
     QString proposal;
     readReporting(setup().nextKeyErrorTitle, [&](Connection& c) { proposal = proposeKey(c); });
-    DialogKey = proposal;
-    lookups::showModal<lookups::CopyDialog>(this);
-    if (!DialogConfirmed)
+    if (!lookups::askCopy(this, QStringLiteral("採購"), proposal))
         return;
 
     // The same preparation and checks as a save, on the new number and date.
@@ -553,7 +512,7 @@ void PurchaseForm::CopyPurchase()
     for (const QString& column : {kVendor, kRequester, kBuyer})
         if (nameLabel(column)->text().trimmed().isEmpty())
             setFieldText(column, QString());
-    QString number = DialogKey.trimmed();
+    const QString number = DialogKey.trimmed();
     QString date = DialogNewDate.trimmed();
     PadZeros(date, 7);
     if (number.isEmpty()) {
@@ -568,40 +527,19 @@ void PurchaseForm::CopyPurchase()
         msgBox(QStringLiteral("「採購日期」輸入錯誤!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("錯誤"));
         return;
     }
-    const QString typed = number;
-    const bool written = writeInTransaction(
-        formMode() == kAdd ? QStringLiteral("儲存錯誤") : QStringLiteral("更新錯誤"), [&](Connection& c) {
-            // The proposal is drawn again here when another workstation has taken it meanwhile.
-            if (number == proposal && c.count(QStringLiteral("SELECT 1 FROM 採購資料 WHERE 採購單號 = ?"), {number}) > 0)
-                number = proposeKey(c);
-            auto columns = headerColumns(false);
-            QStringList names;
-            QVariantList values;
-            for (auto& [column, value] : columns) {
-                if (column == kNo)
-                    value = number;
-                else if (column == kDate)
-                    value = date;
-                else if (column == kInvoice || column == kPaid)
-                    value = QVariant(); // the copy is unpaid
-                names << u'[' + column + u']';
-                values << value;
-            }
-            c.execute(QStringLiteral("INSERT INTO 採購資料 (%1) VALUES (%2)")
-                          .arg(names.join(QStringLiteral(", ")),
-                               QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                      values);
-            writeLines(c, number);
-        });
-    if (!written)
-        return; // the order shown stays the current one
-    if (number != typed)
-        msgBox(kNo + QStringLiteral("「") + typed + QStringLiteral("」已被使用, 本筆資料存為「") + number
-                   + QStringLiteral("」!"),
-               MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
-    msgBox(QStringLiteral("資料複製完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
-    loadKeyList();
-    showByCode(number);
+    storeCopy(proposal, number, [&](Connection& c, const QString& copy) {
+        auto columns = headerColumns(false, kVendorName);
+        for (auto& [column, value] : columns) {
+            if (column == kNo)
+                value = copy;
+            else if (column == kDate)
+                value = date;
+            else if (column == kInvoice || column == kPaid)
+                value = QVariant(); // the copy is unpaid
+        }
+        writeHeader(c, columns, false);
+        writeLines(c, copy);
+    });
 }
 
 // ---- deleting ----
@@ -778,14 +716,8 @@ void PurchaseForm::pickMaterial(const QString& seed)
 
 bool PurchaseForm::fillLineFromLookup()
 {
-    if (LookupText(0).isEmpty())
-        return false;
-    const int row = m_grid->row();
-    m_grid->setText(row, kColCode, LookupText(0));
-    m_grid->setText(row, kColName, LookupText(1));
-    m_grid->setText(row, kColUnit, LookupText(4));
-    m_grid->setText(row, kColPrice, LookupText(2));
-    return true;
+    return core::placeLookupResult(m_grid, m_grid->row(),
+                                   {{kColCode, 0}, {kColName, 1}, {kColUnit, 4}, {kColPrice, 2}});
 }
 
 void PurchaseForm::RecalcTotals()

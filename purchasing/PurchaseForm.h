@@ -62,7 +62,6 @@ protected:
     void afterFieldsCleared() override;
     void prepareNewRecord() override;
     QString proposeKey(platform::Connection& c) override;
-    QVariantList readSnapshot(platform::Connection& c, const QString& code) override;
     bool validateRecord() override;
     void writeRecord(platform::Connection& c, bool update) override;
     void extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool update) const override;
@@ -79,7 +78,6 @@ protected:
 private:
     void buildGrid(QWidget* parent);
     void setCopyEnabled(bool on);
-    std::vector<std::pair<QString, QVariant>> headerColumns(bool update) const;
     void writeLines(platform::Connection& c, const QString& number);
     void moveStockOfForm(platform::Connection& c);
     static void undoStoredStock(platform::Connection& c, const QString& number);

@@ -111,6 +111,7 @@ QuotationForm::QuotationForm()
     s.browseOrder = {kDate, kNo};
     s.focusAfterShow = kCustomer;
     s.drawKeyAtSave = true;
+    s.linesTable = kLines;
     s.startsInAdd = true;
     s.criteria = {
         {QStringLiteral("報價單號"), QStringLiteral("報價單號:"), 9, QStringLiteral("報價作業.報價單號"), {}},
@@ -402,19 +403,6 @@ void QuotationForm::readDetails(Connection& c, const QString& code)
     m_loadingLines = false;
 }
 
-QVariantList QuotationForm::readSnapshot(Connection& c, const QString& code)
-{
-    QVariantList state = DataEntryForm::readSnapshot(c, code);
-    if (state.isEmpty())
-        return state;
-    // The lines belong to the quotation as the user saw it.
-    const Rows lines = c.select(QStringLiteral("SELECT * FROM 報價明細 WHERE 報價單號 = ? ORDER BY 序"), {code});
-    for (int r = 0; r < lines.recordCount(); ++r)
-        for (const QVariant& v : lines.record(r))
-            state << v;
-    return state;
-}
-
 // ---- saving ----
 
 void QuotationForm::saveRecord()
@@ -459,43 +447,18 @@ void QuotationForm::extraColumns(std::vector<std::pair<QString, QVariant>>& colu
     columns.emplace_back(QStringLiteral("總計"), storedNumber(Val(m_total->text())));
 }
 
-std::vector<std::pair<QString, QVariant>> QuotationForm::headerColumns(bool update) const
-{
-    std::vector<std::pair<QString, QVariant>> columns;
-    fieldColumns(columns, update);
-    extraColumns(columns, update);
-    std::erase_if(columns, [](const auto& c) { return c.first == kCustomerName; });
-    return columns;
-}
-
 void QuotationForm::writeRecord(Connection& c, bool update)
 {
-    const QString number = keyBeingSaved();
-    const auto columns = headerColumns(update);
-    QStringList names;
-    QVariantList values;
-    for (const auto& [column, value] : columns) {
-        names << u'[' + column + u']';
-        values << value;
-    }
-    if (!update) {
-        c.execute(QStringLiteral("INSERT INTO 報價作業 (%1) VALUES (%2)")
-                      .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                  values);
-    } else {
+    if (update) {
         const QString old = currentCode().trimmed();
         // The order made from the quotation follows its number (once the order tables exist).
         if (tableExists(c, kOrders))
-            c.execute(QStringLiteral("UPDATE 訂單作業 SET 報價單號 = ? WHERE 報價單號 = ? COLLATE NOCASE"), {number, old});
+            c.execute(QStringLiteral("UPDATE 訂單作業 SET 報價單號 = ? WHERE 報價單號 = ? COLLATE NOCASE"),
+                      {keyBeingSaved(), old});
         c.execute(QStringLiteral("DELETE FROM 報價明細 WHERE 報價單號 = ?"), {old});
-        values << old;
-        const int changed = c.execute(QStringLiteral("UPDATE 報價作業 SET %1 = ? WHERE 報價單號 = ?")
-                                          .arg(names.join(QStringLiteral(" = ?, "))),
-                                      values);
-        if (changed == 0)
-            throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
     }
-    writeLines(c, number);
+    writeHeader(c, headerColumns(update, kCustomerName), update);
+    writeLines(c, keyBeingSaved());
 }
 
 void QuotationForm::writeLines(Connection& c, const QString& number)
@@ -512,13 +475,9 @@ void QuotationForm::writeLines(Connection& c, const QString& number)
 
 void QuotationForm::CopyQuotation()
 {
-    CopyKind = QStringLiteral("報價");
-    DialogConfirmed = false;
     QString proposal;
     readReporting(setup().nextKeyErrorTitle, [&](Connection& c) { proposal = proposeKey(c); });
-    DialogKey = proposal;
-    lookups::showModal<lookups::CopyDialog>(this);
-    if (!DialogConfirmed)
+    if (!lookups::askCopy(this, QStringLiteral("報價"), proposal))
         return;
 
     // The same preparation and checks as a save, on the new number and date.
@@ -529,7 +488,7 @@ void QuotationForm::CopyQuotation()
     PadFieldZeros(field(kDate), 7);
     if (nameLabel(kCustomer)->text().trimmed().isEmpty())
         setFieldText(kCustomer, QString());
-    QString number = DialogKey.trimmed();
+    const QString number = DialogKey.trimmed();
     QString date = DialogNewDate.trimmed();
     PadZeros(date, 7);
     if (number.isEmpty() || fieldText(kCustomer).trimmed().isEmpty()) {
@@ -540,43 +499,21 @@ void QuotationForm::CopyQuotation()
         msgBox(dateMessage(kDate), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("錯誤"));
         return;
     }
-    const QString typed = number;
-    const bool written = writeInTransaction(
-        formMode() == kAdd ? QStringLiteral("儲存錯誤") : QStringLiteral("更新錯誤"), [&](Connection& c) {
-            // The proposal is drawn again here when another workstation has taken it meanwhile.
-            if (number == proposal
-                && c.count(QStringLiteral("SELECT 1 FROM 報價作業 WHERE 報價單號 = ?"), {number}) > 0)
-                number = proposeKey(c);
-            auto columns = headerColumns(false);
-            QStringList names;
-            QVariantList values;
-            for (auto& [column, value] : columns) {
-                if (column == kNo)
-                    value = number;
-                else if (column == kDate)
-                    value = nonNull(date);
-                else if (column == kDeal)
-                    value = QStringLiteral("N");
-                else if (column == kOrderNo)
-                    value = QStringLiteral("");
-                names << u'[' + column + u']';
-                values << value;
-            }
-            c.execute(QStringLiteral("INSERT INTO 報價作業 (%1) VALUES (%2)")
-                          .arg(names.join(QStringLiteral(", ")),
-                               QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                      values);
-            writeLines(c, number);
-        });
-    if (!written)
-        return;
-    if (number != typed)
-        msgBox(kNo + QStringLiteral("「") + typed + QStringLiteral("」已被使用, 本筆資料存為「") + number
-                   + QStringLiteral("」!"),
-               MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
-    msgBox(QStringLiteral("資料複製完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
-    loadKeyList();
-    showByCode(number);
+    storeCopy(proposal, number, [&](Connection& c, const QString& copy) {
+        auto columns = headerColumns(false, kCustomerName);
+        for (auto& [column, value] : columns) {
+            if (column == kNo)
+                value = copy;
+            else if (column == kDate)
+                value = nonNull(date);
+            else if (column == kDeal)
+                value = QStringLiteral("N");
+            else if (column == kOrderNo)
+                value = QStringLiteral("");
+        }
+        writeHeader(c, columns, false);
+        writeLines(c, copy);
+    });
 }
 
 // ---- deleting ----
@@ -739,13 +676,9 @@ void QuotationForm::pickPricedItem(const QString& seed)
 
 bool QuotationForm::fillLineFromLookup()
 {
-    if (LookupText(0).isEmpty())
-        return false;
     const int row = m_grid->row();
-    m_grid->setText(row, kColCode, LookupText(0));
-    m_grid->setText(row, kColContent, LookupText(1));
-    m_grid->setText(row, kColUnit, LookupText(3));
-    m_grid->setText(row, kColPrice, LookupText(2));
+    if (!core::placeLookupResult(m_grid, row, {{kColCode, 0}, {kColContent, 1}, {kColUnit, 3}, {kColPrice, 2}}))
+        return false;
     core::followLineAmount(m_grid, row, kLineAmount); // the new price brings its amount
     return true;
 }

@@ -65,7 +65,6 @@ protected:
     void afterFieldsCleared() override;
     void prepareNewRecord() override;
     QString proposeKey(platform::Connection& c) override;
-    QVariantList readSnapshot(platform::Connection& c, const QString& code) override;
     bool validateRecord() override;
     void writeRecord(platform::Connection& c, bool update) override;
     void extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool update) const override;
@@ -82,8 +81,6 @@ protected:
 private:
     void buildGrid(QWidget* parent);
     void setRecordActions(bool on); // 複製, 成交 and 轉訂單
-    // The header as written: the entry fields (the customer's name is no column) and the totals.
-    std::vector<std::pair<QString, QVariant>> headerColumns(bool update) const;
     // The lines' numbers and the totals can be stored as shown; else a message names the first.
     bool numbersStorable();
     void writeLines(platform::Connection& c, const QString& number);

@@ -220,6 +220,18 @@ protected:
     virtual QVariantList readSnapshot(platform::Connection& c, const QString& code);
     // Checks before saving; false stops the save (the message has been shown).
     virtual bool validateRecord();
+    // A document header's columns as a save writes them: the entry fields' and extraColumns(),
+    // less `unstored` (a party's name shown beside its code but kept with the party).
+    std::vector<std::pair<QString, QVariant>> headerColumns(bool update, const QString& unstored) const;
+    // Writes a document header: a new row, or (update) the row of the shown key; an update that
+    // finds no row fails.
+    void writeHeader(platform::Connection& c, const std::vector<std::pair<QString, QVariant>>& columns, bool update);
+    // Stores a copy of the shown document under `number` in one transaction: a number still the
+    // proposal that another workstation has taken meanwhile is drawn afresh (proposeKey), then
+    // write(c, number) writes it. Says when the number changed and that the copy is done, then
+    // shows the copy. False when nothing was stored (the failure has been shown).
+    bool storeCopy(const QString& proposal, QString number,
+                   const std::function<void(platform::Connection&, const QString&)>& write);
     // Writes the record inside the save's transaction (the cascade first on an update). A document
     // form calls the base for its header and then writes its lines on the same connection.
     virtual void writeRecord(platform::Connection& c, bool update);

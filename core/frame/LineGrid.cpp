@@ -2,6 +2,7 @@
 
 #include "core/Fml.h"
 #include "core/General.h"
+#include "core/SharedState.h"
 #include "platform/Big5.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
@@ -77,6 +78,15 @@ void defineLineColumns(SpreadGrid* grid, std::span<const LineColumn> columns)
     for (const LineColumn& c : columns)
         grid->defineCol(col++, QString::fromUtf8(c.heading), c.width, QString::fromUtf8(c.format),
                         (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+bool placeLookupResult(SpreadGrid* grid, int row, std::initializer_list<std::pair<int, int>> cells)
+{
+    if (LookupText(0).isEmpty())
+        return false;
+    for (const auto& [col, field] : cells)
+        grid->setText(row, col, LookupText(field));
+    return true;
 }
 
 QHBoxLayout* buildTotalsRow(QWidget* panel, const QStringList& captions, QLabel*& sum, QLabel*& tax, QLabel*& total)

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <utility>
 
 class QHBoxLayout;
 class QLabel;
@@ -226,6 +227,10 @@ private:
     const platform::Rows* m_phrases = nullptr;
     int m_dropDownId = 0;
 };
+
+// The row a lookup or fetch found (LookupResult) into line `row`: each pair {column, field} puts
+// that field into that column. False, writing nothing, when nothing was found.
+bool placeLookupResult(platform::SpreadGrid* grid, int row, std::initializer_list<std::pair<int, int>> cells);
 
 // Defines the grid's columns from the table (the grid has as many columns).
 void defineLineColumns(platform::SpreadGrid* grid, std::span<const LineColumn> columns);

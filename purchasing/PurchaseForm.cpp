@@ -342,19 +342,8 @@ void PurchaseForm::fillFields(const Rows& rows)
 
 void PurchaseForm::readDetails(Connection& c, const QString& code)
 {
-    CurrentTaxRate = 0;
-    CurrentClosingDay.clear();
-    const Rows vendor = c.select(
-        QStringLiteral("SELECT 廠商資料.廠商簡稱, 廠商資料.發票稅率, 廠商資料.結帳日 FROM 廠商資料 INNER JOIN 採購資料 "
-                       "ON 廠商資料.廠商代號 = 採購資料.廠商代號 WHERE 採購資料.採購單號 = ?"),
-        {code});
-    if (vendor.isEmpty()) {
-        setFieldText(kVendor, QString());
-        throw DbError(QStringLiteral("找不到此筆採購單的廠商資料!"));
-    }
-    nameLabel(kVendor)->setText(vendor.text(0, 0));
-    CurrentTaxRate = Val(vendor.text(1, 0)).toDouble();
-    CurrentClosingDay = vendor.text(2, 0);
+    readDocumentParty(c, code, kVendor, QStringLiteral("廠商資料"), kVendorName,
+                      QStringLiteral("找不到此筆採購單的廠商資料!"));
 
     const Rows lines = c.select(QStringLiteral("SELECT 物料代號, 物料名稱, 數量, 單位, 單價, 小計, 備註 FROM 採購明細 "
                                                "WHERE 採購單號 = ? ORDER BY 序"),
@@ -591,34 +580,12 @@ void PurchaseForm::QuickFindPurchase(const QString& number)
 void PurchaseForm::criterionChosen(int index)
 {
     QLineEdit* from = criterionBox(1);
-    QLineEdit* to = criterionBox(2);
-    if (!from || !to)
+    if (!from)
         return;
-    if (from->property("purchaseDates").isNull()) {
-        // Set up once: the date boxes take digits and get their leading zero when left.
-        for (QLineEdit* box : {from, to}) {
-            box->setProperty("purchaseDates", true);
-            SetDigitFilter(box, 1);
-            connect(box, &QLineEdit::editingFinished, box, [box] { PadFieldZeros(box, 7); });
-        }
-    }
-    for (int i = 1; i <= 2; ++i) {
-        criterionLabel(i)->setVisible(true);
-        criterionBox(i)->setVisible(true);
-        limitBox(criterionBox(i), 7);
-    }
-    criterionLabel(1)->setText(QStringLiteral("起始日期:"));
-    criterionLabel(2)->setText(QStringLiteral("結束日期:"));
-    from->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
-    to->setText(RocMonthEnd());
-    if (index == 5) {
-        for (int i = 1; i <= 2; ++i) {
-            criterionLabel(i)->setVisible(false);
-            criterionBox(i)->setVisible(false);
-        }
-    } else if (index == 6) {
+    showDateCriteria(index != 5); // the invoice number has no dates
+    if (index == 6) {
         criterionLabel(2)->setVisible(false);
-        to->setVisible(false);
+        criterionBox(2)->setVisible(false);
         criterionLabel(1)->setText(QStringLiteral("帳款確認:"));
         from->clear();
     }

@@ -375,19 +375,8 @@ void QuotationForm::fillFields(const Rows& rows)
 
 void QuotationForm::readDetails(Connection& c, const QString& code)
 {
-    CurrentTaxRate = 0;
-    CurrentClosingDay.clear();
-    const Rows customer = c.select(
-        QStringLiteral("SELECT 客戶資料.客戶簡稱, 客戶資料.發票稅率, 客戶資料.結帳日 FROM 客戶資料 INNER JOIN 報價作業 "
-                       "ON 客戶資料.客戶代號 = 報價作業.客戶代號 WHERE 報價作業.報價單號 = ?"),
-        {code});
-    if (customer.isEmpty()) {
-        setFieldText(kCustomer, QString());
-        throw DbError(QStringLiteral("找不到此筆報價單的客戶資料!"));
-    }
-    nameLabel(kCustomer)->setText(customer.text(0, 0));
-    CurrentTaxRate = Val(customer.text(1, 0)).toDouble();
-    CurrentClosingDay = customer.text(2, 0);
+    readDocumentParty(c, code, kCustomer, QStringLiteral("客戶資料"), kCustomerName,
+                      QStringLiteral("找不到此筆報價單的客戶資料!"));
 
     const Rows lines = c.select(QStringLiteral("SELECT 代號, 內容, 規格, 數量, 單位, 單價, 金額 FROM 報價明細 "
                                                "WHERE 報價單號 = ? ORDER BY 序"),
@@ -609,30 +598,10 @@ void QuotationForm::SetDealFlag(bool flag)
 
 void QuotationForm::criterionChosen(int index)
 {
-    QLineEdit* from = criterionBox(1);
-    QLineEdit* to = criterionBox(2);
-    if (!m_searchCustomer) {
-        // Set up once: the date boxes take digits and get their leading zero when left.
-        for (QLineEdit* box : {from, to}) {
-            limitBox(box, 7);
-            SetDigitFilter(box, 1);
-            connect(box, &QLineEdit::editingFinished, box, [box] { PadFieldZeros(box, 7); });
-        }
-        m_searchCustomer = new QPushButton(QStringLiteral("客戶查詢"), criteriaFrame());
-        m_searchCustomer->setObjectName(QStringLiteral("scmd客戶查詢"));
-        m_searchCustomer->setAutoDefault(false);
-        criteriaFrame()->layout()->addWidget(m_searchCustomer);
-        connect(m_searchCustomer, &QPushButton::clicked, this, [this] { pickSearchCustomer(); });
-    }
-    criterionLabel(1)->setText(QStringLiteral("起始日期:"));
-    criterionLabel(2)->setText(QStringLiteral("結束日期:"));
-    from->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
-    to->setText(RocMonthEnd());
-    const bool dated = index != 4;
-    for (int i = 1; i <= 2; ++i) {
-        criterionLabel(i)->setVisible(dated);
-        criterionBox(i)->setVisible(dated);
-    }
+    if (!m_searchCustomer)
+        m_searchCustomer = addCriteriaButton(QStringLiteral("scmd客戶查詢"), QStringLiteral("客戶查詢"),
+                                             [this] { pickSearchCustomer(); });
+    showDateCriteria(index != 4); // the order's number has no dates
     m_searchCustomer->setVisible(index == 1 || index == 2);
 }
 

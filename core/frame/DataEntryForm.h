@@ -162,6 +162,12 @@ public:
     // chosen criterion's column contains the criterion, in key order).
     virtual QString searchSql(QVariantList& params) const;
     QFrame* criteriaFrame() const { return m_criteriaFrame; } // the pop-up, for a form's own boxes
+    // Criterion boxes 1 and 2 as a range of ROC dates (seven digits: digits only, a leading zero
+    // added when left), captioned 起始日期 / 結束日期, from the first of the month sixty days ago to
+    // the end of this month; shown or hidden together.
+    void showDateCriteria(bool shown);
+    // A key of the form's own in the criteria pop-up.
+    QPushButton* addCriteriaButton(const QString& name, const QString& caption, const std::function<void()>& clicked);
     int chosenSort() const; // the chosen sort option (0 ..; 0 without any)
 
     // The code after another: the part before the first digit stays, the number that follows
@@ -265,6 +271,11 @@ protected:
     virtual void fillFields(const platform::Rows& rows);
     // After fillFields, on the same connection: a document form reads its lines here (default none).
     virtual void readDetails(platform::Connection& c, const QString& code);
+    // A shown document's party (partyTable joined on the party field's column): its short name
+    // (nameColumn) into the field's name label, its tax rate and closing day into CurrentTaxRate and
+    // CurrentClosingDay. A document whose party is gone clears the field and fails with `missing`.
+    void readDocumentParty(platform::Connection& c, const QString& code, const QString& partyColumn,
+                           const QString& partyTable, const QString& nameColumn, const QString& missing);
     // Enter in a field, before the focus moves on; true: the focus is not moved.
     virtual bool enterPressed(QWidget* field);
     // Toolbar buttons of the form's own (extra) keys.

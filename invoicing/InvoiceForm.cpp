@@ -256,15 +256,10 @@ void InvoiceForm::buildGrid(QWidget* parent, QVBoxLayout* layout)
         else if (m_grid->col() == kColName)
             m_grid->setText(row, kColCode, QString());
     };
-    m_lines.on.find = [this](int, int, const QString& text) {
-        FetchPriceItem(text.trimmed());
-        if (LookupText(0).isEmpty())
-            pickPricedItem(text.trimmed());
-        return fillLineFromLookup();
-    };
-    m_lines.on.lookup = [this](int, int) {
-        pickPricedItem(m_grid->activeText().trimmed());
-        return fillLineFromLookup();
+    m_lines.on.fetch = [](const QString& text) { FetchPriceItem(text.trimmed()); };
+    m_lines.on.pick = [this](const QString& seed) { pickPricedItem(seed.trimmed()); };
+    m_lines.on.fill = [this](int row) {
+        return core::placeLookupResult(m_grid, row, {{kColCode, 0}, {kColName, 1}, {kColPrice, 2}});
     };
     m_lines.on.cellEntered = [this] { cellMoved(); };
     m_lines.attach(g, this, nullptr);
@@ -483,12 +478,6 @@ void InvoiceForm::pickPricedItem(const QString& seed)
     LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
     LookupSeed = seed;
     lookups::showModal<lookups::PricedItemLookup>(this);
-}
-
-// The picked or fetched item into the active row; false when there is none.
-bool InvoiceForm::fillLineFromLookup()
-{
-    return core::placeLookupResult(m_grid, m_grid->row(), {{kColCode, 0}, {kColName, 1}, {kColPrice, 2}});
 }
 
 void InvoiceForm::cellMoved()

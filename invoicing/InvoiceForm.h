@@ -77,7 +77,6 @@ private:
     void buildGrid(QWidget* parent, QVBoxLayout* layout);
     // The priced-item lookup of the invoice's customer, from seed.
     void pickPricedItem(const QString& seed);
-    bool fillLineFromLookup();
     void cellMoved();
     bool linesComplete() const;
 

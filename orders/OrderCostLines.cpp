@@ -28,6 +28,8 @@ namespace orders {
 
 namespace {
 
+constexpr int kColItem = 1, kColVendor = 2, kColVendorName = 3, kColPayDate = 8;
+
 using core::LineKind;
 using core::LineLookup;
 
@@ -46,7 +48,6 @@ const core::LineColumn kColumns[] = {
     {.heading = "小計", .bytes = 10, .width = 10, .right = true, .kind = LineKind::Amount, .keys = 3},
     {.heading = "付款日期", .bytes = 7, .width = 9, .kind = LineKind::Own, .keys = 1},
 };
-constexpr int kColItem = 1, kColVendor = 2, kColVendorName = 3, kColPayDate = 8;
 
 // 小計 = 數量 x 單價, whole.
 constexpr core::LineAmountColumns kLineAmount{4, 6, 7};

@@ -221,15 +221,10 @@ void PurchaseForm::buildGrid(QWidget* parent)
     m_deleteLine = g.deleteLine;
     m_lookupLine = g.lookupLine;
     // The code is a material, typed or picked from the order's vendor's.
-    m_lines.on.find = [this](int, int, const QString& text) {
-        FetchMaterial(text);
-        if (LookupText(0).isEmpty())
-            pickMaterial(text);
-        return fillLineFromLookup();
-    };
-    m_lines.on.lookup = [this](int, int) {
-        pickMaterial(m_grid->activeText());
-        return fillLineFromLookup();
+    m_lines.on.fetch = &FetchMaterial;
+    m_lines.on.pick = [this](const QString& seed) { pickMaterial(seed); };
+    m_lines.on.fill = [this](int row) {
+        return core::placeLookupResult(m_grid, row, {{kColCode, 0}, {kColName, 1}, {kColUnit, 4}, {kColPrice, 2}});
     };
     m_lines.on.passes = [](int key) { return key == 13 || key == 8; }; // Enter and Backspace
     m_lines.attach(g, this, &m_phrases);
@@ -679,12 +674,6 @@ void PurchaseForm::pickMaterial(const QString& seed)
     LookupSeed = seed;
     lookups::showModal<lookups::MaterialLookup>(this);
     ExtraFilter.clear();
-}
-
-bool PurchaseForm::fillLineFromLookup()
-{
-    return core::placeLookupResult(m_grid, m_grid->row(),
-                                   {{kColCode, 0}, {kColName, 1}, {kColUnit, 4}, {kColPrice, 2}});
 }
 
 void PurchaseForm::RecalcTotals()

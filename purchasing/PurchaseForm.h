@@ -85,8 +85,6 @@ private:
     void keepPaidPayable(platform::Connection& c, const QString& number) const;
     // The material lookup filtered by the order's vendor, from seed.
     void pickMaterial(const QString& seed);
-    // The material found or picked into the active line; false when there is none.
-    bool fillLineFromLookup();
 
     platform::SpreadGrid* m_grid = nullptr; // fml明細
     QPushButton* m_deleteLine = nullptr;    // cmd刪除

@@ -244,16 +244,9 @@ void QuotationForm::buildGrid(QWidget* parent)
     m_deleteLine = g.deleteLine;
     m_lookupLine = g.lookupLine;
     // The code is the customer's priced item, typed or picked.
-    m_lines.on.find = [this](int, int, const QString& text) {
-        FetchPriceItem(text);
-        if (LookupText(0).isEmpty())
-            pickPricedItem(text);
-        return fillLineFromLookup();
-    };
-    m_lines.on.lookup = [this](int, int) {
-        pickPricedItem(m_grid->activeText());
-        return fillLineFromLookup();
-    };
+    m_lines.on.fetch = &FetchPriceItem;
+    m_lines.on.pick = [this](const QString& seed) { pickPricedItem(seed); };
+    m_lines.on.fill = [this](int row) { return fillLineFromLookup(row); };
     m_lines.on.phrase = [this](const QString& category) { return lookups::pickPhrase(this, category); };
     m_lines.on.passes = [](int key) { return key == 13; }; // Enter moves on
     m_lines.attach(g, this, &m_phrases);
@@ -643,9 +636,8 @@ void QuotationForm::pickPricedItem(const QString& seed)
     lookups::showModal<lookups::PricedItemLookup>(this);
 }
 
-bool QuotationForm::fillLineFromLookup()
+bool QuotationForm::fillLineFromLookup(int row)
 {
-    const int row = m_grid->row();
     if (!core::placeLookupResult(m_grid, row, {{kColCode, 0}, {kColContent, 1}, {kColUnit, 3}, {kColPrice, 2}}))
         return false;
     core::followLineAmount(m_grid, row, kLineAmount); // the new price brings its amount

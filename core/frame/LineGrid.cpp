@@ -354,7 +354,7 @@ void LineEditor::endEdit(QString& text, bool& cancel)
     default:
         if (cutToLimit(grid, row, col, text, c.bytes))
             break; // the cell holds the text cut to its limit
-        if (c.kind == LineKind::Text || !on.find(row, col, text)) {
+        if (c.kind == LineKind::Text || !find(row, col, text)) {
             if (c.kind == LineKind::Code)
                 cancel = true; // nothing found: the cell keeps what it held
             else
@@ -389,7 +389,7 @@ void LineEditor::lookup(int& key)
             placed = true;
         }
     } else if (c.lookup == LineLookup::Form) {
-        placed = on.lookup(row, col);
+        placed = pickInto(row, col);
     }
     if (!placed)
         return;
@@ -397,6 +397,24 @@ void LineEditor::lookup(int& key)
     if (on.changed)
         on.changed();
     grid->setActiveCell(row, c.lookupMovesTo ? c.lookupMovesTo : col + 1);
+}
+
+bool LineEditor::find(int row, int col, const QString& text)
+{
+    if (on.find)
+        return on.find(row, col, text);
+    on.fetch(text);
+    if (LookupText(0).isEmpty() && on.pick)
+        on.pick(text);
+    return on.fill(row);
+}
+
+bool LineEditor::pickInto(int row, int col)
+{
+    if (on.lookup)
+        return on.lookup(row, col);
+    on.pick(m_lines.grid->activeText());
+    return on.fill(row);
 }
 
 void LineEditor::enterCell()

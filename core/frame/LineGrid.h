@@ -160,11 +160,18 @@ bool takeDropDownPick(platform::SpreadGrid* grid, int id);
 
 // What a form adds to the shared line editing; an empty one is left out.
 struct LineRules {
-    // The lookup of a Code or Fetched cell at the end of its edit: fills the line from what the
-    // typed text finds and says whether it found something.
+    // A code looked up: fetch finds the typed text (LookupResult), pick opens the form's lookup
+    // seeded with a text, fill puts the row found or picked into the line (false when none). The
+    // end of a Code or Fetched cell's edit fetches, picks when nothing was found, and fills; F9 in
+    // a LineLookup::Form column picks from the cell's text and fills.
+    std::function<void(const QString& text)> fetch;
+    std::function<void(const QString& seed)> pick;
+    std::function<bool(int row)> fill;
+    // In place of fetch, pick and fill: the lookup of a Code or Fetched cell at the end of its
+    // edit, filling the line from what the typed text finds; whether it found something.
     std::function<bool(int row, int col, const QString& text)> find;
-    // F9 in a LineLookup::Form column: opens the form's lookup, fills the line from the pick and
-    // says whether something was picked.
+    // In place of pick and fill: F9 in a LineLookup::Form column, filling the line from the pick;
+    // whether something was picked.
     std::function<bool(int row, int col)> lookup;
     // F9 in a LineLookup::Phrase column: the phrase picked from the category, empty when none.
     std::function<QString(const QString& category)> phrase;
@@ -218,6 +225,8 @@ public:
     const LineColumn& column(int col) const;
 
 private:
+    bool find(int row, int col, const QString& text);
+    bool pickInto(int row, int col);
     bool editable() const { return !on.editable || on.editable(); }
 
     std::span<const LineColumn> m_columns;

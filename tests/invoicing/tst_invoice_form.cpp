@@ -125,13 +125,13 @@ private slots:
         TempDatabase db;
         seed(db);
         DialogScript script;
-        InvoiceForm* f = openForm<InvoiceForm>();
-        fillInvoice(f);
-        SpreadGrid* g = f->grid();
+        SpreadGrid* g = openForm<InvoiceForm>()->grid();
+        for (const auto& [col, typed] : {std::pair{2, "海報"}, {3, "3"}, {4, "20"}})
+            typeCell(g, 1, col, typed);
         for (int col : {3, 4, 5}) {
             typeCell(g, 1, col, "12345678901");
             QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入10個字!"));
-            QCOMPARE(g->text(1, 3) + u'|' + g->text(1, 4) + u'|' + g->text(1, 5), QStringLiteral("2|250.5|501"));
+            QCOMPARE(g->text(1, 3) + u'|' + g->text(1, 4) + u'|' + g->text(1, 5), QStringLiteral("3|20|60"));
         }
     }
 

@@ -1,6 +1,8 @@
 // The detail-line grid of a document form (fml明細): the grid built from a table of line columns,
-// its row height, the side keys 明細刪除 and 輔助(F9), and the wiring of the grid's signals to the
-// form's handlers. Each form keeps its own handlers and its own line count.
+// its row height and the side keys 明細刪除 and 輔助(F9); the line editing every document form
+// shares (LineEditor), carried out by the rules its column table states; and the numbers and
+// totals of the lines. A form gives only what is its own: its lookups, its own column rules, what
+// follows a change of its lines.
 #pragma once
 #include "platform/Database.h"
 #include "platform/Decimal.h"

@@ -512,16 +512,9 @@ void PurchaseForm::CopyPurchase()
         return;
     }
     storeCopy(proposal, number, [&](Connection& c, const QString& copy) {
-        auto columns = headerColumns(false, kVendorName);
-        for (auto& [column, value] : columns) {
-            if (column == kNo)
-                value = copy;
-            else if (column == kDate)
-                value = date;
-            else if (column == kInvoice || column == kPaid)
-                value = QVariant(); // the copy is unpaid
-        }
-        writeHeader(c, columns, false);
+        // The copy is unpaid.
+        writeHeader(c, copyColumns(kVendorName, {{kNo, copy}, {kDate, date}, {kInvoice, QVariant()}, {kPaid, QVariant()}}),
+                    false);
         writeLines(c, copy);
     });
 }

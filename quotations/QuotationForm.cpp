@@ -482,18 +482,13 @@ void QuotationForm::CopyQuotation()
         return;
     }
     storeCopy(proposal, number, [&](Connection& c, const QString& copy) {
-        auto columns = headerColumns(false, kCustomerName);
-        for (auto& [column, value] : columns) {
-            if (column == kNo)
-                value = copy;
-            else if (column == kDate)
-                value = nonNull(date);
-            else if (column == kDeal)
-                value = QStringLiteral("N");
-            else if (column == kOrderNo)
-                value = QStringLiteral("");
-        }
-        writeHeader(c, columns, false);
+        // The copy is no deal and made into no order.
+        writeHeader(c,
+                    copyColumns(kCustomerName, {{kNo, copy},
+                                                {kDate, nonNull(date)},
+                                                {kDeal, QStringLiteral("N")},
+                                                {kOrderNo, QStringLiteral("")}}),
+                    false);
         writeLines(c, copy);
     });
 }

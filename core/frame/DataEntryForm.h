@@ -229,6 +229,10 @@ protected:
     // A document header's columns as a save writes them: the entry fields' and extraColumns(),
     // less `unstored` (a party's name shown beside its code but kept with the party).
     std::vector<std::pair<QString, QVariant>> headerColumns(bool update, const QString& unstored) const;
+    // The header columns of a copy: headerColumns(false, unstored) with the values of `copied` in
+    // place of the form's.
+    std::vector<std::pair<QString, QVariant>> copyColumns(const QString& unstored,
+                                                          const std::vector<std::pair<QString, QVariant>>& copied) const;
     // Writes a document header: a new row, or (update) the row of the shown key; an update that
     // finds no row fails.
     void writeHeader(platform::Connection& c, const std::vector<std::pair<QString, QVariant>>& columns, bool update);

@@ -183,6 +183,17 @@ std::vector<std::pair<QString, QVariant>> DataEntryForm::headerColumns(bool upda
     return columns;
 }
 
+std::vector<std::pair<QString, QVariant>> DataEntryForm::copyColumns(
+    const QString& unstored, const std::vector<std::pair<QString, QVariant>>& copied) const
+{
+    auto columns = headerColumns(false, unstored);
+    for (auto& [column, value] : columns)
+        for (const auto& [name, copy] : copied)
+            if (column == name)
+                value = copy;
+    return columns;
+}
+
 void DataEntryForm::writeHeader(Connection& c, const std::vector<std::pair<QString, QVariant>>& columns, bool update)
 {
     QStringList names;

@@ -50,12 +50,21 @@ const QString kMonth = QStringLiteral("請款年月");
 const QString kOrder = QStringLiteral("訂單單號");
 const QString kErrorTitle = QStringLiteral("錯誤");
 
-// The grid's columns: heading, byte limit, width in characters, display format, right-aligned.
+using core::LineKind;
+
+// The grid's columns and the rules of their edits: an item's code or text opens the customer's
+// priced items.
 const core::LineColumn kColumns[] = {
-    {"品名代號", 20, 12, "", false}, {"發票品名", 100, 34, "", false}, {"數量", 10, 9, "", true},
-    {"單價", 10, 9, "", true},       {"金額", 10, 10, "", true},
+    {.heading = "品名代號", .bytes = 20, .width = 12, .kind = LineKind::Code, .keys = core::kUpperKeys,
+     .continued = true, .lookup = core::LineLookup::Form, .lookupMovesTo = 3},
+    {.heading = "發票品名", .bytes = 100, .width = 34, .continued = true, .lookup = core::LineLookup::Form,
+     .lookupMovesTo = 3},
+    {.heading = "數量", .bytes = 10, .width = 9, .right = true, .kind = LineKind::Quantity, .places = 2, .keys = 3},
+    {.heading = "單價", .bytes = 10, .width = 9, .right = true, .kind = LineKind::Price, .places = 3, .keys = 3},
+    {.heading = "金額", .bytes = 10, .width = 10, .right = true, .kind = LineKind::Amount, .keys = 1},
 };
 constexpr int kColCode = 1, kColName = 2, kColQuantity = 3, kColPrice = 4, kColAmount = 5;
+constexpr core::LineAmountColumns kLineAmount{kColQuantity, kColPrice, kColAmount};
 
 QString nowTime()
 {
@@ -65,6 +74,7 @@ QString nowTime()
 } // namespace
 
 InvoiceForm::InvoiceForm()
+    : m_lines(kColumns, kLineAmount, m_lineCount)
 {
     // The 課稅別 and 作廢 criteria start on their first choice.
     setProperty("criterionListStartsOnFirst", true);
@@ -73,6 +83,7 @@ InvoiceForm::InvoiceForm()
     s.caption = QStringLiteral("發票列印作業");
     s.exitQuestion = QStringLiteral("確定離開發票列印作業嗎？");
     s.table = kTable;
+    s.linesTable = QStringLiteral("發票明細");
     s.keyColumn = kNo;
     s.keyCaption = kNo;
     EntryField taxKind;
@@ -225,28 +236,33 @@ void InvoiceForm::buildGrid(QWidget* parent, QVBoxLayout* layout)
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("SSFrame1"));
     core::LineGridHandlers on;
-    on.keyPress = [this](int& k) { gridKeyPress(k); };
-    on.keyDown = [this](int& k, int shift) { gridKeyDown(k, shift); };
-    on.startEdit = [this](QString& t, bool&) {
-        if (m_grid->col() <= kColName && t.isEmpty())
-            t = m_grid->text(m_grid->row(), m_grid->col());
-    };
-    on.endEdit = [this](QString& t, bool& c) { gridEndEdit(t, c); };
-    on.cellEntered = [this] { cellMoved(); };
     on.recalculated = [this] {
         if (!m_loading)
             recalcTotals();
-    };
-    on.deleteLine = [this] { deleteLine(); };
-    on.lookup = [this] {
-        int key = 120;
-        gridKeyDown(key, 0);
     };
     // A printed invoice has four line places.
     const core::LineGrid g = core::buildLineGrid(frame, kColumns, kMaxInvoiceLines, 500, QStringLiteral("scmd"), on);
     m_grid = g.grid;
     m_deleteLine = g.deleteLine;
     m_lineLookup = g.lookupLine;
+    m_lines.on.editable = [this] { return m_editable; };
+    m_lines.on.keyDown = [this](int& k) {
+        if (k != 46)
+            return;
+        // An item's code and text go together.
+        const int row = m_grid->row();
+        if (m_grid->col() == kColCode)
+            m_grid->setText(row, kColName, QString());
+        else if (m_grid->col() == kColName)
+            m_grid->setText(row, kColCode, QString());
+    };
+    m_lines.on.fetch = [](const QString& text) { FetchPriceItem(text.trimmed()); };
+    m_lines.on.pick = [this](const QString& seed) { pickPricedItem(seed.trimmed()); };
+    m_lines.on.fill = [this](int row) {
+        return core::placeLookupResult(m_grid, row, {{kColCode, 0}, {kColName, 1}, {kColPrice, 2}});
+    };
+    m_lines.on.cellEntered = [this] { cellMoved(); };
+    m_lines.attach(g, this, nullptr);
     layout->addWidget(frame, 1);
 }
 
@@ -439,18 +455,6 @@ void InvoiceForm::readDetails(Connection& c, const QString& code)
     FmlCountRow(m_lineCount, m_grid);
 }
 
-QVariantList InvoiceForm::readSnapshot(Connection& c, const QString& code)
-{
-    QVariantList state = DataEntryForm::readSnapshot(c, code);
-    if (state.isEmpty())
-        return state;
-    const Rows lines = c.select(QStringLiteral("SELECT * FROM 發票明細 WHERE 發票號碼 = ? ORDER BY 序"), {code});
-    for (int r = 0; r < lines.recordCount(); ++r)
-        for (const QVariant& v : lines.record(r))
-            state << v;
-    return state;
-}
-
 // ---- lines, totals ----
 
 void InvoiceForm::recalcTotals()
@@ -469,126 +473,11 @@ void InvoiceForm::recalcTotals()
     m_total->setText(shortest(t.total));
 }
 
-void InvoiceForm::gridKeyPress(int& k)
+void InvoiceForm::pickPricedItem(const QString& seed)
 {
-    if (!m_editable) {
-        k = 0;
-        return;
-    }
-    if (!FmlPrevRowFilled(m_grid)) {
-        k = 0;
-        msgBox(QStringLiteral("前一列資料尚未輸入!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告"));
-        return;
-    }
-    switch (m_grid->col()) {
-    case kColCode:
-        k = UpperKey(k);
-        break;
-    case kColQuantity:
-    case kColPrice:
-        k = FilterKey(k, 3);
-        break;
-    case kColAmount:
-        k = FilterKey(k, 1);
-        break;
-    default:
-        break;
-    }
-}
-
-void InvoiceForm::gridKeyDown(int& k, int)
-{
-    if (!m_editable) {
-        k = 0;
-        return;
-    }
-    const int row = m_grid->row();
-    if (k == 46) {
-        // An item's code and text go together.
-        if (m_grid->col() == kColCode)
-            m_grid->setText(row, kColName, QString());
-        else if (m_grid->col() == kColName)
-            m_grid->setText(row, kColCode, QString());
-        return;
-    }
-    if (k != 120 || !FmlPrevRowFilled(m_grid))
-        return;
-    k = 0;
-    if (m_grid->col() > kColName)
-        return;
     LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
-    LookupSeed = m_grid->activeText().trimmed();
+    LookupSeed = seed;
     lookups::showModal<lookups::PricedItemLookup>(this);
-    if (LookupText(0).isEmpty())
-        return;
-    lineLookup();
-    m_grid->setActiveCell(row, kColQuantity);
-}
-
-// The picked or fetched item into the active row.
-void InvoiceForm::lineLookup()
-{
-    const int row = m_grid->row();
-    m_grid->setText(row, kColCode, LookupText(0));
-    m_grid->setText(row, kColName, LookupText(1));
-    m_grid->setText(row, kColPrice, LookupText(2));
-    lineCounted();
-}
-
-void InvoiceForm::lineCounted()
-{
-    core::countLines(m_lineCount, m_grid, m_deleteLine);
-}
-
-void InvoiceForm::gridEndEdit(QString& text, bool& cancel)
-{
-    const int row = m_grid->row();
-    const int col = m_grid->col();
-    auto cut = [&](int bytes) {
-        if (big5Length(text) <= bytes)
-            return false;
-        text = LeftBytes(text, bytes);
-        msgBox(QStringLiteral("最多只可輸入%1個字!").arg(bytes), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("訊息"));
-        return true;
-    };
-    switch (col) {
-    case kColCode:
-        if (cut(20))
-            break;
-        FetchPriceItem(text.trimmed());
-        if (LookupText(0).isEmpty()) {
-            LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
-            LookupSeed = text.trimmed();
-            lookups::showModal<lookups::PricedItemLookup>(this);
-        }
-        if (LookupText(0).isEmpty()) {
-            cancel = true;
-            return;
-        }
-        m_grid->discardEditCommit();
-        lineLookup();
-        return;
-    case kColName:
-        cut(100);
-        break;
-    case kColQuantity:
-    case kColPrice: {
-        if (cut(10))
-            break;
-        text = shortest(Val(text).rounded(col == kColQuantity ? 2 : 3));
-        const Decimal quantity = col == kColQuantity ? Val(text) : m_grid->number(row, kColQuantity);
-        const Decimal price = col == kColPrice ? Val(text) : m_grid->number(row, kColPrice);
-        m_grid->setText(row, kColAmount, shortest((quantity * price).rounded(0)));
-        break;
-    }
-    case kColAmount:
-        if (!cut(10))
-            text = shortest(Val(text).rounded(0));
-        break;
-    default:
-        break;
-    }
-    lineCounted();
 }
 
 void InvoiceForm::cellMoved()
@@ -602,12 +491,6 @@ void InvoiceForm::cellMoved()
     FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
     if (!m_loading)
         recalcTotals();
-}
-
-void InvoiceForm::deleteLine()
-{
-    if (m_editable && core::deleteActiveLine(m_lineCount, m_grid, m_deleteLine))
-        m_grid->setFocus();
 }
 
 bool InvoiceForm::linesComplete() const
@@ -697,34 +580,18 @@ void InvoiceForm::writeRecord(Connection& c, bool update)
             return;
         }
     }
-    std::vector<std::pair<QString, QVariant>> columns;
-    fieldColumns(columns, update);
-    std::erase_if(columns, [](const auto& col) { return col.first == kCustomerName; });
+    auto columns = headerColumns(update, kCustomerName);
     columns.emplace_back(QStringLiteral("合計"), storedNumber(Val(m_sum->text())));
     columns.emplace_back(QStringLiteral("稅額"), storedNumber(Val(m_tax->text())));
     columns.emplace_back(QStringLiteral("總計"), storedNumber(Val(m_total->text())));
     columns.emplace_back(QStringLiteral("內稅"), m_taxIncluded->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     if (!update)
         columns.emplace_back(QStringLiteral("列印"), QStringLiteral("N"));
-    QStringList names;
-    QVariantList values;
-    for (const auto& [column, value] : columns) {
-        names << u'[' + column + u']';
-        values << value;
-    }
-    if (!update) {
+    if (!update)
         checkRoll();
-        c.execute(QStringLiteral("INSERT INTO 發票列印作業 (%1) VALUES (%2)")
-                      .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                  values);
-    } else {
+    else
         c.execute(QStringLiteral("DELETE FROM 發票明細 WHERE 發票號碼 = ?"), {old});
-        values << old;
-        if (c.execute(QStringLiteral("UPDATE 發票列印作業 SET %1 = ? WHERE 發票號碼 = ?").arg(names.join(QStringLiteral(" = ?, "))),
-                      values)
-            == 0)
-            throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
-    }
+    writeHeader(c, columns, update);
     for (int r = 1; r <= m_lineCount; ++r) {
         c.execute(QStringLiteral("INSERT INTO 發票明細 (品名代號, 發票品名, 數量, 單價, 金額, 序, 發票號碼) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),

@@ -16,6 +16,7 @@
 // opens the print settings; a new invoice may be previewed right after its save.
 #pragma once
 #include "core/frame/DataEntryForm.h"
+#include "core/frame/LineGrid.h"
 
 class QCheckBox;
 class QLabel;
@@ -52,7 +53,6 @@ protected:
     void afterFieldsCleared() override;
     void prepareNewRecord() override;
     QString proposeKey(platform::Connection& c) override;
-    QVariantList readSnapshot(platform::Connection& c, const QString& code) override;
     bool validateRecord() override;
     void writeRecord(platform::Connection& c, bool update) override;
     void fillFields(const platform::Rows& rows) override;
@@ -75,13 +75,9 @@ private:
     void periodEdited();
     void setEditable(bool on);
     void buildGrid(QWidget* parent, QVBoxLayout* layout);
-    void gridKeyPress(int& keyCode);
-    void gridKeyDown(int& keyCode, int shift);
-    void gridEndEdit(QString& text, bool& cancel);
-    void lineLookup();
-    void lineCounted();
+    // The priced-item lookup of the invoice's customer, from seed.
+    void pickPricedItem(const QString& seed);
     void cellMoved();
-    void deleteLine();
     bool linesComplete() const;
 
     platform::SpreadGrid* m_grid = nullptr;
@@ -94,6 +90,7 @@ private:
     QLabel* m_tax = nullptr;              // lbl稅額
     QLabel* m_total = nullptr;            // lbl總計
     int m_lineCount = 0;
+    core::LineEditor m_lines; // the line editing of fml明細
     bool m_editable = true;  // InvoiceEditable
     bool m_printed = false;  // the shown invoice's 列印 is "Y"
     bool m_loading = false;

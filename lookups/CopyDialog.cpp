@@ -92,4 +92,13 @@ void CopyDialog::cancel()
     unload();
 }
 
+bool askCopy(QWidget* parent, const QString& kind, const QString& proposal)
+{
+    CopyKind = kind;
+    DialogConfirmed = false;
+    DialogKey = proposal;
+    showModal<CopyDialog>(parent);
+    return DialogConfirmed;
+}
+
 } // namespace lookups

@@ -27,4 +27,8 @@ private:
     Field m_date;
 };
 
+// Opens the copy dialog over `parent` for a document of `kind` with the proposed number; true when
+// the copy was confirmed (the number and date are in DialogKey and DialogNewDate).
+bool askCopy(QWidget* parent, const QString& kind, const QString& proposal);
+
 } // namespace lookups

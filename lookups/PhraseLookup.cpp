@@ -1,6 +1,7 @@
 #include "lookups/PhraseLookup.h"
 
 #include "core/SharedState.h"
+#include "lookups/DialogBase.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +50,13 @@ void PhraseLookup::QueryPhrases(const QString& category, const QString& filter)
     const QString pattern = containing(filter);
     fillList({{select + QStringLiteral(" AND (代號 LIKE ? OR 內容 LIKE ?)") + order, {exact, pattern, pattern}},
               {select + order, {exact}}});
+}
+
+QString pickPhrase(QWidget* parent, const QString& category)
+{
+    LookupSeed = category;
+    showModal<PhraseLookup>(parent);
+    return LookupText(1);
 }
 
 } // namespace lookups

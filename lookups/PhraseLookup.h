@@ -26,4 +26,7 @@ private:
     QPushButton* m_ok;
 };
 
+// Opens the phrase lookup of a category over `parent`; the phrase picked (its 內容), empty when none.
+QString pickPhrase(QWidget* parent, const QString& category);
+
 } // namespace lookups

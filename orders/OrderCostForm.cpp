@@ -88,18 +88,13 @@ OrderCostForm::OrderCostForm(const QString& orderDate, QWidget* parent)
     m_deleteLine->setObjectName(QStringLiteral("cmd刪除"));
     m_deleteLine->setAutoDefault(false);
     m_deleteLine->setEnabled(false);
-    connect(m_deleteLine, &QPushButton::clicked, this, [this] { deleteLine(); });
     m_lineLookup = new QPushButton(QStringLiteral("輔助(F9)"), this);
     m_lineLookup->setObjectName(QStringLiteral("cmd輔助"));
     m_lineLookup->setAutoDefault(false);
     m_lineLookup->setEnabled(false);
-    connect(m_lineLookup, &QPushButton::clicked, this, [this] {
-        m_grid->setFocus();
-        int key = 120;
-        lineLookup(key);
-    });
     bottom->addWidget(m_deleteLine);
     bottom->addWidget(m_lineLookup);
+    attachLines();
     bottom->addStretch(1);
     auto total = [&](const QString& name, const QString& caption) {
         auto* c = new QLabel(caption, this);

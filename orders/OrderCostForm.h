@@ -3,12 +3,15 @@
 // 單位, 單價, 小計, 付款日期); every line is taxed at its own vendor's rate, rounded per line, and the
 // totals go into the order's 成本合計 / 成本稅額 / 成本總計 with the default 付款日期. A save replaces
 // all cost lines of the order in one transaction; the toolbar's 成本 prints the order's cost analysis
-// as last saved. The grid's rules (key filter, byte limits, number and date formats, the vendor
-// price list, vendor and unit lookups, the unit list, clearing the vendor, removing a line) are in
-// OrderCostLines.cpp.
+// as last saved. The grid's column table and its own rules (the vendor price list, vendor
+// lookups, line dates, clearing the vendor) are in OrderCostLines.cpp; the editing itself is
+// core::LineEditor's.
 #pragma once
+#include "core/frame/LineGrid.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
+
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -49,17 +52,10 @@ private:
 
     // grid (OrderCostLines.cpp)
     void buildGrid();
-    void gridKeyPress(int& keyCode);
-    void gridKeyDown(int& keyCode, int shift);
-    void lineLookup(int& keyCode);
-    void startCellEdit(QString& text, bool& cancel);
-    void endCellEdit(QString& text, bool& cancel);
-    void enterCell();
-    void takePick(int id);
-    void deleteLine();
-    void lineAmount(int row);
-    void afterLineChange(int row);
+    void attachLines();
     void placeVendorPrice(int row);
+    bool placeVendor(int row);
+    void enterPayDate(int row, int col, const QString& text);
 
     QString m_orderDate;
     QString m_orderNo;
@@ -73,7 +69,7 @@ private:
     QPushButton* m_deleteLine = nullptr; // cmd刪除
     QPushButton* m_lineLookup = nullptr; // cmd輔助
     int m_lineCount = 0;
-    int m_dropDownId = 0;
+    std::unique_ptr<core::LineEditor> m_lines; // the line editing of fml明細
     bool m_loading = false;
     platform::Rows m_phrases;
     QString m_shownState; // the stored lines and cost columns as last shown or saved

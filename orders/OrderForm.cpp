@@ -175,12 +175,7 @@ void OrderForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
         lineButtons->addWidget(b);
     }
     lineButtons->addStretch(1);
-    connect(m_deleteLine, &QPushButton::clicked, this, [this] { deleteLine(); });
-    connect(m_lineLookup, &QPushButton::clicked, this, [this] {
-        m_grid->setFocus();
-        int key = 120;
-        lineLookup(key);
-    });
+    attachLines();
     layout->addLayout(lineButtons);
     layout->addWidget(m_grid, 1);
 }

@@ -15,11 +15,14 @@
 //    customer master at the order's customer), 牌價 (the customer price list);
 //  - Timer1 re-reads the shown order's invoice number every second once invoicing has been
 //    handed the order, until the invoice-number box changes or another order is shown.
-// The grid's rules (cell limits and formats, amounts, F9 lookups, the unit list, copying the line
-// above, deleting a line, the totals) are in OrderLines.cpp.
+// The grid's column table and its own rules (pricing from the customer's list, copying the line
+// above, the totals) are in OrderLines.cpp; the editing itself is core::LineEditor's.
 #pragma once
 #include "core/frame/DataEntryForm.h"
+#include "core/frame/LineGrid.h"
 #include "platform/Decimal.h"
+
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -109,16 +112,9 @@ private:
 
     // grid (OrderLines.cpp)
     void buildGrid();
-    void gridKeyPress(int& keyCode);
-    void gridKeyDown(int& keyCode, int shift);
-    void lineLookup(int& keyCode);
-    void startCellEdit(QString& text, bool& cancel);
-    void endCellEdit(QString& text, bool& cancel);
-    void enterCell();
-    void takePick(int id);
+    void attachLines();
+    void placePricedItem(int row);
     void copyPreviousLine(int row, int col);
-    void deleteLine();
-    void afterLineChange();
 
     platform::SpreadGrid* m_grid = nullptr;
     QPushButton* m_searchCustomer = nullptr; // scmd客戶查詢
@@ -131,7 +127,7 @@ private:
     QAction* m_copy = nullptr;             // Toolbar2 複製
     QTimer* m_timer = nullptr;             // Timer1
     int m_lineCount = 0;
-    int m_dropDownId = 0;
+    std::unique_ptr<core::LineEditor> m_lines; // the line editing of fml明細
     bool m_loading = false;
     bool m_phrasesLoaded = false;
     platform::Rows m_phrases;              // PhraseData

@@ -78,35 +78,13 @@ void OrderForm::finishSearchAndPrint()
 void OrderForm::criterionChosen(int index)
 {
     QLineEdit* from = criterionBox(1);
-    QLineEdit* to = criterionBox(2);
-    if (!m_searchCustomer) {
-        // Set up once: the date boxes take digits and get their leading zero when left.
-        for (QLineEdit* box : {from, to}) {
-            SetDigitFilter(box, 1);
-            connect(box, &QLineEdit::editingFinished, box, [box] { PadFieldZeros(box, 7); });
-        }
-        m_searchCustomer = new QPushButton(QStringLiteral("客戶查詢"), criteriaFrame());
-        m_searchCustomer->setObjectName(QStringLiteral("scmd客戶查詢"));
-        m_searchCustomer->setAutoDefault(false);
-        criteriaFrame()->layout()->addWidget(m_searchCustomer);
-        connect(m_searchCustomer, &QPushButton::clicked, this, [this] { pickSearchCustomer(); });
-    }
-    for (int i = 1; i <= 2; ++i) {
-        criterionLabel(i)->setVisible(true);
-        criterionBox(i)->setVisible(true);
-        limitBox(criterionBox(i), 7);
-    }
-    criterionLabel(1)->setText(QStringLiteral("起始日期:"));
-    criterionLabel(2)->setText(QStringLiteral("結束日期:"));
-    from->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
-    to->setText(RocMonthEnd());
+    if (!m_searchCustomer)
+        m_searchCustomer = addCriteriaButton(QStringLiteral("scmd客戶查詢"), QStringLiteral("客戶查詢"),
+                                             [this] { pickSearchCustomer(); });
+    // The customer's reference and the quotation have no dates.
+    showDateCriteria(index != kByCustomerRef && index != kByQuotation);
     m_searchCustomer->setVisible(index == kByCustomerCode || index == kByCustomerName || index == kByBillingMonth);
-    if (index == kByCustomerRef || index == kByQuotation) {
-        for (int i = 1; i <= 2; ++i) {
-            criterionLabel(i)->setVisible(false);
-            criterionBox(i)->setVisible(false);
-        }
-    } else if (index == kByBillingMonth) {
+    if (index == kByBillingMonth) {
         criterionLabel(2)->setVisible(false);
         criterionBox(2)->setVisible(false);
         criterionLabel(1)->setText(QStringLiteral("請款年月:"));

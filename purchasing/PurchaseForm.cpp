@@ -51,14 +51,24 @@ const QString kInvoice = QStringLiteral("發票號碼");
 const QString kPaid = QStringLiteral("帳款確認");
 const QString kPayments = QStringLiteral("付款銷帳明細");
 
-// The grid's columns: heading, byte limit, width in characters, display format, right-aligned.
+using core::LineKind;
+
+// The grid's columns and the rules of their edits.
 const core::LineColumn kColumns[] = {
-    {"物料代號", 15, 15, "", false},     {"物料名稱", 100, 40, "", false}, {"數量", 10, 10, "0.00", true},
-    {"單位", 4, 7, "", false},           {"單價", 10, 10, "0.000", true},  {"小計", 10, 10, "0", true},
-    {"備註", 50, 26, "", false},
+    {.heading = "物料代號", .bytes = 15, .width = 15, .kind = LineKind::Code, .keys = core::kUpperKeys,
+     .continued = true, .lookup = core::LineLookup::Form},
+    {.heading = "物料名稱", .bytes = 100, .width = 40, .continued = true},
+    {.heading = "數量", .bytes = 10, .width = 10, .format = "0.00", .right = true, .kind = LineKind::Quantity,
+     .places = 2, .keys = 7},
+    {.heading = "單位", .bytes = 4, .width = 7, .unitList = true},
+    {.heading = "單價", .bytes = 10, .width = 10, .format = "0.000", .right = true, .kind = LineKind::Price,
+     .places = 3, .keys = 3},
+    {.heading = "小計", .bytes = 10, .width = 10, .format = "0", .right = true, .kind = LineKind::Amount, .keys = 1},
+    {.heading = "備註", .bytes = 50, .width = 26, .continued = true},
 };
 constexpr int kColCode = 1, kColName = 2, kColQuantity = 3, kColUnit = 4, kColPrice = 5, kColAmount = 6,
               kColRemark = 7;
+constexpr core::LineAmountColumns kLineAmount{kColQuantity, kColPrice, kColAmount};
 
 EntryField staffField(const QString& column, const QString& caption, const QString& nameColumn, const QString& button)
 {
@@ -72,6 +82,7 @@ EntryField staffField(const QString& column, const QString& caption, const QStri
 } // namespace
 
 PurchaseForm::PurchaseForm()
+    : m_lines(kColumns, kLineAmount, m_lineCount)
 {
     core::DataEntrySetup s;
     s.formName = QStringLiteral("frm採購作業系統");
@@ -99,6 +110,7 @@ PurchaseForm::PurchaseForm()
     s.browseOrder = {kDate, kNo};
     s.focusAfterShow = kDate;
     s.drawKeyAtSave = true;
+    s.linesTable = kLines;
     s.startsInAdd = true;
     s.criteria = {
         {QStringLiteral("採購單號"), QStringLiteral("採購單號:"), 10, QStringLiteral("採購資料.採購單號"), {}},
@@ -201,21 +213,21 @@ void PurchaseForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
 void PurchaseForm::buildGrid(QWidget* parent)
 {
     core::LineGridHandlers on;
-    on.keyPress = [this](int& k) { gridKeyPress(k); };
-    on.keyDown = [this](int& k, int shift) { gridKeyDown(k, shift); };
-    on.startEdit = [this](QString& t, bool& c) { gridStartEdit(t, c); };
-    on.endEdit = [this](QString& t, bool& c) { gridEndEdit(t, c); };
-    on.cellEntered = [this] { enterGridCell(); };
-    on.dropDownPicked = [this](int id) { takeDropDownPick(id); };
     on.recalculated = [this] { RecalcTotals(); };
-    on.deleteLine = [this] { deleteLine(); };
-    on.lookup = [this] { MaterialLineLookup(); };
     const core::LineGrid g =
         core::buildLineGrid(parent, kColumns, SpreadGrid::kMaxRows, 400, QStringLiteral("cmd"), on);
     parent->layout()->setContentsMargins(0, 0, 0, 0);
     m_grid = g.grid;
     m_deleteLine = g.deleteLine;
     m_lookupLine = g.lookupLine;
+    // The code is a material, typed or picked from the order's vendor's.
+    m_lines.on.fetch = &FetchMaterial;
+    m_lines.on.pick = [this](const QString& seed) { pickMaterial(seed); };
+    m_lines.on.fill = [this](int row) {
+        return core::placeLookupResult(m_grid, row, {{kColCode, 0}, {kColName, 1}, {kColUnit, 4}, {kColPrice, 2}});
+    };
+    m_lines.on.passes = [](int key) { return key == 13 || key == 8; }; // Enter and Backspace
+    m_lines.attach(g, this, &m_phrases);
 }
 
 void PurchaseForm::activated(bool first)
@@ -325,19 +337,8 @@ void PurchaseForm::fillFields(const Rows& rows)
 
 void PurchaseForm::readDetails(Connection& c, const QString& code)
 {
-    CurrentTaxRate = 0;
-    CurrentClosingDay.clear();
-    const Rows vendor = c.select(
-        QStringLiteral("SELECT 廠商資料.廠商簡稱, 廠商資料.發票稅率, 廠商資料.結帳日 FROM 廠商資料 INNER JOIN 採購資料 "
-                       "ON 廠商資料.廠商代號 = 採購資料.廠商代號 WHERE 採購資料.採購單號 = ?"),
-        {code});
-    if (vendor.isEmpty()) {
-        setFieldText(kVendor, QString());
-        throw DbError(QStringLiteral("找不到此筆採購單的廠商資料!"));
-    }
-    nameLabel(kVendor)->setText(vendor.text(0, 0));
-    CurrentTaxRate = Val(vendor.text(1, 0)).toDouble();
-    CurrentClosingDay = vendor.text(2, 0);
+    readDocumentParty(c, code, kVendor, QStringLiteral("廠商資料"), kVendorName,
+                      QStringLiteral("找不到此筆採購單的廠商資料!"));
 
     const Rows lines = c.select(QStringLiteral("SELECT 物料代號, 物料名稱, 數量, 單位, 單價, 小計, 備註 FROM 採購明細 "
                                                "WHERE 採購單號 = ? ORDER BY 序"),
@@ -351,19 +352,6 @@ void PurchaseForm::readDetails(Connection& c, const QString& code)
         m_tax->setText(shortest(Val(totals.text(1, 0))));
         m_total->setText(shortest(Val(totals.text(2, 0))));
     }
-}
-
-QVariantList PurchaseForm::readSnapshot(Connection& c, const QString& code)
-{
-    QVariantList state = DataEntryForm::readSnapshot(c, code);
-    if (state.isEmpty())
-        return state;
-    // The lines belong to the order as the user saw it.
-    const Rows lines = c.select(QStringLiteral("SELECT * FROM 採購明細 WHERE 採購單號 = ? ORDER BY 序"), {code});
-    for (int r = 0; r < lines.recordCount(); ++r)
-        for (const QVariant& v : lines.record(r))
-            state << v;
-    return state;
 }
 
 // ---- saving ----
@@ -401,15 +389,6 @@ void PurchaseForm::extraColumns(std::vector<std::pair<QString, QVariant>>& colum
     columns.emplace_back(QStringLiteral("合計"), storedNumber(Val(m_sum->text())));
     columns.emplace_back(QStringLiteral("稅額"), storedNumber(Val(m_tax->text())));
     columns.emplace_back(QStringLiteral("總計"), storedNumber(Val(m_total->text())));
-}
-
-std::vector<std::pair<QString, QVariant>> PurchaseForm::headerColumns(bool update) const
-{
-    std::vector<std::pair<QString, QVariant>> columns;
-    fieldColumns(columns, update);
-    extraColumns(columns, update);
-    std::erase_if(columns, [](const auto& c) { return c.first == kVendorName; });
-    return columns;
 }
 
 void PurchaseForm::refuseWhenPaidOut(Connection& c, const QString& number, const QString& message)
@@ -467,31 +446,15 @@ void PurchaseForm::moveStockOfForm(Connection& c)
 void PurchaseForm::writeRecord(Connection& c, bool update)
 {
     const QString number = keyBeingSaved();
-    const auto columns = headerColumns(update);
-    QStringList names;
-    QVariantList values;
-    for (const auto& [column, value] : columns) {
-        names << u'[' + column + u']';
-        values << value;
-    }
-    if (!update) {
-        c.execute(QStringLiteral("INSERT INTO 採購資料 (%1) VALUES (%2)")
-                      .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                  values);
-    } else {
+    if (update) {
         const QString old = currentCode().trimmed();
         if (number.compare(old, Qt::CaseInsensitive) != 0)
             refuseWhenPaidOut(c, old, QStringLiteral("因為此筆採購單已有付款銷帳資料紀錄, 故無法修改採購單號!"));
         keepPaidPayable(c, old);
         undoStoredStock(c, old);
         c.execute(QStringLiteral("DELETE FROM 採購明細 WHERE 採購單號 = ?"), {old});
-        values << old;
-        const int changed = c.execute(QStringLiteral("UPDATE 採購資料 SET %1 = ? WHERE 採購單號 = ?")
-                                          .arg(names.join(QStringLiteral(" = ?, "))),
-                                      values);
-        if (changed == 0)
-            throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
     }
+    writeHeader(c, headerColumns(update, kVendorName), update);
     writeLines(c, number);
     moveStockOfForm(c);
 }
@@ -522,13 +485,9 @@ void PurchaseForm::afterSaved(bool update)
 
 void PurchaseForm::CopyPurchase()
 {
-    CopyKind = QStringLiteral("採購");
-    DialogConfirmed = false;
     QString proposal;
     readReporting(setup().nextKeyErrorTitle, [&](Connection& c) { proposal = proposeKey(c); });
-    DialogKey = proposal;
-    lookups::showModal<lookups::CopyDialog>(this);
-    if (!DialogConfirmed)
+    if (!lookups::askCopy(this, QStringLiteral("採購"), proposal))
         return;
 
     // The same preparation and checks as a save, on the new number and date.
@@ -537,7 +496,7 @@ void PurchaseForm::CopyPurchase()
     for (const QString& column : {kVendor, kRequester, kBuyer})
         if (nameLabel(column)->text().trimmed().isEmpty())
             setFieldText(column, QString());
-    QString number = DialogKey.trimmed();
+    const QString number = DialogKey.trimmed();
     QString date = DialogNewDate.trimmed();
     PadZeros(date, 7);
     if (number.isEmpty()) {
@@ -552,40 +511,12 @@ void PurchaseForm::CopyPurchase()
         msgBox(QStringLiteral("「採購日期」輸入錯誤!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("錯誤"));
         return;
     }
-    const QString typed = number;
-    const bool written = writeInTransaction(
-        formMode() == kAdd ? QStringLiteral("儲存錯誤") : QStringLiteral("更新錯誤"), [&](Connection& c) {
-            // The proposal is drawn again here when another workstation has taken it meanwhile.
-            if (number == proposal && c.count(QStringLiteral("SELECT 1 FROM 採購資料 WHERE 採購單號 = ?"), {number}) > 0)
-                number = proposeKey(c);
-            auto columns = headerColumns(false);
-            QStringList names;
-            QVariantList values;
-            for (auto& [column, value] : columns) {
-                if (column == kNo)
-                    value = number;
-                else if (column == kDate)
-                    value = date;
-                else if (column == kInvoice || column == kPaid)
-                    value = QVariant(); // the copy is unpaid
-                names << u'[' + column + u']';
-                values << value;
-            }
-            c.execute(QStringLiteral("INSERT INTO 採購資料 (%1) VALUES (%2)")
-                          .arg(names.join(QStringLiteral(", ")),
-                               QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                      values);
-            writeLines(c, number);
-        });
-    if (!written)
-        return; // the order shown stays the current one
-    if (number != typed)
-        msgBox(kNo + QStringLiteral("「") + typed + QStringLiteral("」已被使用, 本筆資料存為「") + number
-                   + QStringLiteral("」!"),
-               MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
-    msgBox(QStringLiteral("資料複製完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
-    loadKeyList();
-    showByCode(number);
+    storeCopy(proposal, number, [&](Connection& c, const QString& copy) {
+        // The copy is unpaid.
+        writeHeader(c, copyColumns(kVendorName, {{kNo, copy}, {kDate, date}, {kInvoice, QVariant()}, {kPaid, QVariant()}}),
+                    false);
+        writeLines(c, copy);
+    });
 }
 
 // ---- deleting ----
@@ -637,34 +568,12 @@ void PurchaseForm::QuickFindPurchase(const QString& number)
 void PurchaseForm::criterionChosen(int index)
 {
     QLineEdit* from = criterionBox(1);
-    QLineEdit* to = criterionBox(2);
-    if (!from || !to)
+    if (!from)
         return;
-    if (from->property("purchaseDates").isNull()) {
-        // Set up once: the date boxes take digits and get their leading zero when left.
-        for (QLineEdit* box : {from, to}) {
-            box->setProperty("purchaseDates", true);
-            SetDigitFilter(box, 1);
-            connect(box, &QLineEdit::editingFinished, box, [box] { PadFieldZeros(box, 7); });
-        }
-    }
-    for (int i = 1; i <= 2; ++i) {
-        criterionLabel(i)->setVisible(true);
-        criterionBox(i)->setVisible(true);
-        limitBox(criterionBox(i), 7);
-    }
-    criterionLabel(1)->setText(QStringLiteral("起始日期:"));
-    criterionLabel(2)->setText(QStringLiteral("結束日期:"));
-    from->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
-    to->setText(RocMonthEnd());
-    if (index == 5) {
-        for (int i = 1; i <= 2; ++i) {
-            criterionLabel(i)->setVisible(false);
-            criterionBox(i)->setVisible(false);
-        }
-    } else if (index == 6) {
+    showDateCriteria(index != 5); // the invoice number has no dates
+    if (index == 6) {
         criterionLabel(2)->setVisible(false);
-        to->setVisible(false);
+        criterionBox(2)->setVisible(false);
         criterionLabel(1)->setText(QStringLiteral("帳款確認:"));
         from->clear();
     }
@@ -752,134 +661,12 @@ void PurchaseForm::PrintPurchaseOrders(bool preview)
 
 // ---- the detail grid ----
 
-void PurchaseForm::gridKeyPress(int& keyCode)
+void PurchaseForm::pickMaterial(const QString& seed)
 {
-    if (keyCode == 13 || keyCode == 8)
-        return;
-    if (!FmlPrevRowFilled(m_grid)) {
-        keyCode = 0;
-        msgBox(QStringLiteral("前一列資料尚未輸入!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告"));
-        return;
-    }
-    const QString heading = m_grid->colHeading(m_grid->col());
-    if (heading == u"物料代號")
-        keyCode = UpperKey(keyCode);
-    else if (heading == u"數量")
-        keyCode = FilterKey(keyCode, 7);
-    else if (heading == u"單價")
-        keyCode = FilterKey(keyCode, 3);
-    else if (heading == u"小計")
-        keyCode = FilterKey(keyCode, 1);
-}
-
-void PurchaseForm::gridKeyDown(int& keyCode, int)
-{
-    if (keyCode != 120 || !FmlPrevRowFilled(m_grid))
-        return;
-    keyCode = 0;
-    MaterialLineLookup();
-}
-
-void PurchaseForm::gridStartEdit(QString& text, bool&)
-{
-    const QString heading = m_grid->colHeading(m_grid->col());
-    if (heading == u"物料代號" || heading == u"物料名稱" || heading == u"備註")
-        text = m_grid->text(m_grid->row(), m_grid->col());
-}
-
-void PurchaseForm::gridEndEdit(QString& text, bool& cancel)
-{
-    m_grid->discardEditCommit(); // the cell is written here, by the column's rule
-    const int row = m_grid->row();
-    const int col = m_grid->col();
-    const QString heading = m_grid->colHeading(col);
-    const int limit = core::lineColumnBytes(kColumns, col);
-    auto lineAmount = [&] {
-        m_grid->setNumber(row, kColAmount, (m_grid->number(row, kColQuantity) * m_grid->number(row, kColPrice)).rounded(0));
-    };
-    if (core::cutToLimit(m_grid, row, col, text, limit)) {
-        // the cell holds the text cut to its limit
-    } else if (heading == u"物料名稱" || heading == u"單位" || heading == u"備註") {
-        m_grid->setText(row, col, text);
-    } else if (heading == u"數量" || heading == u"單價") {
-        m_grid->setText(row, col, shortest(Val(text).rounded(heading == u"數量" ? 2 : 3)));
-        lineAmount();
-    } else if (heading == u"小計") {
-        m_grid->setText(row, col, shortest(Val(text).rounded(0)));
-    } else if (heading == u"物料代號") {
-        FetchMaterial(text);
-        if (LookupText(0).isEmpty()) {
-            ExtraFilter = nameLabel(kVendor)->text().trimmed();
-            LookupSeed = text;
-            lookups::showModal<lookups::MaterialLookup>(this);
-            ExtraFilter.clear();
-        }
-        if (LookupText(0).isEmpty())
-            cancel = true; // the cell keeps what it held
-        else
-            fillLineFromLookup();
-    }
-    m_grid->setFocus();
-    if (!cancel)
-        countLine();
-}
-
-void PurchaseForm::fillLineFromLookup()
-{
-    const int row = m_grid->row();
-    m_grid->setText(row, kColCode, LookupText(0));
-    m_grid->setText(row, kColName, LookupText(1));
-    m_grid->setText(row, kColUnit, LookupText(4));
-    m_grid->setText(row, kColPrice, LookupText(2));
-}
-
-void PurchaseForm::countLine()
-{
-    core::countLines(m_lineCount, m_grid, m_deleteLine);
-}
-
-void PurchaseForm::MaterialLineLookup()
-{
-    if (!FmlPrevRowFilled(m_grid) || m_grid->colHeading(m_grid->col()) != u"物料代號")
-        return;
     ExtraFilter = nameLabel(kVendor)->text().trimmed();
-    LookupSeed = m_grid->activeText();
+    LookupSeed = seed;
     lookups::showModal<lookups::MaterialLookup>(this);
     ExtraFilter.clear();
-    if (LookupText(0).isEmpty())
-        return;
-    fillLineFromLookup();
-    countLine();
-    m_grid->setCol(kColName);
-}
-
-void PurchaseForm::enterGridCell()
-{
-    m_dropDownId = m_grid->findDropDown(m_grid->objectName());
-    if (GridDropDown* list = m_grid->dropDown(m_dropDownId))
-        list->setShown(false);
-    m_lookupLine->setEnabled(false);
-    if (FmlPrevRowFilled(m_grid)) {
-        const QString heading = m_grid->colHeading(m_grid->col());
-        if (heading == u"物料代號") {
-            FmlEnableIfPrevRowFilled(m_lookupLine, m_grid);
-        } else if (heading == u"單位") {
-            m_dropDownId = core::showUnitList(m_grid, m_dropDownId, m_phrases);
-        }
-    }
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
-}
-
-void PurchaseForm::takeDropDownPick(int id)
-{
-    if (core::takeDropDownPick(m_grid, id))
-        countLine();
-}
-
-void PurchaseForm::deleteLine()
-{
-    if (core::deleteActiveLine(m_lineCount, m_grid, m_deleteLine))
-        m_grid->setFocus();
 }
 
 void PurchaseForm::RecalcTotals()

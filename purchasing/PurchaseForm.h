@@ -17,6 +17,7 @@
 // payables).
 #pragma once
 #include "core/frame/DataEntryForm.h"
+#include "core/frame/LineGrid.h"
 #include "platform/Database.h"
 
 class QLabel;
@@ -45,8 +46,6 @@ public:
     void CopyPurchase();
     // The "速查" key's search: the order of that number, or the not-found message.
     void QuickFindPurchase(const QString& number);
-    // F9 or 輔助(F9) in the material column: the material lookup filtered by the order's vendor.
-    void MaterialLineLookup();
     // Fills the private print rows and previews or prints rpt採購單_xp.
     void PrintPurchaseOrders(bool preview);
 
@@ -63,7 +62,6 @@ protected:
     void afterFieldsCleared() override;
     void prepareNewRecord() override;
     QString proposeKey(platform::Connection& c) override;
-    QVariantList readSnapshot(platform::Connection& c, const QString& code) override;
     bool validateRecord() override;
     void writeRecord(platform::Connection& c, bool update) override;
     void extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool update) const override;
@@ -80,21 +78,13 @@ protected:
 private:
     void buildGrid(QWidget* parent);
     void setCopyEnabled(bool on);
-    std::vector<std::pair<QString, QVariant>> headerColumns(bool update) const;
     void writeLines(platform::Connection& c, const QString& number);
     void moveStockOfForm(platform::Connection& c);
     static void undoStoredStock(platform::Connection& c, const QString& number);
     static void refuseWhenPaidOut(platform::Connection& c, const QString& number, const QString& message);
     void keepPaidPayable(platform::Connection& c, const QString& number) const;
-    void gridKeyPress(int& keyCode);
-    void gridKeyDown(int& keyCode, int shift);
-    void gridStartEdit(QString& text, bool& cancel);
-    void gridEndEdit(QString& text, bool& cancel);
-    void enterGridCell();
-    void takeDropDownPick(int id);
-    void deleteLine();
-    void fillLineFromLookup();
-    void countLine();
+    // The material lookup filtered by the order's vendor, from seed.
+    void pickMaterial(const QString& seed);
 
     platform::SpreadGrid* m_grid = nullptr; // fml明細
     QPushButton* m_deleteLine = nullptr;    // cmd刪除
@@ -105,7 +95,7 @@ private:
     QToolBar* m_toolbar2 = nullptr;
     QRadioButton* m_dotMatrix = nullptr;    // sopt印表機0
     int m_lineCount = 0;
-    int m_dropDownId = 0;
+    core::LineEditor m_lines; // the line editing of fml明細
     platform::Rows m_phrases; // 片語資料, read at the first activation
 };
 

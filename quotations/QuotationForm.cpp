@@ -55,11 +55,22 @@ const QString kContact = QStringLiteral("聯絡人");
 const QString kRemark = QStringLiteral("備註");
 const QString kOrders = QStringLiteral("訂單作業");
 
-// The grid's columns: heading, byte limit, width in characters, display format, right-aligned.
+using core::LineKind;
+using core::LineLookup;
+
+// The grid's columns and the rules of their edits.
 const core::LineColumn kColumns[] = {
-    {"代號", 15, 12, "", false}, {"內容", 50, 28, "", false},       {"項目", 20, 12, "", false},
-    {"數量", 10, 9, "0.00", true}, {"單位", 4, 6, "", false},       {"單價", 10, 9, "0.000", true},
-    {"金額", 10, 9, "0", true},
+    {.heading = "代號", .bytes = 15, .width = 12, .kind = LineKind::Code, .keys = core::kUpperKeys,
+     .lookup = LineLookup::Form, .lookupMovesTo = 3},
+    {.heading = "內容", .bytes = 50, .width = 28, .continued = true},
+    {.heading = "項目", .bytes = 20, .width = 12, .continued = true, .lookup = LineLookup::Phrase, .phrases = "B-項目"},
+    {.heading = "數量", .bytes = 10, .width = 9, .format = "0.00", .right = true, .kind = LineKind::Quantity,
+     .places = 2, .keys = 3},
+    {.heading = "單位", .bytes = 4, .width = 6, .continued = true, .lookup = LineLookup::Phrase, .phrases = "C-單位",
+     .unitList = true},
+    {.heading = "單價", .bytes = 10, .width = 9, .format = "0.000", .right = true, .kind = LineKind::Price,
+     .places = 3, .keys = 3},
+    {.heading = "金額", .bytes = 10, .width = 9, .format = "0", .right = true, .kind = LineKind::Amount, .keys = 1},
 };
 constexpr int kColCode = 1, kColContent = 2, kColQuantity = 4, kColUnit = 5, kColPrice = 6, kColAmount = 7;
 constexpr core::LineAmountColumns kLineAmount{kColQuantity, kColPrice, kColAmount};
@@ -71,6 +82,7 @@ struct Refused {};
 } // namespace
 
 QuotationForm::QuotationForm()
+    : m_lines(kColumns, kLineAmount, m_lineCount)
 {
     core::DataEntrySetup s;
     s.formName = QStringLiteral("frm報價作業系統");
@@ -99,6 +111,7 @@ QuotationForm::QuotationForm()
     s.browseOrder = {kDate, kNo};
     s.focusAfterShow = kCustomer;
     s.drawKeyAtSave = true;
+    s.linesTable = kLines;
     s.startsInAdd = true;
     s.criteria = {
         {QStringLiteral("報價單號"), QStringLiteral("報價單號:"), 9, QStringLiteral("報價作業.報價單號"), {}},
@@ -221,23 +234,22 @@ void QuotationForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
 void QuotationForm::buildGrid(QWidget* parent)
 {
     core::LineGridHandlers on;
-    on.keyPress = [this](int& k) { gridKeyPress(k); };
-    on.keyDown = [this](int& k, int shift) { gridKeyDown(k, shift); };
-    on.startEdit = [this](QString& t, bool& c) { gridStartEdit(t, c); };
-    on.endEdit = [this](QString& t, bool& c) { gridEndEdit(t, c); };
-    on.cellEntered = [this] { enterGridCell(); };
-    on.dropDownPicked = [this](int id) { takeDropDownPick(id); };
     on.recalculated = [this] {
         if (!m_loadingLines) // a quotation shown keeps its stored totals
             RecalcQuotationTotals();
     };
-    on.deleteLine = [this] { deleteLine(); };
-    on.lookup = [this] { QuotationLineLookup(); };
     const core::LineGrid g =
         core::buildLineGrid(parent, kColumns, SpreadGrid::kMaxRows, 400, QStringLiteral("cmd"), on);
     m_grid = g.grid;
     m_deleteLine = g.deleteLine;
     m_lookupLine = g.lookupLine;
+    // The code is the customer's priced item, typed or picked.
+    m_lines.on.fetch = &FetchPriceItem;
+    m_lines.on.pick = [this](const QString& seed) { pickPricedItem(seed); };
+    m_lines.on.fill = [this](int row) { return fillLineFromLookup(row); };
+    m_lines.on.phrase = [this](const QString& category) { return lookups::pickPhrase(this, category); };
+    m_lines.on.passes = [](int key) { return key == 13; }; // Enter moves on
+    m_lines.attach(g, this, &m_phrases);
 }
 
 void QuotationForm::activated(bool first)
@@ -356,19 +368,8 @@ void QuotationForm::fillFields(const Rows& rows)
 
 void QuotationForm::readDetails(Connection& c, const QString& code)
 {
-    CurrentTaxRate = 0;
-    CurrentClosingDay.clear();
-    const Rows customer = c.select(
-        QStringLiteral("SELECT 客戶資料.客戶簡稱, 客戶資料.發票稅率, 客戶資料.結帳日 FROM 客戶資料 INNER JOIN 報價作業 "
-                       "ON 客戶資料.客戶代號 = 報價作業.客戶代號 WHERE 報價作業.報價單號 = ?"),
-        {code});
-    if (customer.isEmpty()) {
-        setFieldText(kCustomer, QString());
-        throw DbError(QStringLiteral("找不到此筆報價單的客戶資料!"));
-    }
-    nameLabel(kCustomer)->setText(customer.text(0, 0));
-    CurrentTaxRate = Val(customer.text(1, 0)).toDouble();
-    CurrentClosingDay = customer.text(2, 0);
+    readDocumentParty(c, code, kCustomer, QStringLiteral("客戶資料"), kCustomerName,
+                      QStringLiteral("找不到此筆報價單的客戶資料!"));
 
     const Rows lines = c.select(QStringLiteral("SELECT 代號, 內容, 規格, 數量, 單位, 單價, 金額 FROM 報價明細 "
                                                "WHERE 報價單號 = ? ORDER BY 序"),
@@ -382,19 +383,6 @@ void QuotationForm::readDetails(Connection& c, const QString& code)
         core::countLines(m_lineCount, m_grid, m_deleteLine);
     }
     m_loadingLines = false;
-}
-
-QVariantList QuotationForm::readSnapshot(Connection& c, const QString& code)
-{
-    QVariantList state = DataEntryForm::readSnapshot(c, code);
-    if (state.isEmpty())
-        return state;
-    // The lines belong to the quotation as the user saw it.
-    const Rows lines = c.select(QStringLiteral("SELECT * FROM 報價明細 WHERE 報價單號 = ? ORDER BY 序"), {code});
-    for (int r = 0; r < lines.recordCount(); ++r)
-        for (const QVariant& v : lines.record(r))
-            state << v;
-    return state;
 }
 
 // ---- saving ----
@@ -441,43 +429,18 @@ void QuotationForm::extraColumns(std::vector<std::pair<QString, QVariant>>& colu
     columns.emplace_back(QStringLiteral("總計"), storedNumber(Val(m_total->text())));
 }
 
-std::vector<std::pair<QString, QVariant>> QuotationForm::headerColumns(bool update) const
-{
-    std::vector<std::pair<QString, QVariant>> columns;
-    fieldColumns(columns, update);
-    extraColumns(columns, update);
-    std::erase_if(columns, [](const auto& c) { return c.first == kCustomerName; });
-    return columns;
-}
-
 void QuotationForm::writeRecord(Connection& c, bool update)
 {
-    const QString number = keyBeingSaved();
-    const auto columns = headerColumns(update);
-    QStringList names;
-    QVariantList values;
-    for (const auto& [column, value] : columns) {
-        names << u'[' + column + u']';
-        values << value;
-    }
-    if (!update) {
-        c.execute(QStringLiteral("INSERT INTO 報價作業 (%1) VALUES (%2)")
-                      .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                  values);
-    } else {
+    if (update) {
         const QString old = currentCode().trimmed();
         // The order made from the quotation follows its number (once the order tables exist).
         if (tableExists(c, kOrders))
-            c.execute(QStringLiteral("UPDATE 訂單作業 SET 報價單號 = ? WHERE 報價單號 = ? COLLATE NOCASE"), {number, old});
+            c.execute(QStringLiteral("UPDATE 訂單作業 SET 報價單號 = ? WHERE 報價單號 = ? COLLATE NOCASE"),
+                      {keyBeingSaved(), old});
         c.execute(QStringLiteral("DELETE FROM 報價明細 WHERE 報價單號 = ?"), {old});
-        values << old;
-        const int changed = c.execute(QStringLiteral("UPDATE 報價作業 SET %1 = ? WHERE 報價單號 = ?")
-                                          .arg(names.join(QStringLiteral(" = ?, "))),
-                                      values);
-        if (changed == 0)
-            throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
     }
-    writeLines(c, number);
+    writeHeader(c, headerColumns(update, kCustomerName), update);
+    writeLines(c, keyBeingSaved());
 }
 
 void QuotationForm::writeLines(Connection& c, const QString& number)
@@ -494,13 +457,9 @@ void QuotationForm::writeLines(Connection& c, const QString& number)
 
 void QuotationForm::CopyQuotation()
 {
-    CopyKind = QStringLiteral("報價");
-    DialogConfirmed = false;
     QString proposal;
     readReporting(setup().nextKeyErrorTitle, [&](Connection& c) { proposal = proposeKey(c); });
-    DialogKey = proposal;
-    lookups::showModal<lookups::CopyDialog>(this);
-    if (!DialogConfirmed)
+    if (!lookups::askCopy(this, QStringLiteral("報價"), proposal))
         return;
 
     // The same preparation and checks as a save, on the new number and date.
@@ -511,7 +470,7 @@ void QuotationForm::CopyQuotation()
     PadFieldZeros(field(kDate), 7);
     if (nameLabel(kCustomer)->text().trimmed().isEmpty())
         setFieldText(kCustomer, QString());
-    QString number = DialogKey.trimmed();
+    const QString number = DialogKey.trimmed();
     QString date = DialogNewDate.trimmed();
     PadZeros(date, 7);
     if (number.isEmpty() || fieldText(kCustomer).trimmed().isEmpty()) {
@@ -522,43 +481,16 @@ void QuotationForm::CopyQuotation()
         msgBox(dateMessage(kDate), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("錯誤"));
         return;
     }
-    const QString typed = number;
-    const bool written = writeInTransaction(
-        formMode() == kAdd ? QStringLiteral("儲存錯誤") : QStringLiteral("更新錯誤"), [&](Connection& c) {
-            // The proposal is drawn again here when another workstation has taken it meanwhile.
-            if (number == proposal
-                && c.count(QStringLiteral("SELECT 1 FROM 報價作業 WHERE 報價單號 = ?"), {number}) > 0)
-                number = proposeKey(c);
-            auto columns = headerColumns(false);
-            QStringList names;
-            QVariantList values;
-            for (auto& [column, value] : columns) {
-                if (column == kNo)
-                    value = number;
-                else if (column == kDate)
-                    value = nonNull(date);
-                else if (column == kDeal)
-                    value = QStringLiteral("N");
-                else if (column == kOrderNo)
-                    value = QStringLiteral("");
-                names << u'[' + column + u']';
-                values << value;
-            }
-            c.execute(QStringLiteral("INSERT INTO 報價作業 (%1) VALUES (%2)")
-                          .arg(names.join(QStringLiteral(", ")),
-                               QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                      values);
-            writeLines(c, number);
-        });
-    if (!written)
-        return;
-    if (number != typed)
-        msgBox(kNo + QStringLiteral("「") + typed + QStringLiteral("」已被使用, 本筆資料存為「") + number
-                   + QStringLiteral("」!"),
-               MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
-    msgBox(QStringLiteral("資料複製完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
-    loadKeyList();
-    showByCode(number);
+    storeCopy(proposal, number, [&](Connection& c, const QString& copy) {
+        // The copy is no deal and made into no order.
+        writeHeader(c,
+                    copyColumns(kCustomerName, {{kNo, copy},
+                                                {kDate, nonNull(date)},
+                                                {kDeal, QStringLiteral("N")},
+                                                {kOrderNo, QStringLiteral("")}}),
+                    false);
+        writeLines(c, copy);
+    });
 }
 
 // ---- deleting ----
@@ -654,30 +586,10 @@ void QuotationForm::SetDealFlag(bool flag)
 
 void QuotationForm::criterionChosen(int index)
 {
-    QLineEdit* from = criterionBox(1);
-    QLineEdit* to = criterionBox(2);
-    if (!m_searchCustomer) {
-        // Set up once: the date boxes take digits and get their leading zero when left.
-        for (QLineEdit* box : {from, to}) {
-            limitBox(box, 7);
-            SetDigitFilter(box, 1);
-            connect(box, &QLineEdit::editingFinished, box, [box] { PadFieldZeros(box, 7); });
-        }
-        m_searchCustomer = new QPushButton(QStringLiteral("客戶查詢"), criteriaFrame());
-        m_searchCustomer->setObjectName(QStringLiteral("scmd客戶查詢"));
-        m_searchCustomer->setAutoDefault(false);
-        criteriaFrame()->layout()->addWidget(m_searchCustomer);
-        connect(m_searchCustomer, &QPushButton::clicked, this, [this] { pickSearchCustomer(); });
-    }
-    criterionLabel(1)->setText(QStringLiteral("起始日期:"));
-    criterionLabel(2)->setText(QStringLiteral("結束日期:"));
-    from->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
-    to->setText(RocMonthEnd());
-    const bool dated = index != 4;
-    for (int i = 1; i <= 2; ++i) {
-        criterionLabel(i)->setVisible(dated);
-        criterionBox(i)->setVisible(dated);
-    }
+    if (!m_searchCustomer)
+        m_searchCustomer = addCriteriaButton(QStringLiteral("scmd客戶查詢"), QStringLiteral("客戶查詢"),
+                                             [this] { pickSearchCustomer(); });
+    showDateCriteria(index != 4); // the order's number has no dates
     m_searchCustomer->setVisible(index == 1 || index == 2);
 }
 
@@ -711,143 +623,20 @@ QString QuotationForm::searchSql(QVariantList& params) const
 
 // ---- the detail grid ----
 
-void QuotationForm::gridKeyPress(int& keyCode)
+void QuotationForm::pickPricedItem(const QString& seed)
 {
-    if (keyCode == 13)
-        return; // Enter moves on
-    if (!FmlPrevRowFilled(m_grid)) {
-        keyCode = 0;
-        msgBox(QStringLiteral("前一列資料尚未輸入!"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告"));
-        return;
-    }
-    const QString heading = m_grid->colHeading(m_grid->col());
-    if (heading == u"代號")
-        keyCode = UpperKey(keyCode);
-    else if (heading == u"數量" || heading == u"單價")
-        keyCode = FilterKey(keyCode, 3);
-    else if (heading == u"金額")
-        keyCode = FilterKey(keyCode, 1);
+    LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
+    LookupSeed = seed;
+    FilterKind.clear();
+    lookups::showModal<lookups::PricedItemLookup>(this);
 }
 
-void QuotationForm::gridKeyDown(int& keyCode, int)
+bool QuotationForm::fillLineFromLookup(int row)
 {
-    if (keyCode != 120)
-        return;
-    keyCode = 0;
-    QuotationLineLookup();
-}
-
-void QuotationForm::gridStartEdit(QString& text, bool&)
-{
-    const QString heading = m_grid->colHeading(m_grid->col());
-    if (heading == u"內容" || heading == u"項目" || heading == u"單位")
-        text = m_grid->text(m_grid->row(), m_grid->col());
-}
-
-void QuotationForm::gridEndEdit(QString& text, bool& cancel)
-{
-    m_grid->discardEditCommit(); // the cell is written here, by the column's rule
-    const int row = m_grid->row();
-    const int col = m_grid->col();
-    const QString heading = m_grid->colHeading(col);
-    const int limit = core::lineColumnBytes(kColumns, col);
-    if (heading == u"數量" || heading == u"單價") {
-        // A number that cannot be read or stored is refused: the line keeps what it held.
-        core::enterLineFactor(m_grid, row, col, text, limit, heading == u"數量" ? 2 : 3, kLineAmount);
-    } else if (heading == u"金額") {
-        if (const auto amount = core::typedNumber(text, limit, 0, heading))
-            m_grid->setText(row, col, text.trimmed().isEmpty() ? QString() : shortest(*amount));
-    } else if (core::cutToLimit(m_grid, row, col, text, limit)) {
-        // the cell holds the text cut to its limit
-    } else if (heading == u"內容" || heading == u"項目" || heading == u"單位") {
-        m_grid->setText(row, col, text);
-    } else if (heading == u"代號") {
-        FetchPriceItem(text);
-        if (LookupText(0).isEmpty()) {
-            LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
-            LookupSeed = text;
-            FilterKind.clear();
-            lookups::showModal<lookups::PricedItemLookup>(this);
-        }
-        if (LookupText(0).isEmpty())
-            cancel = true; // the cell keeps what it held
-        else
-            fillLineFromLookup();
-    }
-    m_grid->setFocus();
-    if (!cancel)
-        countLine();
-}
-
-void QuotationForm::fillLineFromLookup()
-{
-    const int row = m_grid->row();
-    m_grid->setText(row, kColCode, LookupText(0));
-    m_grid->setText(row, kColContent, LookupText(1));
-    m_grid->setText(row, kColUnit, LookupText(3));
-    m_grid->setText(row, kColPrice, LookupText(2));
+    if (!core::placeLookupResult(m_grid, row, {{kColCode, 0}, {kColContent, 1}, {kColUnit, 3}, {kColPrice, 2}}))
+        return false;
     core::followLineAmount(m_grid, row, kLineAmount); // the new price brings its amount
-}
-
-void QuotationForm::countLine()
-{
-    core::countLines(m_lineCount, m_grid, m_deleteLine);
-}
-
-void QuotationForm::QuotationLineLookup()
-{
-    if (!FmlPrevRowFilled(m_grid))
-        return;
-    const QString heading = m_grid->colHeading(m_grid->col());
-    if (heading == u"代號") {
-        LookupPartyFilter = nameLabel(kCustomer)->text().trimmed();
-        LookupSeed = m_grid->activeText();
-        FilterKind.clear();
-        lookups::showModal<lookups::PricedItemLookup>(this);
-        if (LookupText(0).isEmpty())
-            return;
-        fillLineFromLookup();
-        countLine();
-        m_grid->setCol(3);
-    } else if (heading == u"項目" || heading == u"單位") {
-        const bool item = heading == u"項目";
-        LookupSeed = item ? QStringLiteral("B-項目") : QStringLiteral("C-單位");
-        lookups::showModal<lookups::PhraseLookup>(this);
-        if (LookupText(1).isEmpty())
-            return;
-        m_grid->setActiveText(LookupText(1));
-        countLine();
-        m_grid->setCol(item ? kColQuantity : kColPrice);
-    }
-}
-
-void QuotationForm::enterGridCell()
-{
-    m_dropDownId = m_grid->findDropDown(m_grid->objectName());
-    if (GridDropDown* list = m_grid->dropDown(m_dropDownId))
-        list->setShown(false);
-    m_lookupLine->setEnabled(false);
-    if (FmlPrevRowFilled(m_grid)) {
-        const QString heading = m_grid->colHeading(m_grid->col());
-        if (heading == u"代號" || heading == u"項目") {
-            FmlEnableIfPrevRowFilled(m_lookupLine, m_grid);
-        } else if (heading == u"單位") {
-            m_dropDownId = core::showUnitList(m_grid, m_dropDownId, m_phrases);
-        }
-    }
-    FmlEnableIfInRows(m_lineCount, m_grid, m_deleteLine);
-}
-
-void QuotationForm::takeDropDownPick(int id)
-{
-    if (core::takeDropDownPick(m_grid, id))
-        countLine();
-}
-
-void QuotationForm::deleteLine()
-{
-    if (core::deleteActiveLine(m_lineCount, m_grid, m_deleteLine))
-        m_grid->setFocus();
+    return true;
 }
 
 void QuotationForm::RecalcQuotationTotals()

@@ -8,6 +8,7 @@
 // save renames the order that names the quotation with it; a delete clears that order's link.
 #pragma once
 #include "core/frame/DataEntryForm.h"
+#include "core/frame/LineGrid.h"
 #include "platform/Database.h"
 
 class QLabel;
@@ -38,8 +39,6 @@ public:
     void SetDealFlag(bool flag);
     // The "複製" key: the copy dialog, then the shown quotation stored under the new number and date.
     void CopyQuotation();
-    // F9 or 輔助(F9) in the grid: the lookup of the active column.
-    void QuotationLineLookup();
     // The "轉訂單" key: refused for a converted quotation, else frm轉訂單 and, once confirmed,
     // ConvertToOrder.
     void ConvertKey();
@@ -66,7 +65,6 @@ protected:
     void afterFieldsCleared() override;
     void prepareNewRecord() override;
     QString proposeKey(platform::Connection& c) override;
-    QVariantList readSnapshot(platform::Connection& c, const QString& code) override;
     bool validateRecord() override;
     void writeRecord(platform::Connection& c, bool update) override;
     void extraColumns(std::vector<std::pair<QString, QVariant>>& columns, bool update) const override;
@@ -83,20 +81,13 @@ protected:
 private:
     void buildGrid(QWidget* parent);
     void setRecordActions(bool on); // 複製, 成交 and 轉訂單
-    // The header as written: the entry fields (the customer's name is no column) and the totals.
-    std::vector<std::pair<QString, QVariant>> headerColumns(bool update) const;
     // The lines' numbers and the totals can be stored as shown; else a message names the first.
     bool numbersStorable();
     void writeLines(platform::Connection& c, const QString& number);
-    void gridKeyPress(int& keyCode);
-    void gridKeyDown(int& keyCode, int shift);
-    void gridStartEdit(QString& text, bool& cancel);
-    void gridEndEdit(QString& text, bool& cancel);
-    void enterGridCell();
-    void takeDropDownPick(int id);
-    void deleteLine();
-    void fillLineFromLookup();
-    void countLine();
+    // The priced-item lookup of the quotation's customer, from seed.
+    void pickPricedItem(const QString& seed);
+    // The priced item found or picked into the line; false when there is none.
+    bool fillLineFromLookup(int row);
     void updateDealTotal();
     void pickSearchCustomer();
 
@@ -110,8 +101,8 @@ private:
     QToolBar* m_toolbar2 = nullptr;
     QPushButton* m_searchCustomer = nullptr; // scmd客戶查詢
     int m_lineCount = 0;
+    core::LineEditor m_lines; // the line editing of fml明細
     bool m_loadingLines = false; // a stored quotation's lines are being put into the grid
-    int m_dropDownId = 0;
     platform::Rows m_phrases; // 片語資料, read at the first activation
 };
 

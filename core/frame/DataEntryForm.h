@@ -162,6 +162,12 @@ public:
     // chosen criterion's column contains the criterion, in key order).
     virtual QString searchSql(QVariantList& params) const;
     QFrame* criteriaFrame() const { return m_criteriaFrame; } // the pop-up, for a form's own boxes
+    // Criterion boxes 1 and 2 as a range of ROC dates (seven digits: digits only, a leading zero
+    // added when left), captioned 起始日期 / 結束日期, from the first of the month sixty days ago to
+    // the end of this month; shown or hidden together.
+    void showDateCriteria(bool shown);
+    // A key of the form's own in the criteria pop-up.
+    QPushButton* addCriteriaButton(const QString& name, const QString& caption, const std::function<void()>& clicked);
     int chosenSort() const; // the chosen sort option (0 ..; 0 without any)
 
     // The code after another: the part before the first digit stays, the number that follows
@@ -220,6 +226,22 @@ protected:
     virtual QVariantList readSnapshot(platform::Connection& c, const QString& code);
     // Checks before saving; false stops the save (the message has been shown).
     virtual bool validateRecord();
+    // A document header's columns as a save writes them: the entry fields' and extraColumns(),
+    // less `unstored` (a party's name shown beside its code but kept with the party).
+    std::vector<std::pair<QString, QVariant>> headerColumns(bool update, const QString& unstored) const;
+    // The header columns of a copy: headerColumns(false, unstored) with the values of `copied` in
+    // place of the form's.
+    std::vector<std::pair<QString, QVariant>> copyColumns(const QString& unstored,
+                                                          const std::vector<std::pair<QString, QVariant>>& copied) const;
+    // Writes a document header: a new row, or (update) the row of the shown key; an update that
+    // finds no row fails.
+    void writeHeader(platform::Connection& c, const std::vector<std::pair<QString, QVariant>>& columns, bool update);
+    // Stores a copy of the shown document under `number` in one transaction: a number still the
+    // proposal that another workstation has taken meanwhile is drawn afresh (proposeKey), then
+    // write(c, number) writes it. Says when the number changed and that the copy is done, then
+    // shows the copy. False when nothing was stored (the failure has been shown).
+    bool storeCopy(const QString& proposal, QString number,
+                   const std::function<void(platform::Connection&, const QString&)>& write);
     // Writes the record inside the save's transaction (the cascade first on an update). A document
     // form calls the base for its header and then writes its lines on the same connection.
     virtual void writeRecord(platform::Connection& c, bool update);
@@ -253,6 +275,11 @@ protected:
     virtual void fillFields(const platform::Rows& rows);
     // After fillFields, on the same connection: a document form reads its lines here (default none).
     virtual void readDetails(platform::Connection& c, const QString& code);
+    // A shown document's party (partyTable joined on the party field's column): its short name
+    // (nameColumn) into the field's name label, its tax rate and closing day into CurrentTaxRate and
+    // CurrentClosingDay. A document whose party is gone clears the field and fails with `missing`.
+    void readDocumentParty(platform::Connection& c, const QString& code, const QString& partyColumn,
+                           const QString& partyTable, const QString& nameColumn, const QString& missing);
     // Enter in a field, before the focus moves on; true: the focus is not moved.
     virtual bool enterPressed(QWidget* field);
     // Toolbar buttons of the form's own (extra) keys.

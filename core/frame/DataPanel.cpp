@@ -462,4 +462,24 @@ void DataEntryForm::codeFieldPressed()
     m_fields.front()->setFocus();
 }
 
+void DataEntryForm::readDocumentParty(Connection& c, const QString& code, const QString& partyColumn,
+                                      const QString& partyTable, const QString& nameColumn, const QString& missing)
+{
+    CurrentTaxRate = 0;
+    CurrentClosingDay.clear();
+    const QString party = frame::ident(partyTable);
+    const QString document = frame::ident(m_setup.table);
+    const Rows found = c.select(QStringLiteral("SELECT %1.%2, %1.[發票稅率], %1.[結帳日] FROM %1 INNER JOIN %3 ON %1.%4 = %3.%4 "
+                                               "WHERE %3.%5 = ?")
+                                    .arg(party, frame::ident(nameColumn), document, frame::ident(partyColumn), frame::ident(m_setup.keyColumn)),
+                                {code});
+    if (found.isEmpty()) {
+        setFieldText(partyColumn, QString());
+        throw DbError(missing);
+    }
+    nameLabel(partyColumn)->setText(found.text(0, 0));
+    CurrentTaxRate = Val(found.text(1, 0)).toDouble();
+    CurrentClosingDay = found.text(2, 0);
+}
+
 } // namespace core

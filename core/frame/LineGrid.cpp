@@ -1,6 +1,8 @@
 #include "core/frame/LineGrid.h"
 
 #include "core/Fml.h"
+#include "core/General.h"
+#include "core/SharedState.h"
 #include "platform/Big5.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
@@ -25,12 +27,8 @@ LineGrid buildLineGrid(QWidget* parent, std::span<const LineColumn> columns, int
     auto* h = new QHBoxLayout(parent);
     g.grid = new SpreadGrid(parent);
     g.grid->setObjectName(QStringLiteral("fml明細"));
-    g.grid->setMaxCol(int(columns.size()));
+    defineLineColumns(g.grid, columns);
     g.grid->setMaxRow(maxRows);
-    int col = 1;
-    for (const LineColumn& c : columns)
-        g.grid->defineCol(col++, QString::fromUtf8(c.heading), c.width, QString::fromUtf8(c.format),
-                          (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     FmlSetRowHeight(rowHeight, g.grid);
     h->addWidget(g.grid, 1);
     auto* buttons = new QVBoxLayout;
@@ -71,6 +69,24 @@ LineGrid buildLineGrid(QWidget* parent, std::span<const LineColumn> columns, int
             f();
         });
     return g;
+}
+
+void defineLineColumns(SpreadGrid* grid, std::span<const LineColumn> columns)
+{
+    grid->setMaxCol(int(columns.size()));
+    int col = 1;
+    for (const LineColumn& c : columns)
+        grid->defineCol(col++, QString::fromUtf8(c.heading), c.width, QString::fromUtf8(c.format),
+                        (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+bool placeLookupResult(SpreadGrid* grid, int row, std::initializer_list<std::pair<int, int>> cells)
+{
+    if (LookupText(0).isEmpty())
+        return false;
+    for (const auto& [col, field] : cells)
+        grid->setText(row, col, LookupText(field));
+    return true;
 }
 
 QHBoxLayout* buildTotalsRow(QWidget* panel, const QStringList& captions, QLabel*& sum, QLabel*& tax, QLabel*& total)
@@ -244,6 +260,205 @@ bool takeDropDownPick(SpreadGrid* grid, int id)
         return false;
     grid->setActiveText(list->itemText(list->selectedIndex()));
     return true;
+}
+
+// ---- the shared line editing ----
+
+const LineColumn& LineEditor::column(int col) const
+{
+    static const LineColumn none{"", 0, 0};
+    return col >= 1 && col <= int(m_columns.size()) ? m_columns[col - 1] : none;
+}
+
+void LineEditor::attach(const LineGrid& lines, QObject* context, const platform::Rows* phrases)
+{
+    m_lines = lines;
+    m_phrases = phrases;
+    SpreadGrid* grid = lines.grid;
+    QObject::connect(grid, &SpreadGrid::keyPress, context, [this](int& key) { keyPress(key); });
+    QObject::connect(grid, &SpreadGrid::keyDown, context, [this](int& key, int) { keyDown(key); });
+    QObject::connect(grid, &SpreadGrid::startEdit, context, [this](QString& text, bool&) { startEdit(text); });
+    QObject::connect(grid, &SpreadGrid::endEdit, context, [this](QString& text, bool& cancel) { endEdit(text, cancel); });
+    QObject::connect(grid, &SpreadGrid::activeCellChanged, context, [this] { enterCell(); });
+    QObject::connect(grid, &SpreadGrid::dropDownPicked, context, [this](int id) { takePick(id); });
+    QObject::connect(lines.deleteLine, &QPushButton::clicked, context, [this] { deleteLine(); });
+    QObject::connect(lines.lookupLine, &QPushButton::clicked, context, [this] {
+        m_lines.grid->setFocus();
+        int key = 120;
+        keyDown(key);
+    });
+}
+
+void LineEditor::keyPress(int& key)
+{
+    SpreadGrid* grid = m_lines.grid;
+    if (!editable()) {
+        key = 0;
+        return;
+    }
+    if (on.passes && on.passes(key))
+        return;
+    if (!FmlPrevRowFilled(grid)) {
+        key = 0;
+        platform::msgBox(QStringLiteral("前一列資料尚未輸入!"), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                         QStringLiteral("警告"));
+        return;
+    }
+    const int keys = column(grid->col()).keys;
+    if (keys == kUpperKeys)
+        key = UpperKey(key);
+    else if (keys == kNoKeys)
+        key = key == 13 ? key : 0;
+    else if (keys > 0)
+        key = FilterKey(key, keys);
+}
+
+void LineEditor::keyDown(int& key)
+{
+    if (!editable()) {
+        key = 0;
+        return;
+    }
+    if (on.keyDown)
+        on.keyDown(key);
+    lookup(key);
+}
+
+void LineEditor::startEdit(QString& text)
+{
+    SpreadGrid* grid = m_lines.grid;
+    if (column(grid->col()).continued && text.isEmpty()) // typing began it: the typed text goes after the cell's
+        text = grid->text(grid->row(), grid->col());
+}
+
+void LineEditor::endEdit(QString& text, bool& cancel)
+{
+    SpreadGrid* grid = m_lines.grid;
+    grid->discardEditCommit(); // the cell is written here, by its column's rule
+    const int row = grid->editRow() ? grid->editRow() : grid->row();
+    const int col = grid->editCol() ? grid->editCol() : grid->col();
+    const LineColumn& c = column(col);
+    switch (c.kind) {
+    case LineKind::Quantity:
+    case LineKind::Price:
+        // A number that cannot be read or stored is refused: the line keeps what it held.
+        enterLineFactor(grid, row, col, text, c.bytes, c.places, m_amount);
+        break;
+    case LineKind::Amount:
+        if (const auto amount = typedNumber(text, c.bytes, 0, grid->colHeading(col)))
+            grid->setText(row, col, platform::shortest(*amount));
+        break;
+    case LineKind::Own:
+        on.own(row, col, text);
+        break;
+    default:
+        if (cutToLimit(grid, row, col, text, c.bytes))
+            break; // the cell holds the text cut to its limit
+        if (c.kind == LineKind::Text || !find(row, col, text)) {
+            if (c.kind == LineKind::Code)
+                cancel = true; // nothing found: the cell keeps what it held
+            else
+                grid->setText(row, col, text);
+        }
+        break;
+    }
+    grid->setFocus();
+    if (cancel)
+        return;
+    count();
+    if (on.edited)
+        on.edited(row);
+    if (on.changed)
+        on.changed();
+}
+
+void LineEditor::lookup(int& key)
+{
+    SpreadGrid* grid = m_lines.grid;
+    if (key != 120 || !FmlPrevRowFilled(grid))
+        return;
+    key = 0;
+    const int row = grid->row();
+    const int col = grid->col();
+    const LineColumn& c = column(col);
+    bool placed = false;
+    if (c.lookup == LineLookup::Phrase) {
+        const QString phrase = on.phrase(QString::fromUtf8(c.phrases));
+        if (!phrase.isEmpty()) {
+            grid->setActiveText(phrase);
+            placed = true;
+        }
+    } else if (c.lookup == LineLookup::Form) {
+        placed = pickInto(row, col);
+    }
+    if (!placed)
+        return;
+    count();
+    if (on.changed)
+        on.changed();
+    grid->setActiveCell(row, c.lookupMovesTo ? c.lookupMovesTo : col + 1);
+}
+
+bool LineEditor::find(int row, int col, const QString& text)
+{
+    if (on.find)
+        return on.find(row, col, text);
+    on.fetch(text);
+    if (LookupText(0).isEmpty() && on.pick)
+        on.pick(text);
+    return on.fill(row);
+}
+
+bool LineEditor::pickInto(int row, int col)
+{
+    if (on.lookup)
+        return on.lookup(row, col);
+    on.pick(m_lines.grid->activeText());
+    return on.fill(row);
+}
+
+void LineEditor::enterCell()
+{
+    if (on.cellEntered) {
+        on.cellEntered();
+        return;
+    }
+    SpreadGrid* grid = m_lines.grid;
+    m_dropDownId = grid->findDropDown(grid->objectName());
+    if (platform::GridDropDown* list = grid->dropDown(m_dropDownId))
+        list->setShown(false);
+    m_lines.lookupLine->setEnabled(false);
+    if (FmlPrevRowFilled(grid)) {
+        const LineColumn& c = column(grid->col());
+        if (c.unitList)
+            m_dropDownId = showUnitList(grid, m_dropDownId, *m_phrases);
+        else if (c.lookup != LineLookup::None)
+            m_lines.lookupLine->setEnabled(true);
+    }
+    FmlEnableIfInRows(m_lineCount, grid, m_lines.deleteLine);
+}
+
+void LineEditor::takePick(int id)
+{
+    if (!takeDropDownPick(m_lines.grid, id))
+        return;
+    count();
+    if (on.changed)
+        on.changed();
+}
+
+void LineEditor::deleteLine()
+{
+    if (!editable() || !deleteActiveLine(m_lineCount, m_lines.grid, m_lines.deleteLine))
+        return;
+    if (on.changed)
+        on.changed();
+    m_lines.grid->setFocus();
+}
+
+void LineEditor::count()
+{
+    countLines(m_lineCount, m_lines.grid, m_lines.deleteLine);
 }
 
 } // namespace core

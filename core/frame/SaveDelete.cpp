@@ -174,6 +174,77 @@ void DataEntryForm::writeRecord(Connection& c, bool update)
 
 void DataEntryForm::extraColumns(std::vector<std::pair<QString, QVariant>>&, bool) const {}
 
+std::vector<std::pair<QString, QVariant>> DataEntryForm::headerColumns(bool update, const QString& unstored) const
+{
+    std::vector<std::pair<QString, QVariant>> columns;
+    fieldColumns(columns, update);
+    extraColumns(columns, update);
+    std::erase_if(columns, [&](const auto& c) { return c.first == unstored; });
+    return columns;
+}
+
+std::vector<std::pair<QString, QVariant>> DataEntryForm::copyColumns(
+    const QString& unstored, const std::vector<std::pair<QString, QVariant>>& copied) const
+{
+    auto columns = headerColumns(false, unstored);
+    for (auto& [column, value] : columns)
+        for (const auto& [name, copy] : copied)
+            if (column == name)
+                value = copy;
+    return columns;
+}
+
+void DataEntryForm::writeHeader(Connection& c, const std::vector<std::pair<QString, QVariant>>& columns, bool update)
+{
+    QStringList names;
+    QVariantList values;
+    for (const auto& [column, value] : columns) {
+        names << ident(column);
+        values << value;
+    }
+    const QString table = ident(m_setup.table);
+    if (!update) {
+        c.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+                      + QStringLiteral(") VALUES (") + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')',
+                  values);
+        return;
+    }
+    values << m_currentCode.trimmed();
+    const int changed = c.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
+                                      + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ")
+                                      + ident(m_setup.keyColumn) + QStringLiteral(" = ?"),
+                                  values);
+    if (changed == 0)
+        throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
+}
+
+bool DataEntryForm::storeCopy(const QString& proposal, QString number,
+                              const std::function<void(Connection&, const QString&)>& write)
+{
+    const QString typed = number;
+    const bool written = writeInTransaction(
+        m_formMode == kAdd ? QStringLiteral("儲存錯誤") : QStringLiteral("更新錯誤"), [&](Connection& c) {
+            // The proposal is drawn again here when another workstation has taken it meanwhile.
+            if (number == proposal
+                && c.count(QStringLiteral("SELECT 1 FROM ") + ident(m_setup.table) + QStringLiteral(" WHERE ")
+                               + ident(m_setup.keyColumn) + QStringLiteral(" = ?"),
+                           {number})
+                       > 0)
+                number = proposeKey(c);
+            write(c, number);
+        });
+    if (!written)
+        return false; // the document shown stays the current one
+    if (number != typed)
+        msgBox(m_setup.keyCaption + QStringLiteral("「") + typed + QStringLiteral("」已被使用, 本筆資料存為「") + number
+                   + QStringLiteral("」!"),
+               MsgButtons::Ok, MsgIcon::Information, QStringLiteral("訊息"));
+    msgBox(QStringLiteral("資料複製完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
+    loadKeyList();
+    showByCode(number);
+    return true;
+}
+
 bool DataEntryForm::writeInTransaction(const QString& errorTitle, const std::function<void(Connection&)>& write,
                                        bool duplicateIsKey)
 {
@@ -300,6 +371,15 @@ QVariantList DataEntryForm::readSnapshot(Connection& c, const QString& code)
     for (size_t i = 0; i < row.size(); ++i)
         if (!moved.contains(rows.names().at(int(i)), Qt::CaseInsensitive))
             snapshot << row[i];
+    if (m_setup.linesTable.isEmpty())
+        return snapshot;
+    // The lines belong to the document as the user saw it.
+    const Rows lines = c.select(QStringLiteral("SELECT * FROM ") + ident(m_setup.linesTable) + QStringLiteral(" WHERE ")
+                                    + ident(m_setup.keyColumn) + QStringLiteral(" = ? ORDER BY 序"),
+                                {code});
+    for (int r = 0; r < lines.recordCount(); ++r)
+        for (const QVariant& v : lines.record(r))
+            snapshot << v;
     return snapshot;
 }
 

@@ -372,4 +372,39 @@ void DataEntryForm::pickRow(bool testEmpty)
     showByCode(code);
 }
 
+void DataEntryForm::showDateCriteria(bool shown)
+{
+    QLineEdit* from = criterionBox(1);
+    QLineEdit* to = criterionBox(2);
+    if (!from || !to)
+        return;
+    for (QLineEdit* box : {from, to}) {
+        if (box->property("dateCriterion").isNull()) {
+            box->setProperty("dateCriterion", true);
+            SetDigitFilter(box, 1);
+            connect(box, &QLineEdit::editingFinished, box, [box] { PadFieldZeros(box, 7); });
+        }
+        limitBox(box, 7);
+    }
+    criterionLabel(1)->setText(QStringLiteral("起始日期:"));
+    criterionLabel(2)->setText(QStringLiteral("結束日期:"));
+    from->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
+    to->setText(RocMonthEnd());
+    for (int i = 1; i <= 2; ++i) {
+        criterionLabel(i)->setVisible(shown);
+        criterionBox(i)->setVisible(shown);
+    }
+}
+
+QPushButton* DataEntryForm::addCriteriaButton(const QString& name, const QString& caption,
+                                              const std::function<void()>& clicked)
+{
+    auto* button = new QPushButton(caption, m_criteriaFrame);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    m_criteriaFrame->layout()->addWidget(button);
+    connect(button, &QPushButton::clicked, this, clicked);
+    return button;
+}
+
 } // namespace core

@@ -188,6 +188,9 @@ struct DataEntrySetup {
     // afresh (proposeKey) inside the save's transaction. Without it only a proposal that another
     // workstation took meanwhile is drawn afresh; a typed key is always saved as typed.
     bool drawKeyAtSave = false;
+    // A document's lines: the table that holds them under the key column, in 序 order. They belong
+    // to the snapshot an edit save must find unchanged.
+    QString linesTable;
 
     // Texts with defaults made from keyCaption when left empty
     QString requiredMessage;    // 「a」、「b」欄位不可為空白!

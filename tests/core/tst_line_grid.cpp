@@ -88,6 +88,66 @@ private slots:
         QCOMPARE(script.messages[0].title, QStringLiteral("訊息"));
     }
 
+    // The end of an edit writes the cell by its column's kind: text cut to its limit, a quantity or
+    // price rounded with the amount after it, an amount whole, a code found or refused, a fetched
+    // text kept when nothing is found; a number over its limit is refused whole.
+    void editEndsByTheColumnsRule_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("code found") << 1 << "a1" << "A1|紙|2|10|20" << false;
+        QTest::newRow("code not found") << 1 << "zz" << "X|紙|2|10|20" << true;
+        QTest::newRow("text kept") << 2 << "卡" << "X|卡|2|10|20" << false;
+        QTest::newRow("text cut") << 2 << "卡卡卡" << "X|卡卡|2|10|20" << false;
+        QTest::newRow("quantity rounded") << 3 << "1.235" << "X|紙|1.24|10|12" << false;
+        QTest::newRow("price, amount half away") << 4 << "2.25" << "X|紙|2|2.25|5" << false;
+        QTest::newRow("amount whole") << 5 << "7.5" << "X|紙|2|10|8" << false;
+        QTest::newRow("number over its limit") << 4 << "1234567" << "X|紙|2|10|20" << false;
+    }
+    void editEndsByTheColumnsRule()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        QFETCH(bool, cancelled);
+        using core::LineKind;
+        const core::LineColumn columns[] = {
+            {.heading = "代號", .bytes = 4, .width = 6, .kind = LineKind::Code},
+            {.heading = "內容", .bytes = 4, .width = 6},
+            {.heading = "數量", .bytes = 6, .width = 6, .kind = LineKind::Quantity, .places = 2},
+            {.heading = "單價", .bytes = 6, .width = 6, .kind = LineKind::Price, .places = 2},
+            {.heading = "金額", .bytes = 6, .width = 6, .kind = LineKind::Amount},
+        };
+        QWidget parent;
+        const core::LineGrid lines = core::buildLineGrid(&parent, columns, 50, 400, QStringLiteral("cmd"), {});
+        int count = 0;
+        core::LineEditor editor(columns, {3, 4, 5}, count);
+        editor.on.find = [&](int row, int, const QString& text) {
+            if (text.toUpper() != u"A1")
+                return false;
+            lines.grid->setText(row, 1, QStringLiteral("A1"));
+            return true;
+        };
+        editor.attach(lines, &parent, nullptr);
+        const QStringList start{QStringLiteral("X"), QStringLiteral("紙"), QStringLiteral("2"), QStringLiteral("10"),
+                                QStringLiteral("20")};
+        for (int c = 1; c <= 5; ++c)
+            lines.grid->setText(1, c, start[c - 1]);
+        platform::DialogScript script;
+        lines.grid->setActiveCell(1, col);
+        QString text = typed;
+        bool cancel = false;
+        editor.endEdit(text, cancel);
+        QStringList shown;
+        for (int c = 1; c <= 5; ++c)
+            shown << lines.grid->text(1, c);
+        QCOMPARE(shown.join(u'|'), line);
+        QCOMPARE(cancel, cancelled);
+        QCOMPARE(count, cancelled ? 0 : 1); // a refused code counts no line
+    }
+
     void totalsRow()
     {
         QWidget panel;

@@ -117,6 +117,24 @@ private slots:
         QCOMPARE(text(f, "txt發票號碼"), QStringLiteral("AB00001001"));
     }
 
+    // A number over its cell's byte limit is refused whole, never cut into another number: the
+    // line keeps its values.
+    void numberOverItsLimitIsRefused()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        DialogScript script;
+        SpreadGrid* g = openForm<InvoiceForm>()->grid();
+        for (const auto& [col, typed] : {std::pair{2, "海報"}, {3, "3"}, {4, "20"}})
+            typeCell(g, 1, col, typed);
+        for (int col : {3, 4, 5}) {
+            typeCell(g, 1, col, "12345678901");
+            QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入10個字!"));
+            QCOMPARE(g->text(1, 3) + u'|' + g->text(1, 4) + u'|' + g->text(1, 5), QStringLiteral("3|20|60"));
+        }
+    }
+
     void lineAmountsRoundHalfAwayFromZero_data()
     {
         QTest::addColumn<QString>("quantity");

@@ -145,6 +145,28 @@ private slots:
         closeCosts(f);
     }
 
+    // A number over its cell's byte limit is refused whole, never cut into another number: the
+    // line keeps its values.
+    void numberOverItsLimitIsRefused()
+    {
+        TempDatabase db;
+        addVendor(db, QStringLiteral("V5"), QStringLiteral("五廠"), QStringLiteral("5"));
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"));
+        DialogScript script;
+        auto f = openCosts(QStringLiteral("099030001"));
+        SpreadGrid* g = f->grid();
+        typeCells({QStringLiteral("印刷"), QStringLiteral("v5"), QString(), QStringLiteral("3"), QString(),
+                   QStringLiteral("10")});
+        QCOMPARE(g->text(1, 4) + u'|' + g->text(1, 6) + u'|' + g->text(1, 7), QStringLiteral("3|10|30"));
+        for (int col : {4, 6, 7}) {
+            g->setActiveCell(1, col);
+            typeCells({QStringLiteral("12345678901")});
+            QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入10個字!"));
+            QCOMPARE(g->text(1, 4) + u'|' + g->text(1, 6) + u'|' + g->text(1, 7), QStringLiteral("3|10|30"));
+        }
+        closeCosts(f);
+    }
+
     void gridKeysLookupsAndLineRemoval()
     {
         TempDatabase db;

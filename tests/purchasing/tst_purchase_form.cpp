@@ -146,6 +146,32 @@ private slots:
     // The header lies in its Enter order: each field that Enter (Tab out of the remark, where Enter
     // starts a new line) reaches stands after the one before it, read left to right and top to
     // bottom, so the cursor never jumps back up.
+    // A number over its cell's byte limit is refused whole, never cut into another number: the
+    // line keeps its values.
+    void numberOverItsLimitIsRefused_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::newRow("quantity") << 3;
+        QTest::newRow("price") << 5;
+        QTest::newRow("amount") << 6;
+    }
+    void numberOverItsLimitIsRefused()
+    {
+        QFETCH(int, col);
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        DialogScript script;
+        auto* f = openForm<PurchaseForm>();
+        SpreadGrid* grid = f->grid();
+        typeCell(grid, 1, 1, QStringLiteral("m01"));
+        typeCell(grid, 1, 3, QStringLiteral("3"));
+        QCOMPARE(grid->text(1, 3) + u'|' + grid->text(1, 5) + u'|' + grid->text(1, 6), QStringLiteral("3|10|30"));
+        typeCell(grid, 1, col, QStringLiteral("12345678901"));
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入10個字!"));
+        QCOMPARE(grid->text(1, 3) + u'|' + grid->text(1, 5) + u'|' + grid->text(1, 6), QStringLiteral("3|10|30"));
+    }
+
     void headerInEnterOrder()
     {
         ClockOverride clock(kToday);

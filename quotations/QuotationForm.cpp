@@ -246,7 +246,9 @@ void QuotationForm::buildGrid(QWidget* parent)
     // The code is the customer's priced item, typed or picked.
     m_lines.on.fetch = &FetchPriceItem;
     m_lines.on.pick = [this](const QString& seed) { pickPricedItem(seed); };
-    m_lines.on.fill = [this](int row) { return fillLineFromLookup(row); };
+    m_lines.on.fill = [this](int row) {
+        return core::placeLookupResult(m_grid, row, {{kColCode, 0}, {kColContent, 1}, {kColUnit, 3}, {kColPrice, 2}});
+    };
     m_lines.on.phrase = [this](const QString& category) { return lookups::pickPhrase(this, category); };
     m_lines.on.passes = [](int key) { return key == 13; }; // Enter moves on
     m_lines.attach(g, this, &m_phrases);
@@ -629,14 +631,6 @@ void QuotationForm::pickPricedItem(const QString& seed)
     LookupSeed = seed;
     FilterKind.clear();
     lookups::showModal<lookups::PricedItemLookup>(this);
-}
-
-bool QuotationForm::fillLineFromLookup(int row)
-{
-    if (!core::placeLookupResult(m_grid, row, {{kColCode, 0}, {kColContent, 1}, {kColUnit, 3}, {kColPrice, 2}}))
-        return false;
-    core::followLineAmount(m_grid, row, kLineAmount); // the new price brings its amount
-    return true;
 }
 
 void QuotationForm::RecalcQuotationTotals()

@@ -86,8 +86,6 @@ private:
     void writeLines(platform::Connection& c, const QString& number);
     // The priced-item lookup of the quotation's customer, from seed.
     void pickPricedItem(const QString& seed);
-    // The priced item found or picked into the line; false when there is none.
-    bool fillLineFromLookup(int row);
     void updateDealTotal();
     void pickSearchCustomer();
 

@@ -406,7 +406,7 @@ bool LineEditor::find(int row, int col, const QString& text)
     on.fetch(text);
     if (LookupText(0).isEmpty() && on.pick)
         on.pick(text);
-    return on.fill(row);
+    return fill(row);
 }
 
 bool LineEditor::pickInto(int row, int col)
@@ -414,7 +414,18 @@ bool LineEditor::pickInto(int row, int col)
     if (on.lookup)
         return on.lookup(row, col);
     on.pick(m_lines.grid->activeText());
-    return on.fill(row);
+    return fill(row);
+}
+
+bool LineEditor::fill(int row)
+{
+    const QString price = m_lines.grid->text(row, m_amount.price);
+    if (!on.fill(row))
+        return false;
+    // A price the lookup brought takes the line's amount with it (a typed amount stands otherwise).
+    if (m_lines.grid->text(row, m_amount.price) != price)
+        followLineAmount(m_lines.grid, row, m_amount);
+    return true;
 }
 
 void LineEditor::enterCell()

@@ -229,6 +229,8 @@ public:
 private:
     bool find(int row, int col, const QString& text);
     bool pickInto(int row, int col);
+    // on.fill, and the amount after a price it brought.
+    bool fill(int row);
     bool editable() const { return !on.editable || on.editable(); }
 
     std::span<const LineColumn> m_columns;

@@ -135,6 +135,26 @@ private slots:
         }
     }
 
+    // An item of the price list on a line whose quantity was typed brings its price and the amount
+    // with it.
+    void pricedItemBringsItsAmount()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        db.exec("INSERT INTO 客戶牌價資料 (品名代號, 品名, 單價, 客戶代號) VALUES ('P01', '名片', 30, 'C001')");
+        DialogScript script;
+        auto* f = openForm<InvoiceForm>();
+        SpreadGrid* g = f->grid();
+        for (const auto& [col, typed] : {std::pair{2, "海報"}, {3, "3"}, {4, "20"}})
+            typeCell(g, 1, col, typed);
+        QCOMPARE(g->text(1, 5), QStringLiteral("60"));
+        typeCell(g, 1, 1, "p01");
+        QCOMPARE(g->text(1, 1) + u'|' + g->text(1, 2) + u'|' + g->text(1, 3) + u'|' + g->text(1, 4) + u'|' + g->text(1, 5),
+            QStringLiteral("P01|名片|3|30|90"));
+        QCOMPARE(child<QLabel>(f, "lbl合計")->text(), QStringLiteral("90"));
+    }
+
     void lineAmountsRoundHalfAwayFromZero_data()
     {
         QTest::addColumn<QString>("quantity");

@@ -143,9 +143,6 @@ private slots:
         QCOMPARE(stock(db, QStringLiteral("M02")), QStringLiteral("0"));
     }
 
-    // The header lies in its Enter order: each field that Enter (Tab out of the remark, where Enter
-    // starts a new line) reaches stands after the one before it, read left to right and top to
-    // bottom, so the cursor never jumps back up.
     // A number over its cell's byte limit is refused whole, never cut into another number: the
     // line keeps its values.
     void numberOverItsLimitIsRefused_data()
@@ -172,6 +169,33 @@ private slots:
         QCOMPARE(grid->text(1, 3) + u'|' + grid->text(1, 5) + u'|' + grid->text(1, 6), QStringLiteral("3|10|30"));
     }
 
+    // Another material on a line whose quantity was typed brings its price and the amount with it:
+    // the saved 小計 is 數量 x 單價.
+    void anotherMaterialBringsItsAmount()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        DialogScript script;
+        auto* f = openForm<PurchaseForm>();
+        SpreadGrid* grid = f->grid();
+        typeCell(grid, 1, 1, QStringLiteral("m01"));
+        typeCell(grid, 1, 3, QStringLiteral("3"));
+        QCOMPARE(grid->text(1, 6), QStringLiteral("30"));
+        // The code typed over: Backspace takes the old one back letter by letter.
+        grid->setActiveCell(1, 1);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(grid, Qt::Key_Backspace);
+        type(QStringLiteral("m02"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->text(1, 1) + u'|' + grid->text(1, 3) + u'|' + grid->text(1, 5) + u'|' + grid->text(1, 6),
+            QStringLiteral("M02|3|233|699"));
+        QCOMPARE(label(f, QStringLiteral("lbl合計")), QStringLiteral("699"));
+    }
+
+    // The header lies in its Enter order: each field that Enter (Tab out of the remark, where Enter
+    // starts a new line) reaches stands after the one before it, read left to right and top to
+    // bottom, so the cursor never jumps back up.
     void headerInEnterOrder()
     {
         ClockOverride clock(kToday);

@@ -19,6 +19,7 @@
 // above, deleting a line, the totals) are in OrderLines.cpp.
 #pragma once
 #include "core/frame/DataEntryForm.h"
+#include "core/frame/LineGrid.h"
 #include "platform/Decimal.h"
 
 class QAction;
@@ -131,6 +132,7 @@ private:
     QAction* m_copy = nullptr;             // Toolbar2 複製
     QTimer* m_timer = nullptr;             // Timer1
     int m_lineCount = 0;
+    core::ColumnTotal m_amounts{6}; // 金額 over the lines, kept from the rows each edit changed
     int m_dropDownId = 0;
     bool m_loading = false;
     bool m_phrasesLoaded = false;

@@ -5,6 +5,9 @@
 #include "core/SharedState.h"
 #include "platform/Formats.h"
 
+#include <map>
+#include <utility>
+
 using namespace platform;
 
 namespace orders {
@@ -59,7 +62,66 @@ const CostColumn kCostColumns[] = {
     {"成本金額", "小計", 9495, 1305, TextAlign::Right},
 };
 
-void buildCostAnalysis(Report& r, const CostLayout& l)
+QString criterion(const QString& text);
+
+// The item lines of the orders a cost analysis prints, read a block of lines at a time in
+// order-number order (as the report runs) instead of one statement per order heading; and the
+// print date, read once a run.
+class CostRun {
+public:
+    // A new run: the lines are read as they are then.
+    void start()
+    {
+        m_lines.clear();
+        m_today = RocTodayText();
+    }
+    const QString& today() const { return m_today; }
+    // The lines of the order (序 and 品名, by 序); nullptr when they were not read together (an
+    // order outside the range, or one of more lines than a block).
+    const Rows* linesOf(const QString& orderNo)
+    {
+        auto it = m_lines.find(orderNo);
+        if (it == m_lines.end()) {
+            readFrom(orderNo);
+            it = m_lines.find(orderNo);
+        }
+        return it == m_lines.end() ? nullptr : &it->second;
+    }
+
+private:
+    static constexpr int kBlock = 5000;
+    // The lines of the range's orders from this one on, in number and 序 order, the key's index
+    // walked (never the dates'); the last order of a full block may be cut, so it is left for the
+    // next block.
+    void readFrom(const QString& orderNo)
+    {
+        Connection c;
+        const Rows rows = c.select(QStringLiteral("SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o"
+                                                  " LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
+                                                  " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
+                                                  " ORDER BY o.訂單單號, d.序 LIMIT ?"),
+                                   {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo, criterion(PrintRange2To),
+                                    kBlock});
+        m_lines.clear(); // what was printed is not asked for again
+        const bool cut = rows.recordCount() == kBlock;
+        const QStringList names{QStringLiteral("序"), QStringLiteral("品名")};
+        std::vector<std::vector<QVariant>> records;
+        for (int i = 0; i < rows.recordCount(); ++i) {
+            const QString no = rows.value(0, i).toString();
+            if (!rows.value(1, i).isNull())
+                records.push_back({rows.value(1, i), rows.value(2, i)});
+            const bool last = i + 1 == rows.recordCount();
+            if (last && cut)
+                break;
+            if (last || rows.value(0, i + 1).toString() != no)
+                m_lines.insert_or_assign(no, Rows(names, std::exchange(records, {})));
+        }
+    }
+    std::map<QString, Rows> m_lines;
+    QString m_today;
+};
+
+void buildCostAnalysis(Report& r, const CostLayout& l, const std::shared_ptr<CostRun>& run)
 {
     r.setPrintWidth(10815);
     r.setDefaultFont(kMing, l.labelPoints);
@@ -116,14 +178,17 @@ void buildCostAnalysis(Report& r, const CostLayout& l)
             .alignCenter();
         h.hline(c.left, l.headingRule, c.left + c.width);
     }
-    h.onFormat = [&r] {
+    h.onFormat = [&r, run] {
         r.control(QStringLiteral("txt標題")).setText(CompanyName + QStringLiteral("－成本分析表"));
         r.control(QStringLiteral("txt客戶"))
             .setText(r.text(QStringLiteral("客戶代號")) + QStringLiteral("  ") + r.text(QStringLiteral("客戶簡稱")));
-        r.control(QStringLiteral("txt印表日期")).setText(RocTodayText());
+        r.control(QStringLiteral("txt印表日期")).setText(run->today());
         HandoverNo = r.text(QStringLiteral("訂單單號"));
-        r.control(QStringLiteral("srpt品名"))
-            .setSubReport(makeItemListReport(HandoverNo, r.name() == u"rpt成本分析表_噴墨"));
+        const bool half = r.name() == u"rpt成本分析表_噴墨";
+        auto list = makeItemListReport(HandoverNo, half);
+        if (const Rows* lines = run->linesOf(HandoverNo))
+            list->setData(*lines);
+        r.control(QStringLiteral("srpt品名")).setSubReport(std::move(list));
     };
 
     ReportSection& d = r.detail();
@@ -205,7 +270,8 @@ std::unique_ptr<Report> makeCostAnalysisReport()
 {
     auto r = std::make_unique<Report>(QStringLiteral("rpt成本分析表"));
     r->setTitle(QStringLiteral("成本分析表"));
-    buildCostAnalysis(*r, kFullPage);
+    auto run = std::make_shared<CostRun>();
+    buildCostAnalysis(*r, kFullPage, run);
     r->group(0).footer().setNewPageAfter(true);
     Report* self = r.get();
     r->onInitialize = [self] {
@@ -213,7 +279,10 @@ std::unique_ptr<Report> makeCostAnalysisReport()
         const QString sql = costAnalysisSql(QStringLiteral("成本分析表"), params);
         self->setQuery(sql, params);
     };
-    r->onReportStart = [self] { costAnalysisPage(*self, false); };
+    r->onReportStart = [self, run] {
+        run->start();
+        costAnalysisPage(*self, false);
+    };
     return r;
 }
 
@@ -221,11 +290,13 @@ std::unique_ptr<Report> makeHalfSheetCostAnalysisReport(ReportRows rows)
 {
     auto r = std::make_unique<Report>(QStringLiteral("rpt成本分析表_噴墨"));
     r->setTitle(QStringLiteral("成本分析表"));
-    buildCostAnalysis(*r, kHalfSheet);
+    auto run = std::make_shared<CostRun>();
+    buildCostAnalysis(*r, kHalfSheet, run);
     r->setData(std::move(rows));
     Report* self = r.get();
     auto footers = std::make_shared<int>(0);
-    r->onReportStart = [self, footers] {
+    r->onReportStart = [self, footers, run] {
+        run->start();
         costAnalysisPage(*self, true);
         *footers = 0;
     };

@@ -128,6 +128,7 @@ private:
     QTimer* m_timer = nullptr;             // Timer1
     int m_lineCount = 0;
     std::unique_ptr<core::LineEditor> m_lines; // the line editing of fml明細
+    core::ColumnTotal m_amounts{6}; // 金額 over the lines, kept from the rows each edit changed
     bool m_loading = false;
     bool m_phrasesLoaded = false;
     platform::Rows m_phrases;              // PhraseData

@@ -114,9 +114,7 @@ void OrderForm::copyPreviousLine(int row, int col)
 
 void OrderForm::recalcTotals()
 {
-    Decimal sum;
-    for (int r = 1; r <= m_lineCount; ++r)
-        sum += m_grid->number(r, 6);
+    const Decimal sum = m_amounts.sum(m_grid, m_lineCount);
     const Decimal tax = (sum * m_taxRate).dividedBy(100, 0);
     setFieldText(QStringLiteral("合計"), sum.normalized().toString());
     setFieldText(QStringLiteral("稅額"), tax.normalized().toString());

@@ -457,7 +457,7 @@ void SpreadGrid::setMaxRow(int rows)
         setActiveCell(std::min(r, rows), c);
     placeOverlays();
     if (lastRow() != oldLast)
-        contentChanged();
+        contentChanged(1, std::numeric_limits<int>::max());
 }
 
 int SpreadGrid::maxCol() const
@@ -486,7 +486,7 @@ void SpreadGrid::setMaxCol(int cols)
         setActiveCell(r, std::min(c, cols));
     placeOverlays();
     if (hadCells)
-        contentChanged();
+        contentChanged(1, std::numeric_limits<int>::max());
 }
 
 // ---- columns ----
@@ -650,6 +650,7 @@ int SpreadGrid::rowHeightTwips(int row) const
 
 QString SpreadGrid::text(int row, int col) const
 {
+    ++m_cellReads;
     return m_model->text(row - 1, col - 1);
 }
 
@@ -661,7 +662,7 @@ void SpreadGrid::setText(int row, int col, const QString& text)
         m_editedCellWritten = true;
     abandonEditOf(row, col, row, col);
     if (m_model->setText(row - 1, col - 1, text))
-        contentChanged();
+        contentChanged(row, row);
 }
 
 void SpreadGrid::abandonEditOf(int row1, int col1, int row2, int col2)
@@ -809,7 +810,7 @@ void SpreadGrid::clearRange(int row1, int col1, int row2, int col2)
     const bool changed = m_model->clearRange(row1 - 1, col1 - 1, row2 - 1, col2 - 1);
     setUpdatesEnabled(wasEnabled);
     if (changed)
-        contentChanged();
+        contentChanged(row1, row2);
 }
 
 void SpreadGrid::clearAll()
@@ -828,7 +829,7 @@ void SpreadGrid::deleteRow(int r)
             commitEdit();
     }
     if (m_model->deleteRow(r - 1))
-        contentChanged();
+        contentChanged(r, std::numeric_limits<int>::max()); // the rows below moved up
 }
 
 GridArray SpreadGrid::getRange(int row1, int col1, int row2, int col2) const
@@ -871,7 +872,7 @@ void SpreadGrid::setRange(int row, int col, const GridArray& values)
     }
     if (changed) {
         m_model->cellsChanged(row - 1, col - 1, lastR - 1, lastC - 1);
-        contentChanged();
+        contentChanged(row, lastR);
     }
 }
 
@@ -994,10 +995,20 @@ void SpreadGrid::endLoad()
     flushRecalculated();
 }
 
-void SpreadGrid::contentChanged()
+void SpreadGrid::contentChanged(int row1, int row2)
 {
+    m_changedFrom = std::min(m_changedFrom, row1);
+    m_changedTo = std::max(m_changedTo, row2);
     m_pendingRecalc = true;
     flushRecalculated();
+}
+
+std::pair<int, int> SpreadGrid::takeChangedRows()
+{
+    const std::pair<int, int> rows{m_changedFrom, m_changedTo};
+    m_changedFrom = std::numeric_limits<int>::max();
+    m_changedTo = 0;
+    return rows;
 }
 
 void SpreadGrid::flushRecalculated()

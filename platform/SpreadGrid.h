@@ -50,6 +50,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTableView>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -109,6 +110,12 @@ public:
     void setNumber(int row, int col, const Decimal& value); // written in its shortest form
     QString displayText(int row, int col) const;            // as shown, with the column's format
     int lastRow() const;                                     // the last row holding a text, 0 when empty
+    // The rows whose cells changed since the last call (first..last; first > last when none): the
+    // grid's owner keeps a column's total from them instead of reading every row again. Before the
+    // first call every row counts as changed.
+    std::pair<int, int> takeChangedRows();
+    // How many cell texts were read through text() and number(): what an edit reads can be counted.
+    quint64 cellReads() const { return m_cellReads; }
 
     // ---- the active cell ----
     int row() const;
@@ -210,7 +217,7 @@ protected:
 private:
     friend class GridDropDown;
     class Action; // a key, click, pick or end of an edit being handled
-    void contentChanged();
+    void contentChanged(int row1, int row2); // the rows touched, from 1 (row2 may pass the last)
     void flushRecalculated();
     void abandonEditOf(int row1, int col1, int row2, int col2);
     void beginEdit(const QString& typed, bool byTyping, bool fromCellText);
@@ -241,6 +248,9 @@ private:
     int m_actionDepth = 0;
     bool m_pendingRecalc = false;
     bool m_pendingCellChange = false;
+    int m_changedFrom = 1;
+    int m_changedTo = std::numeric_limits<int>::max();
+    mutable quint64 m_cellReads = 0;
     int m_defaultRowTwips = 0;
     std::map<int, int> m_rowTwips; // rows given a height of their own
 };

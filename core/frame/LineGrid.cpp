@@ -15,7 +15,10 @@
 #include <QObject>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
+using platform::Decimal;
 using platform::SpreadGrid;
 
 namespace core {
@@ -118,6 +121,37 @@ void showLineTotals(platform::SpreadGrid* grid, int lineCount, int amountColumn,
     sum->setText(platform::shortest(lines));
     tax->setText(platform::shortest(due));
     total->setText(platform::shortest(lines + due));
+}
+
+Decimal ColumnTotal::sum(SpreadGrid* grid, int lineCount)
+{
+    auto [from, to] = grid->takeChangedRows();
+    if (!m_read) { // the first sum reads every row
+        m_read = true;
+        from = 1;
+        to = std::numeric_limits<int>::max();
+    }
+    // Rows past the last one holding a text read as 0 and need no reading.
+    const int filled = grid->lastRow();
+    to = std::min(to, std::max(filled, static_cast<int>(m_values.size())));
+    if (to > static_cast<int>(m_values.size()))
+        m_values.resize(static_cast<size_t>(to));
+    for (int r = std::max(from, 1); r <= to; ++r) {
+        const Decimal value = r <= filled ? grid->number(r, m_column) : Decimal();
+        Decimal& kept = m_values[static_cast<size_t>(r - 1)];
+        if (r <= m_counted)
+            m_sum += value - kept;
+        kept = value;
+    }
+    const int size = static_cast<int>(m_values.size());
+    lineCount = std::max(lineCount, 0);
+    for (; m_counted < lineCount; ++m_counted)
+        if (m_counted < size)
+            m_sum += m_values[static_cast<size_t>(m_counted)];
+    for (; m_counted > lineCount; --m_counted)
+        if (m_counted <= size)
+            m_sum -= m_values[static_cast<size_t>(m_counted - 1)];
+    return m_sum;
 }
 
 void putLines(int& lineCount, SpreadGrid* grid, const platform::Rows& lines, std::initializer_list<int> numberColumns)

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -99,6 +100,24 @@ QHBoxLayout* buildTotalsRow(QWidget* panel, const QStringList& captions, QLabel*
 // percent rounded to whole units (halves away from zero) and the total, each in its shortest form.
 void showLineTotals(platform::SpreadGrid* grid, int lineCount, int amountColumn, const platform::Decimal& rate,
                     QLabel* sum, QLabel* tax, QLabel* total);
+
+// The total of a grid column over the lines in use, kept up to date from the rows the grid reports
+// changed (SpreadGrid::takeChangedRows, whose one reader it is): an edit reads the rows it changed,
+// not every line again. Exact: the total is the sum of the cells' values, as reading every line
+// would give it.
+class ColumnTotal {
+public:
+    explicit ColumnTotal(int column) : m_column(column) {}
+    // The sum of the column over lines 1 .. lineCount.
+    platform::Decimal sum(platform::SpreadGrid* grid, int lineCount);
+
+private:
+    int m_column;
+    bool m_read = false;
+    std::vector<platform::Decimal> m_values; // rows 1 .. size(); the rows below are empty
+    int m_counted = 0;                       // the lines m_sum holds
+    platform::Decimal m_sum;
+};
 
 // Puts the stored lines in the grid (the count is set first: the grid's recalculation reads it) and
 // shows the numbers of numberColumns in their shortest form (12.5, not 12.50).

@@ -21,8 +21,6 @@ constexpr qint64 kMask24 = (qint64(1) << 24) - 1;
 ReportRows::ReportRows(const Rows& rows) : m_names(rows.names())
 {
     const int fields = rows.fieldCount();
-    m_cells.reserve(size_t(rows.recordCount()) * fields);
-    m_types.reserve(m_cells.capacity());
     for (int r = 0; r < rows.recordCount(); ++r) {
         const std::vector<QVariant>& record = rows.record(r);
         for (int f = 0; f < fields; ++f)
@@ -39,8 +37,6 @@ ReportRows ReportRows::fromFieldMajor(const std::vector<std::vector<QVariant>>& 
         records = std::max(records, f.size());
     for (size_t i = 0; i < fieldMajor.size(); ++i)
         out.m_names << QString::number(i);
-    out.m_cells.reserve(records * fieldMajor.size());
-    out.m_types.reserve(out.m_cells.capacity());
     for (size_t r = 0; r < records; ++r) {
         for (const auto& f : fieldMajor)
             out.appendCell(r < f.size() ? f[r] : QVariant());
@@ -164,8 +160,6 @@ bool ReportRows::readMore(int upTo) const
     }
     // Every row is read: the statement and its connection are let go.
     m_reader.reset();
-    self.m_cells.shrink_to_fit();
-    self.m_types.shrink_to_fit();
     return true;
 }
 

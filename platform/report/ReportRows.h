@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -60,8 +61,36 @@ private:
     QStringList m_names;
     mutable std::unique_ptr<Reader> m_reader; // while rows remain to be read
     int m_records = 0;
-    std::vector<qint64> m_cells;          // record-major: record * fieldCount + field
-    std::vector<unsigned char> m_types;
+    // Values appended in blocks that double in size: what is kept never moves as rows are read.
+    template <typename T>
+    class Blocks {
+    public:
+        void push_back(T value)
+        {
+            if (m_size == m_capacity) {
+                const size_t size = kFirst << m_blocks.size();
+                m_blocks.push_back(std::make_unique_for_overwrite<T[]>(size));
+                m_capacity += size;
+            }
+            at(m_size++) = value;
+        }
+        T& operator[](size_t i) { return at(i); }
+        const T& operator[](size_t i) const { return const_cast<Blocks*>(this)->at(i); }
+
+    private:
+        static constexpr size_t kFirst = 64;
+        // Block k holds the values kFirst * (2^k - 1) .. kFirst * (2^(k+1) - 1) - 1.
+        T& at(size_t i)
+        {
+            const size_t k = size_t(std::bit_width(i / kFirst + 1)) - 1;
+            return m_blocks[k][i - kFirst * ((size_t(1) << k) - 1)];
+        }
+        std::vector<std::unique_ptr<T[]>> m_blocks;
+        size_t m_size = 0;
+        size_t m_capacity = 0;
+    };
+    Blocks<qint64> m_cells;               // record-major: record * fieldCount + field
+    Blocks<unsigned char> m_types;
     std::vector<std::unique_ptr<char16_t[]>> m_blocks; // texts; a cell holds block, offset and length
     size_t m_blockUsed = 0;
     std::vector<QVariant> m_others;       // values of other kinds (dates, blobs ...)

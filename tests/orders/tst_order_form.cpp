@@ -494,6 +494,40 @@ private slots:
         QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("1"));
     }
 
+    // An edit of a long order reads the line it changed, not every line again: typing a quantity
+    // reads as many cells in an order of 400 lines as in one of 10, and the totals stay exact.
+    void anEditReadsTheLineItChanged()
+    {
+        std::vector<quint64> reads;
+        for (const int lines : {10, 400}) {
+            TempDatabase db;
+            addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
+            QStringList stored;
+            for (int i = 0; i < lines; ++i)
+                stored << QStringLiteral("A|1|10.5|10.5");
+            addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"), stored);
+            DialogScript script;
+            OrderForm* f = openOrders();
+            QCOMPARE(f->lineCount(), lines);
+            SpreadGrid* g = f->grid();
+            showAsMenuDoes(f);
+            g->setFocus();
+            g->setActiveCell(1, 3);
+            typeCells({QStringLiteral("2")}); // the first edit after the load reads the loaded lines once
+            g->setActiveCell(2, 3);
+            const quint64 before = g->cellReads();
+            typeCells({QStringLiteral("3")});
+            reads.push_back(g->cellReads() - before);
+            // 2 x 10.5 = 21, 3 x 10.5 = 32 (whole units), the other lines' stored 10.5 each.
+            const Decimal sum = Decimal(53)
+                                + Decimal::fromText(QStringLiteral("10.5")) * Decimal(lines - 2);
+            QCOMPARE(text(f, QStringLiteral("txt合計")), sum.normalized().toString());
+            QCOMPARE(text(f, QStringLiteral("txt稅額")), (sum * Decimal(5)).dividedBy(100, 0).normalized().toString());
+            resetProgram();
+        }
+        QCOMPARE(reads[1], reads[0]);
+    }
+
     void invoiceRefresh()
     {
         TempDatabase db;

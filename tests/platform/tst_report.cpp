@@ -563,6 +563,25 @@ private slots:
         QCOMPARE(m->itemsOf(0, QStringLiteral("fld旁")).front()->y, 400 + 300 + growth);
     }
 
+    // The rows a layout is fed keep every value, of every kind, across the blocks they are kept in.
+    void rowsKeepEveryValueAcrossTheirBlocks()
+    {
+        const int count = 5000;
+        std::vector<std::vector<QVariant>> records;
+        for (int i = 0; i < count; ++i)
+            records.push_back({QVariant(qlonglong(i) * 3), QStringLiteral("第%1行").arg(i),
+                               i % 7 == 0 ? QVariant() : QVariant(i + 0.5)});
+        const ReportRows rows(Rows({QStringLiteral("n"), QStringLiteral("t"), QStringLiteral("r")}, records));
+        QCOMPARE(rows.recordCount(), count);
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(rows.value(0, i).toLongLong(), qlonglong(i) * 3);
+            QCOMPARE(rows.text(1, i), QStringLiteral("第%1行").arg(i));
+            QCOMPARE(rows.value(2, i).isNull(), i % 7 == 0);
+            if (i % 7 != 0)
+                QCOMPARE(rows.value(2, i).toDouble(), i + 0.5);
+        }
+    }
+
     // An array-fed layout of 500 pages (25 rows a page) lays out whole, and its first page draws on
     // its own (the speed is the benchmark's to measure).
     void fiveHundredPagesLayOutQuickly()

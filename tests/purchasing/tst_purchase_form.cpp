@@ -54,6 +54,27 @@ int count(TempDatabase& db, const QString& sql, const QVariantList& params = {})
     return db.scalar(sql, params).toInt();
 }
 
+// A new purchase of today on the seeded file, its messages answered by the script.
+struct NewPurchase {
+    ClockOverride clock{kToday};
+    TempDatabase db;
+    DialogScript script;
+    PurchaseForm* f = nullptr;
+    NewPurchase()
+    {
+        seed(db);
+        f = openForm<PurchaseForm>();
+    }
+    // One line typed: material M01 (10 a unit) x 3 = 30.
+    void typeLineOfThree()
+    {
+        typeCell(f->grid(), 1, 1, QStringLiteral("m01"));
+        typeCell(f->grid(), 1, 3, QStringLiteral("3"));
+        const SpreadGrid* grid = f->grid();
+        QCOMPARE(grid->text(1, 3) + u'|' + grid->text(1, 5) + u'|' + grid->text(1, 6), QStringLiteral("3|10|30"));
+    }
+};
+
 PurchaseForm* openOnStored()
 {
     auto* f = openForm<PurchaseForm>();
@@ -155,17 +176,13 @@ private slots:
     void numberOverItsLimitIsRefused()
     {
         QFETCH(int, col);
-        ClockOverride clock(kToday);
-        TempDatabase db;
-        seed(db);
-        DialogScript script;
-        auto* f = openForm<PurchaseForm>();
-        SpreadGrid* grid = f->grid();
-        typeCell(grid, 1, 1, QStringLiteral("m01"));
-        typeCell(grid, 1, 3, QStringLiteral("3"));
-        QCOMPARE(grid->text(1, 3) + u'|' + grid->text(1, 5) + u'|' + grid->text(1, 6), QStringLiteral("3|10|30"));
+        NewPurchase p;
+        p.typeLineOfThree();
+        if (QTest::currentTestFailed())
+            return;
+        SpreadGrid* grid = p.f->grid();
         typeCell(grid, 1, col, QStringLiteral("12345678901"));
-        QCOMPARE(lastMessage(script), QStringLiteral("訊息|最多只可輸入10個字!"));
+        QCOMPARE(lastMessage(p.script), QStringLiteral("訊息|最多只可輸入10個字!"));
         QCOMPARE(grid->text(1, 3) + u'|' + grid->text(1, 5) + u'|' + grid->text(1, 6), QStringLiteral("3|10|30"));
     }
 
@@ -173,15 +190,11 @@ private slots:
     // the saved 小計 is 數量 x 單價.
     void anotherMaterialBringsItsAmount()
     {
-        ClockOverride clock(kToday);
-        TempDatabase db;
-        seed(db);
-        DialogScript script;
-        auto* f = openForm<PurchaseForm>();
-        SpreadGrid* grid = f->grid();
-        typeCell(grid, 1, 1, QStringLiteral("m01"));
-        typeCell(grid, 1, 3, QStringLiteral("3"));
-        QCOMPARE(grid->text(1, 6), QStringLiteral("30"));
+        NewPurchase p;
+        p.typeLineOfThree();
+        if (QTest::currentTestFailed())
+            return;
+        SpreadGrid* grid = p.f->grid();
         // The code typed over: Backspace takes the old one back letter by letter.
         grid->setActiveCell(1, 1);
         for (int i = 0; i < 3; ++i)
@@ -190,7 +203,7 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(grid->text(1, 1) + u'|' + grid->text(1, 3) + u'|' + grid->text(1, 5) + u'|' + grid->text(1, 6),
             QStringLiteral("M02|3|233|699"));
-        QCOMPARE(label(f, QStringLiteral("lbl合計")), QStringLiteral("699"));
+        QCOMPARE(label(p.f, QStringLiteral("lbl合計")), QStringLiteral("699"));
     }
 
     // The header lies in its Enter order: each field that Enter (Tab out of the remark, where Enter

@@ -28,12 +28,12 @@ const char* const kCities[] = {"台北市中正區", "台北市大安區", "新�
                                "台南市東區", "高雄市苓雅區"};
 const char* const kRoads[] = {"重慶南路一段", "忠孝東路四段", "文化路二段", "中山路", "民生路", "建國北路三段", "復興路", "光明街"};
 const char* const kItems[] = {"名片", "海報", "DM", "信封", "貼紙", "型錄", "手冊", "菜單", "紙袋", "桌曆", "便條紙", "邀請卡"};
-const char* const kSpecs[] = {"A4 雙面彩色", "A3 單面黑白", "銅版紙 150磅", "道林紙 80磅", "9x5.4cm 雙面", "B5 騎馬釘",
+const char* const kDimensions[] = {"A4 雙面彩色", "A3 單面黑白", "銅版紙 150磅", "道林紙 80磅", "9x5.4cm 雙面", "B5 騎馬釘",
                               "模造紙 100磅", "牛皮紙 120磅", "上光 霧面", "燙金 局部"};
 const char* const kUnits[] = {"張", "盒", "本", "份", "個", "式"};
 const char* const kWorks[] = {"印刷", "製版", "裝訂", "上光", "輸出", "裁切"};
 const char* const kMaterials[] = {"銅版紙", "道林紙", "模造紙", "牛皮紙", "卡紙", "描圖紙", "油墨", "版材", "膠膜", "燙金箔"};
-const char* const kMaterialSpecs[] = {"菊全 150磅", "四六全 80磅", "A4 100磅", "B4 120磅", "黑色 1kg", "CTP 0.3mm", "霧面 32cm"};
+const char* const kMaterialDimensions[] = {"菊全 150磅", "四六全 80磅", "A4 100磅", "B4 120磅", "黑色 1kg", "CTP 0.3mm", "霧面 32cm"};
 const char* const kBanks[] = {"台灣銀行", "第一銀行", "華南銀行"};
 const char* const kIncome[] = {"廢紙回收", "利息收入", "租金收入", "郵資", "水電費", "文具雜支", "運費"};
 const char* const kMemos[] = {"客戶來電詢問交期", "下週一機台保養", "年終盤點", "新版名片樣張確認", "紙價調漲通知", "送貨車輛檢修"};
@@ -321,7 +321,7 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
         Insert ins(db, "INSERT INTO 客戶牌價資料 (品名代號, 品名, 單價, 單位, 客戶代號, 客戶簡稱, 說明) VALUES (?, ?, ?, ?, ?, ?, ?)");
         for (int i = 0; i < s.items; ++i) {
             const int customer = static_cast<int>(rng() % std::max(1, s.customers));
-            ins.text(format("P%05lld", i + 1)).text(std::string(pick(kItems, rng())) + pick(kSpecs, rng()));
+            ins.text(format("P%05lld", i + 1)).text(std::string(pick(kItems, rng())) + pick(kDimensions, rng()));
             ins.text(tenths(rng() % 500 + 5)).text(pick(kUnits, rng()));
             ins.text(s.customers ? customerCode(customer).toStdString() : "").text(s.customers ? customerNames[customer] : "");
             ins.text("").run();
@@ -330,7 +330,7 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
     {
         Insert ins(db, "INSERT INTO 報價資料 (代號, 報價內容, 單價, 單位, 備註) VALUES (?, ?, ?, ?, '')");
         for (int i = 0; i < 100; ++i)
-            ins.text(format("Q%03lld", i + 1)).text(std::string(pick(kItems, i)) + pick(kSpecs, i / 12)).number(i % 40 + 1)
+            ins.text(format("Q%03lld", i + 1)).text(std::string(pick(kItems, i)) + pick(kDimensions, i / 12)).number(i % 40 + 1)
                 .text(pick(kUnits, i)).run();
     }
 
@@ -345,7 +345,7 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
     for (int i = 0; i < static_cast<int>(materials.size()); ++i) {
         Material& m = materials[i];
         m.code = format("M%04lld", i + 1);
-        m.name = std::string(pick(kMaterials, i)) + pick(kMaterialSpecs, i / 10);
+        m.name = std::string(pick(kMaterials, i)) + pick(kMaterialDimensions, i / 10);
         m.unit = i % 10 == 6 ? "公斤" : "令";
         m.cost = 100 + (i * 37) % 900;
         m.vendor = s.vendors ? i % s.vendors : 0;
@@ -395,7 +395,7 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
 
     struct Line {
-        std::string spec, item, unit;
+        std::string dimensions, item, unit;
         long long quantity, price, amount; // price in tenths
     };
     // Quotations: two in five converted from an order (dated as the order), the others drawn for
@@ -447,11 +447,11 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
             ln.quantity = (rng() % 50 + 1) * 100;
             ln.price = rng() % 80 + 1;
             ln.amount = (ln.quantity * ln.price + 5) / 10;
-            ln.spec = pick(kSpecs, rng());
+            ln.dimensions = pick(kDimensions, rng());
             ln.item = pick(kItems, rng());
             ln.unit = pick(kUnits, rng());
             sum += ln.amount;
-            line.text(ln.spec).text(ln.item).text(std::to_string(ln.quantity)).text(ln.unit);
+            line.text(ln.dimensions).text(ln.item).text(std::to_string(ln.quantity)).text(ln.unit);
             line.text(tenths(ln.price)).text(std::to_string(ln.amount)).text(l == 1 && i % 7 == 0 ? "急件" : "");
             line.text(number).number(l).run();
             lines.push_back(ln);
@@ -487,12 +487,12 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
         if (shareOf(i, s.orders, converted)) {
             quotedAs = quotationNumber();
             const Line& first = lines.front();
-            quotation.text(quotedAs).text(date).text("Y").text(number).text(customerText).text(first.item).text(first.spec);
+            quotation.text(quotedAs).text(date).text("Y").text(number).text(customerText).text(first.item).text(first.dimensions);
             quotation.number(first.quantity).text(tenths(first.price)).number(first.amount);
             quotation.text(format("02-2%07lld", customer)).text(format("02-3%07lld", customer)).text(person());
             quotation.number(sum).number(tax).number(total).text("").run();
             for (size_t l = 0; l < lines.size(); ++l)
-                quotationLine.text("").text(lines[l].item).text(lines[l].spec).number(lines[l].quantity).text(lines[l].unit)
+                quotationLine.text("").text(lines[l].item).text(lines[l].dimensions).number(lines[l].quantity).text(lines[l].unit)
                     .text(tenths(lines[l].price)).number(lines[l].amount).number(static_cast<long long>(l) + 1).text(quotedAs).run();
         }
         for (long long q = shareOf(i, s.orders, unconverted); q > 0; --q) {
@@ -503,12 +503,12 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
             for (long long l = 1; l <= n; ++l) {
                 const long long qty = (rng() % 30 + 1) * 100, price = rng() % 60 + 1, amount = (qty * price + 5) / 10;
                 qsum += amount;
-                quotationLine.text(format("Q%03lld", rng() % 100 + 1)).text(pick(kItems, rng())).text(pick(kSpecs, rng()))
+                quotationLine.text(format("Q%03lld", rng() % 100 + 1)).text(pick(kItems, rng())).text(pick(kDimensions, rng()))
                     .number(qty).text(pick(kUnits, rng())).text(tenths(price)).number(amount).number(l).text(no).run();
             }
             const long long qtax = percentOf(qsum, customerRates[other]);
             quotation.text(no).text(date).text("N").text("").text(customerCode(other).toStdString()).text(pick(kItems, rng()));
-            quotation.text(pick(kSpecs, rng())).number(1000).text("").number(0);
+            quotation.text(pick(kDimensions, rng())).number(1000).text("").number(0);
             quotation.text(format("02-2%07lld", other)).text(format("02-3%07lld", other)).text(person());
             quotation.number(qsum).number(qtax).number(qsum + qtax).text(i % 9 == 0 ? "報價有效期限三十天" : "").run();
         }
@@ -715,7 +715,7 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', '')");
         for (const Material& m : materials)
             ins.text(m.code).text(m.name).text(std::to_string(m.cost)).text(m.unit).text(std::to_string(m.stock)).text("100")
-                .text(pick(kMaterialSpecs, static_cast<unsigned>(m.cost))).text(s.vendors ? vendorCode(m.vendor) : "")
+                .text(pick(kMaterialDimensions, static_cast<unsigned>(m.cost))).text(s.vendors ? vendorCode(m.vendor) : "")
                 .text(s.vendors ? vendorNames[m.vendor] : "").run();
     }
 

@@ -451,6 +451,14 @@ struct KeptAtThreadEnd {
     ~KeptAtThreadEnd() { closeKept(); }
 };
 
+// Refuses a file that a newer version of the program has brought past this program's schema.
+void refuseNewerVersion(Connection& c, const QString& path)
+{
+    const int version = c.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    if (version > schemaVersion())
+        throw DbError(newerDatabaseText(path, version));
+}
+
 } // namespace
 
 void closeKeptConnection(bool optimize)
@@ -528,9 +536,7 @@ Connection::Connection()
     if (checked)
         return;
     try {
-        const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
-        if (version > schemaVersion())
-            throw DbError(newerDatabaseText(path, version));
+        refuseNewerVersion(*this, path);
     } catch (...) {
         release();
         throw;
@@ -575,9 +581,7 @@ void Connection::open(const QString& path)
                                    nullptr, nullptr, nullptr);
         if (scalar(QStringLiteral("PRAGMA application_id")).toLongLong() != kApplicationId)
             throw DbError(QStringLiteral("%1 不是本系統的資料庫檔案").arg(QDir::toNativeSeparators(path)));
-        const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
-        if (version > schemaVersion())
-            throw DbError(newerDatabaseText(path, version));
+        refuseNewerVersion(*this, path);
     } catch (...) {
         release();
         throw;

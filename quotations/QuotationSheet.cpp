@@ -21,7 +21,7 @@ const QString kHeadingFont = QStringLiteral("標楷體");
 // Positions of the view 報價單.
 enum Position {
     pNo = 0, pDate = 1, pCustomer = 3, pItem = 4, pSize = 5, pOrdered = 6, pDealPrice = 7, pPhone = 9, pFax = 10,
-    pContent = 13, pSpec = 14, pQuantity = 15, pUnit = 16, pPrice = 17, pAmount = 18, pRemark = 19,
+    pContent = 13, pDimensions = 14, pQuantity = 15, pUnit = 16, pPrice = 17, pAmount = 18, pRemark = 19,
     pSum = 20, pTax = 21, pTotal = 22,
 };
 
@@ -92,7 +92,7 @@ QuotationSheet::QuotationSheet()
     d.setHeight(kRowHeight);
     // Each cell ends short of the next one.
     d.field(QStringLiteral("fld內容"), 180, 45, 4095, 270).bind(pContent);
-    d.field(QStringLiteral("fld規格"), 4365, 45, 1755, 270).bind(pSpec);
+    d.field(QStringLiteral("fld規格"), 4365, 45, 1755, 270).bind(pDimensions);
     d.field(QStringLiteral("fld數量"), 6210, 45, 1260, 270).alignRight();
     d.field(QStringLiteral("fld單位"), 7515, 45, 630, 270).bind(pUnit).alignCenter();
     d.field(QStringLiteral("fld單價"), 8190, 45, 1230, 270).alignRight();

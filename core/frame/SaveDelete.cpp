@@ -101,23 +101,9 @@ void DataEntryForm::writeRecord(Connection& c, bool update)
     const QString key = ident(m_setup.keyColumn);
     const QString oldCode = m_currentCode.trimmed();
     const QString newCode = keyBeingSaved();
-    QStringList columns;
-    QVariantList values;
-    std::vector<std::pair<QString, QVariant>> written;
-    fieldColumns(written, update);
-    extraColumns(written, update);
-    for (const auto& [column, value] : written) {
-        columns << ident(column);
-        values << value;
-    }
-    auto insert = [&] {
-        c.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                      + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(u',')
-                      + u')',
-                  values);
-    };
+    std::vector<std::pair<QString, QVariant>> written = headerColumns(update, QString());
     if (!update) {
-        insert();
+        writeHeader(c, written, false);
         return;
     }
     // The copies of the key (and name) in the other tables, before the row itself is written.
@@ -144,32 +130,24 @@ void DataEntryForm::writeRecord(Connection& c, bool update)
         QStringList kept;
         for (const EntryField& f : m_setup.fields)
             if (f.shownOnly)
-                kept << ident(f.column);
+                kept << f.column;
         if (!kept.isEmpty()) {
-            const Rows stored = c.select(QStringLiteral("SELECT ") + kept.join(QStringLiteral(", "))
+            QStringList selected;
+            for (const QString& column : kept)
+                selected << ident(column);
+            const Rows stored = c.select(QStringLiteral("SELECT ") + selected.join(QStringLiteral(", "))
                                              + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + key
                                              + QStringLiteral(" = ?"),
                                          {oldCode});
-            for (int i = 0; i < kept.size(); ++i) {
-                columns << kept[i];
-                values << (stored.isEmpty() ? QVariant() : stored.record(0)[size_t(i)]);
-            }
+            for (int i = 0; i < kept.size(); ++i)
+                written.emplace_back(kept[i], stored.isEmpty() ? QVariant() : stored.record(0)[size_t(i)]);
         }
         c.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"),
                   {oldCode});
-        insert();
+        writeHeader(c, written, false);
         return;
     }
-    QStringList sets;
-    for (const QString& col : columns)
-        sets << col + QStringLiteral(" = ?");
-    values << oldCode;
-    const int changed = c.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
-                                      + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + key
-                                      + QStringLiteral(" = ?"),
-                                  values);
-    if (changed == 0)
-        throw DbError(QStringLiteral("找不到要更新的資料錄, 此筆資料可能已被刪除!"));
+    writeHeader(c, written, true);
 }
 
 void DataEntryForm::extraColumns(std::vector<std::pair<QString, QVariant>>&, bool) const {}

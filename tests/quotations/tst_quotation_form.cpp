@@ -91,14 +91,23 @@ QuotationForm* openQuotations()
     return openForm<QuotationForm>();
 }
 
-// A new quotation of customer C001, its lines still empty.
-QuotationForm* newQuotationOfC001()
-{
-    auto* f = openQuotations();
-    typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C001"));
-    press(f, Qt::Key_Return);
-    return f;
-}
+// A new quotation of customer C001 on the seeded file of today, its lines still empty and its
+// messages answered by the script.
+struct NewQuotationOfC001 {
+    ClockOverride clock{kToday};
+    TempDatabase db;
+    DialogScript script;
+    QuotationForm* f = nullptr;
+    SpreadGrid* grid = nullptr;
+    NewQuotationOfC001()
+    {
+        seed(db);
+        f = openQuotations();
+        typeInto(f, QStringLiteral("txt客戶代號"), QStringLiteral("C001"));
+        press(f, Qt::Key_Return);
+        grid = f->grid();
+    }
+};
 
 } // namespace
 
@@ -299,12 +308,9 @@ private slots:
     // 金額 follows a unit price fetched by its code after the quantity was typed.
     void amountFollowsAFetchedPrice()
     {
-        ClockOverride clock(kToday);
-        TempDatabase db;
-        seed(db);
-        DialogScript script;
-        auto* f = newQuotationOfC001();
-        SpreadGrid* grid = f->grid();
+        NewQuotationOfC001 q;
+        auto* f = q.f;
+        SpreadGrid* grid = q.grid;
         typeCell(grid, 1, 4, QStringLiteral("2"));
         typeCell(grid, 1, 1, QStringLiteral("B02"));
         QCOMPARE(grid->text(1, 6) + u'|' + grid->text(1, 7), QStringLiteral("8.5|17"));
@@ -335,12 +341,10 @@ private slots:
     // A number that cannot be read or stored is refused in the lines, and no total out of range is saved.
     void numbersAtTheirLimits()
     {
-        ClockOverride clock(kToday);
-        TempDatabase db;
-        seed(db);
-        DialogScript script;
-        auto* f = newQuotationOfC001();
-        SpreadGrid* grid = f->grid();
+        NewQuotationOfC001 q;
+        auto* f = q.f;
+        SpreadGrid* grid = q.grid;
+        DialogScript& script = q.script;
         typeCell(grid, 1, 4, QStringLiteral("2"));
         typeCell(grid, 1, 6, QStringLiteral("30"));
         typeCell(grid, 1, 6, QStringLiteral("12345678901"));
@@ -352,7 +356,7 @@ private slots:
         typeCell(grid, 2, 7, QStringLiteral("1"));
         press(f, Qt::Key_F8);
         QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「合計」必須是 -9999999999 至 9999999999 之間的數字!"));
-        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM 報價作業")), 0);
+        QCOMPARE(count(q.db, QStringLiteral("SELECT COUNT(*) FROM 報價作業")), 0);
     }
 
     void linesChangedElsewhereAreNotOverwritten()

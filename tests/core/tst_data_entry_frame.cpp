@@ -198,20 +198,10 @@ QStringList itemsOf(const QComboBox* c)
     return out;
 }
 
-// Picks data row `row` of the lookup shown next (0: closes it with nothing picked). Offscreen no
-// window manager gives the form back its activation afterwards: the test does.
-void pickInLookup(DialogScript& script, int row, QString* shown = nullptr)
+// Notes the name of the lookup shown next, which closes with nothing picked.
+void noteLookup(DialogScript& script, QString* shown)
 {
-    script.onModal([row, shown](QDialog* d) {
-        if (shown)
-            *shown = d->objectName();
-        if (row == 0)
-            return;
-        auto* lookup = qobject_cast<lookups::LookupDialog*>(d);
-        QVERIFY(lookup);
-        lookup->list()->setRow(row);
-        QTest::keyClick(lookup->list(), Qt::Key_Return);
-    });
+    script.onModal([shown](QDialog* d) { *shown = d->objectName(); });
 }
 
 // A master form with every kind of entry field, opening in 新增, with sort options and a print
@@ -597,7 +587,7 @@ private slots:
 
         // An unknown party opens the vendor lookup seeded with it; nothing picked empties it.
         QString shown;
-        pickInLookup(script, 0, &shown);
+        noteLookup(script, &shown);
         typeInto(f, QStringLiteral("txt廠商代號"), QStringLiteral("zz"));
         press(f, Qt::Key_Return);
         showAsMenuDoes(f);

@@ -60,15 +60,6 @@ inline QStringList storedCodes(testing::TempDatabase& db, PriceListKind kind)
     return out;
 }
 
-// Picks data row `row` of the lookup shown next.
-inline void pickInLookup(platform::DialogScript& script, int row)
-{
-    script.onModal([row](QDialog* d) {
-        auto* lookup = qobject_cast<lookups::LookupDialog*>(d);
-        QVERIFY(lookup);
-        lookup->list()->setRow(row);
-        QTest::keyClick(lookup->list(), Qt::Key_Return);
-    });
-}
+using testing::pickInLookup;
 
 } // namespace pricetest

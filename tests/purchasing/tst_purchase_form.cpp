@@ -204,6 +204,14 @@ private slots:
         QCOMPARE(grid->text(1, 1) + u'|' + grid->text(1, 3) + u'|' + grid->text(1, 5) + u'|' + grid->text(1, 6),
             QStringLiteral("M02|3|233|699"));
         QCOMPARE(label(p.f, QStringLiteral("lbl合計")), QStringLiteral("699"));
+        // The same when the material is picked by F9 in the code cell: 2 x 10 = 20.
+        typeCell(grid, 2, 3, QStringLiteral("2"));
+        grid->setActiveCell(2, 1);
+        pickInLookup(p.script, 1);
+        QTest::keyClick(grid, Qt::Key_F9);
+        QCOMPARE(grid->text(2, 1) + u'|' + grid->text(2, 3) + u'|' + grid->text(2, 5) + u'|' + grid->text(2, 6),
+            QStringLiteral("M01|2|10|20"));
+        QCOMPARE(label(p.f, QStringLiteral("lbl合計")), QStringLiteral("719"));
     }
 
     // The header lies in its Enter order: each field that Enter (Tab out of the remark, where Enter

@@ -63,17 +63,6 @@ QAction* secondKey(QuotationForm* f, const QString& key)
     return nullptr;
 }
 
-// Picks data row `row` of the lookup shown next.
-void pickInLookup(DialogScript& script, int row)
-{
-    script.onModal([row](QDialog* d) {
-        auto* lookup = qobject_cast<lookups::LookupDialog*>(d);
-        QVERIFY(lookup);
-        lookup->list()->setRow(row);
-        QTest::keyClick(lookup->list(), Qt::Key_Return);
-    });
-}
-
 // Types into the active cell of the grid and ends the edit with Enter.
 void typeCell(SpreadGrid* grid, int row, int col, const QString& text)
 {

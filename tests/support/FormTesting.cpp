@@ -1,6 +1,8 @@
 #include "support/FormTesting.h"
 
 #include "support/TestSupport.h"
+#include "lookups/LookupDialog.h"
+#include "platform/ListGrid.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -60,6 +62,16 @@ QString lastMessage(const platform::DialogScript& script)
 {
     const QStringList all = messageTexts(script);
     return all.isEmpty() ? QString() : all.last();
+}
+
+void pickInLookup(platform::DialogScript& script, int row)
+{
+    script.onModal([row](QDialog* d) {
+        auto* lookup = qobject_cast<lookups::LookupDialog*>(d);
+        QVERIFY(lookup);
+        lookup->list()->setRow(row);
+        QTest::keyClick(lookup->list(), Qt::Key_Return);
+    });
 }
 
 } // namespace testing

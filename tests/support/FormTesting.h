@@ -45,4 +45,7 @@ void click(QWidget* form, const QString& name);
 // "title|text" of the last message the script saw ("" when none).
 QString lastMessage(const platform::DialogScript& script);
 
+// Picks data row `row` of the lookup shown next, by Enter in its list.
+void pickInLookup(platform::DialogScript& script, int row);
+
 } // namespace testing

@@ -30,7 +30,8 @@ constexpr int kRight = 10800;
 
 const receivables::AgingWords kPayable{QStringLiteral("應付帳齡分析_暫存"), QStringLiteral("應付帳齡分析"),
                                        QStringLiteral("廠商代號"), QStringLiteral("付款日期"), QStringLiteral("應付金額"),
-                                       QStringLiteral("已付金額"), QStringLiteral("未付金額")};
+                                       QStringLiteral("已付金額"), QStringLiteral("未付金額"),
+                                       QStringLiteral("應付帳齡分析_未付")};
 
 QString agingCondition(const QString& kind)
 {

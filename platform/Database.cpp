@@ -20,6 +20,9 @@
 #include <type_traits>
 #include <unordered_map>
 #include <sqlite3.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +33,22 @@ QString ConnectionString;
 namespace platform {
 
 namespace {
+
+// The engine allocates and frees scratch memory (sort trees, temporary indexes, result rows) for
+// every statement and every trigger it runs. The C library gives freed memory at the top of the heap
+// back to the system once 128 KB of it is free, and asks for it again at the next statement: with a
+// trigger per row or a report's many reads, those round trips took most of the time. The heap now
+// keeps up to 64 MB of freed memory for reuse, and blocks below 32 MB come from the heap instead of
+// a mapping of their own (the limits the library itself moves to once a large block was freed).
+void keepFreedMemoryForReuse()
+{
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
+    }();
+    (void)once;
+#endif
+}
 
 // val(x): the leading number of a text, 0 when it has none.
 void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -553,6 +572,7 @@ void Connection::open(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw DbError(QStringLiteral("找不到資料庫檔案 %1").arg(QDir::toNativeSeparators(path)));
+    keepFreedMemoryForReuse();
     m_name = nextConnectionName();
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     ++g_connectionsOpened;

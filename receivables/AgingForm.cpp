@@ -117,41 +117,12 @@ QString blankWhenZero(const Decimal& v, const QString& pattern = QStringLiteral(
 void FillAgingWorkRows(Connection& c, const AgingWords& w, const QString& from, const QString& periodWhere,
     const QVariantList& periodValues, const QString& codeFrom, const QString& codeTo)
 {
-    // The period's date index drives both reads ("+": never the party's index over every year).
+    // What earlier periods bring forward is read from the open documents alone, the period by its
+    // dates ("+": never the party's index over every year).
     c.execute(QStringLiteral("DELETE FROM ") + w.workTable);
-    if (w.openSource.isEmpty()) {
-        // Both parts from the one source: one pass over it gives both rows of each party.
-        QVariantList values;
-        const QString before = w.date + QStringLiteral(" < ?");
-        const QString within = w.date + u' ' + periodWhere;
-        QStringList columns;
-        auto add = [&](const QString& condition, const QString& what, const QString& name) {
-            columns << QStringLiteral("%1(CASE WHEN %2 THEN %3 END) AS %4")
-                           .arg(what == u"1" ? QStringLiteral("count") : QStringLiteral("dsum"), condition,
-                                what == u"1" ? what : QStringLiteral("val(%1)").arg(what), name);
-            values += condition == before ? QVariantList{from} : periodValues;
-        };
-        add(before, w.open, QStringLiteral("前期"));
-        add(before, QStringLiteral("1"), QStringLiteral("前期筆數"));
-        add(within, w.billed, QStringLiteral("本期應計"));
-        add(within, w.paid, QStringLiteral("本期已沖"));
-        add(within, w.open, QStringLiteral("本期未沖"));
-        add(within, QStringLiteral("折讓"), QStringLiteral("本期折讓"));
-        add(within, QStringLiteral("1"), QStringLiteral("本期筆數"));
-        values << from;
-        values += periodValues;
-        values << codeFrom << codeTo;
-        c.execute(QStringLiteral("WITH a AS (SELECT %1 AS 代號, %2 FROM %3 WHERE (%4 OR %5) AND +%1 BETWEEN ? AND ? "
-                                 "GROUP BY %1) "
-                                 "INSERT INTO %6 SELECT 代號, 前期, 0, 0, 0, 0 FROM a WHERE 前期筆數 > 0 "
-                                 "UNION ALL SELECT 代號, 0, 本期應計, 本期已沖, 本期未沖, 本期折讓 FROM a WHERE 本期筆數 > 0")
-                      .arg(w.party, columns.join(QStringLiteral(", ")), w.source, before, within, w.workTable),
-                  values);
-        return;
-    }
     c.execute(QStringLiteral("INSERT INTO %1 SELECT %2, dsum(val(%3)), 0, 0, 0, 0 FROM %4 "
                              "WHERE %5 < ? AND +%2 BETWEEN ? AND ? GROUP BY %2")
-                  .arg(w.workTable, w.party, w.open, w.openSource.isEmpty() ? w.source : w.openSource, w.date),
+                  .arg(w.workTable, w.party, w.open, w.openSource, w.date),
         {from, codeFrom, codeTo});
     QVariantList values = periodValues;
     values << codeFrom << codeTo;

@@ -29,8 +29,8 @@ struct AgingWords {
     QString paid;      // 已收金額
     QString open;      // 未收金額
     // The documents still open, with the date, party and open columns (應收帳齡分析_未收訂單): what
-    // earlier periods leave open is summed from these alone. Empty: from the source.
-    QString openSource = {};
+    // earlier periods leave open is summed from these alone.
+    QString openSource;
 };
 // The work rows of a brought-forward aging, in the work table on the connection: per party of the
 // range one row of the open amounts dated before `from` and one row of the period (`periodWhere`

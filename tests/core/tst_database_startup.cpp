@@ -4,6 +4,7 @@
 #include "core/frame/DataEntryForm.h"
 #include "core/SharedState.h"
 #include "core/Startup.h"
+#include "platform/KeptConnection.h"
 #include "platform/Schema.h"
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
@@ -171,6 +172,51 @@ private slots:
         Connection c;
         QCOMPARE(c.scalar(QStringLiteral("SELECT 客戶簡稱 FROM 客戶資料 WHERE 客戶代號 = 'C1'")).toString(), QStringLiteral("甲"));
         QCOMPARE(c.scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+    }
+
+    // A file of the version before the payables' balances were kept, with a paid purchase and an
+    // order's costs, gets their balances when it is upgraded.
+    void upgradeKeepsTheBalancesOfEarlierPayables()
+    {
+        QTemporaryDir dir;
+        const QString old = dir.filePath(QStringLiteral("KESTA.db"));
+        QFile file(firstSchemaPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        runScript(old, file.readAll() + QByteArray("PRAGMA application_id = ") + QByteArray::number(kApplicationId)
+                           + "; PRAGMA user_version = 1;");
+        {
+            std::vector<UpgradeStep> earlier;
+            for (const UpgradeStep& step : upgradeSteps())
+                if (step.version <= 22)
+                    earlier.push_back(step);
+            UpgradeStepsOverride before(earlier);
+            upgradeDatabase(old);
+        }
+        ConnectionString = old;
+        {
+            Connection c;
+            QCOMPARE(c.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 22);
+            c.executeScript(QStringLiteral(
+                "INSERT INTO 廠商資料 (廠商代號, 發票稅率) VALUES ('V1', 5);"
+                "INSERT INTO 採購資料 (採購單號, 廠商代號, 帳款確認, 總計) VALUES ('P1', 'V1', '1140228', 1000);"
+                "INSERT INTO 訂單作業 (訂單單號, 付款日期) VALUES ('O1', '1140310');"
+                "INSERT INTO 訂單成本 (訂單單號, 序, 廠商代號, 小計) VALUES ('O1', 1, 'V1', 250);"
+                "INSERT INTO 付款銷帳作業 (付款單號, 廠商代號) VALUES ('PAY1', 'V1');"
+                "INSERT INTO 付款銷帳明細 (付款單號, 序, 來源, 幣別, 本次沖帳, 折讓金額) VALUES ('PAY1', 1, '採購', 'P1', 400, 10);"));
+        }
+        closeKeptConnection();
+        QVERIFY(!upgradeDatabase(old).isEmpty());
+        Connection c;
+        const Rows rows = c.select(QStringLiteral("SELECT 來源, 單號, 付款日期, 應付金額, 已付金額, 未付金額, 折讓 FROM 應付帳款餘額 "
+                                                  "ORDER BY 來源"));
+        QStringList kept;
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            QStringList fields;
+            for (int f = 0; f < rows.fieldCount(); ++f)
+                fields << rows.text(f, r);
+            kept << fields.join(u'|');
+        }
+        QCOMPARE(kept, (QStringList{"採購|P1|1140228|1000|410|590|10", "訂單|O1|1140310|263|0|263|0"}));
     }
 
     // The schema files are the first version and nothing more: every later table, column, index

@@ -106,7 +106,7 @@ private slots:
                         receivables::FillAgingWorkRows(c,
                             {QStringLiteral("應收帳齡分析_暫存"), QStringLiteral("應收帳齡分析"), QStringLiteral("客戶代號"),
                              QStringLiteral("請款年月"), QStringLiteral("應收金額"), QStringLiteral("已收金額"),
-                             QStringLiteral("未收金額")},
+                             QStringLiteral("未收金額"), QStringLiteral("應收帳齡分析_未收訂單")},
                             QStringLiteral("11402"), QStringLiteral("= ?"), {QStringLiteral("11402")}, code, code);
                         QThread::msleep(2);
                     },

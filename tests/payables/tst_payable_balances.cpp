@@ -1,0 +1,163 @@
+// What each payable still owes is kept in 應付帳款餘額 as purchases, cost lines, orders, vendors and
+// payments are written. Whatever is written, the kept rows must be what the documents themselves
+// give, worked out afresh.
+#include "platform/Database.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace platform;
+using namespace testing;
+
+namespace {
+
+// Every payable worked out from the documents: purchases with a payment date, an order's cost
+// lines per vendor (tax per line at the vendor's rate), and what the payment lines of the
+// payable's vendor wrote off on it.
+const char* const kFromTheDocuments = R"(
+WITH s AS (
+    SELECT 廠商代號 AS 廠商代號, 帳款確認 AS 付款日期, '採購' AS 來源, 採購單號 AS 單號, IFNULL(總計, 0) AS 應付金額
+    FROM 採購資料 WHERE IFNULL(帳款確認, '') <> '' AND IFNULL(廠商代號, '') <> ''
+    UNION ALL
+    SELECT 訂單成本.廠商代號, COALESCE(MIN(NULLIF(訂單成本.付款日期, '')), 訂單作業.付款日期, ''), '訂單', 訂單成本.訂單單號,
+           IFNULL(dsum(訂單成本.小計), 0) + IFNULL(dsum(dpercent(訂單成本.小計, 廠商資料.發票稅率)), 0)
+    FROM 訂單成本 INNER JOIN 訂單作業 ON 訂單作業.訂單單號 = 訂單成本.訂單單號
+    LEFT JOIN 廠商資料 ON 廠商資料.廠商代號 = 訂單成本.廠商代號
+    WHERE IFNULL(訂單成本.廠商代號, '') <> ''
+    GROUP BY 訂單成本.訂單單號, 訂單成本.廠商代號),
+p AS (
+    SELECT h.廠商代號 AS 廠商代號, d.來源 AS 來源, d.幣別 AS 單號,
+           IFNULL(dsum(d.本次沖帳), 0) + IFNULL(dsum(d.折讓金額), 0) AS 已付, IFNULL(dsum(d.折讓金額), 0) AS 折讓
+    FROM 付款銷帳明細 d INNER JOIN 付款銷帳作業 h ON h.付款單號 = d.付款單號
+    GROUP BY h.廠商代號, d.來源, d.幣別)
+SELECT s.廠商代號, s.付款日期, s.來源, s.單號, s.應付金額, IFNULL(p.已付, 0), s.應付金額 - IFNULL(p.已付, 0), IFNULL(p.折讓, 0)
+FROM s LEFT JOIN p ON p.廠商代號 = s.廠商代號 AND p.來源 = s.來源 AND p.單號 = s.單號
+)";
+
+const char* const kKept = "SELECT 廠商代號, 付款日期, 來源, 單號, 應付金額, 已付金額, 未付金額, 折讓 FROM 應付帳款餘額";
+
+// Two vendors (5% and 0%), a confirmed and an open purchase, an order with cost lines of both
+// vendors and another order, and a payment of V1 writing off part of P1 (with a discount) and of
+// the order's costs.
+void documents(TempDatabase& db)
+{
+    db.exec(QStringLiteral("INSERT INTO 廠商資料 (廠商代號, 廠商簡稱, 發票稅率) VALUES ('V1', '大華', 5), ('V2', '永豐', 0)"));
+    db.exec(QStringLiteral("INSERT INTO 訂單作業 (訂單單號, 訂單日期, 付款日期) VALUES ('O1', '1140301', '1140310'), "
+                           "('O2', '1140302', '1140315')"));
+    db.exec(QStringLiteral("INSERT INTO 採購資料 (採購單號, 廠商代號, 帳款確認, 總計) VALUES ('P1', 'V1', '1140228', 1000), "
+                           "('P2', 'V1', '', 300)"));
+    db.exec(QStringLiteral("INSERT INTO 訂單成本 (訂單單號, 序, 廠商代號, 小計, 付款日期) VALUES ('O1', 1, 'V1', 101, ''), "
+                           "('O1', 2, 'V1', 250, '1140305'), ('O1', 3, 'V2', 333, ''), ('O2', 1, 'V2', 80, '')"));
+    db.exec(QStringLiteral("INSERT INTO 付款銷帳作業 (付款單號, 廠商代號, 日期) VALUES ('PAY1', 'V1', '1140320')"));
+    db.exec(QStringLiteral("INSERT INTO 付款銷帳明細 (付款單號, 序, 來源, 幣別, 本次沖帳, 折讓金額) VALUES "
+                           "('PAY1', 1, '採購', 'P1', 400, 10), ('PAY1', 2, '訂單', 'O1', 100, 0)"));
+}
+
+QStringList rowsOf(TempDatabase& db, const QString& sql)
+{
+    const Rows rows = db.select(sql + QStringLiteral(" ORDER BY 3, 4, 1"));
+    QStringList out;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        QStringList fields;
+        for (int f = 0; f < rows.fieldCount(); ++f)
+            fields << rows.text(f, r);
+        out << fields.join(u'|');
+    }
+    return out;
+}
+
+} // namespace
+
+class TestPayableBalances : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The documents' payables as worked out by hand: P1 1000 less 400 paid and 10 allowed; O1 of
+    // V1 101 + 250 with 5% tax per line (5.05 → 5, 12.5 → 13), paid on its earliest line's date,
+    // 100 paid; O1 and O2 of V2 untaxed on their order's payment date; P2 has no payment date.
+    void keptAsWorkedOutByHand()
+    {
+        TempDatabase db;
+        documents(db);
+        QCOMPARE(rowsOf(db, QString::fromUtf8(kKept)),
+                 (QStringList{"V1|1140228|採購|P1|1000|410|590|10", "V1|1140305|訂單|O1|369|100|269|0",
+                              "V2|1140310|訂單|O1|333|0|333|0", "V2|1140315|訂單|O2|80|0|80|0"}));
+        // The views the payment form and the aging read give the same.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 未付金額 FROM 採購未付明細 WHERE 來源 = '採購' AND 單號 = 'p1'")).toInt(), 590);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT dsum(折讓) FROM 應付帳齡分析")).toInt(), 10);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 應付帳齡分析_未付")).toInt(), 4);
+    }
+
+    // Each kind of write, on the documents above: the kept rows follow.
+    void followsEveryWrite_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        auto row = [](const char* name, QStringList statements) { QTest::newRow(name) << statements; };
+        row("purchase confirmed", {"UPDATE 採購資料 SET 帳款確認 = '1140320' WHERE 採購單號 = 'P2'"});
+        row("purchase unconfirmed", {"UPDATE 採購資料 SET 帳款確認 = '' WHERE 採購單號 = 'P1'"});
+        row("purchase total", {"UPDATE 採購資料 SET 總計 = 1200 WHERE 採購單號 = 'P1'"});
+        row("purchase of another vendor", {"UPDATE 採購資料 SET 廠商代號 = 'V2' WHERE 採購單號 = 'P1'"});
+        row("purchase renumbered", {"UPDATE 採購資料 SET 採購單號 = 'P9' WHERE 採購單號 = 'P1'"});
+        row("purchase removed", {"DELETE FROM 採購資料 WHERE 採購單號 = 'P1'"});
+        row("cost line added", {"INSERT INTO 訂單成本 (訂單單號, 序, 廠商代號, 小計) VALUES ('O1', 4, 'V2', 50)"});
+        row("cost line amount", {"UPDATE 訂單成本 SET 小計 = 99 WHERE 訂單單號 = 'O1' AND 序 = 1"});
+        row("cost line payment date", {"UPDATE 訂單成本 SET 付款日期 = '1140301' WHERE 訂單單號 = 'O1' AND 序 = 3"});
+        row("cost line of another vendor", {"UPDATE 訂單成本 SET 廠商代號 = 'V2' WHERE 訂單單號 = 'O1' AND 序 = 2"});
+        row("cost line moved to another order", {"UPDATE 訂單成本 SET 訂單單號 = 'O2' WHERE 訂單單號 = 'O1' AND 序 = 3"});
+        row("cost lines removed", {"DELETE FROM 訂單成本 WHERE 訂單單號 = 'O1' AND 廠商代號 = 'V1'"});
+        row("order payment date", {"UPDATE 訂單作業 SET 付款日期 = '1140401' WHERE 訂單單號 IN ('O1', 'O2')"});
+        row("order renumbered with its costs", {"UPDATE 訂單作業 SET 訂單單號 = 'O7' WHERE 訂單單號 = 'O2'",
+                                                "UPDATE 訂單成本 SET 訂單單號 = 'O7' WHERE 訂單單號 = 'O2'"});
+        row("order removed before its costs", {"DELETE FROM 訂單作業 WHERE 訂單單號 = 'O1'"});
+        row("order added after its costs", {"INSERT INTO 訂單成本 (訂單單號, 序, 廠商代號, 小計) VALUES ('O3', 1, 'V1', 70)",
+                                            "INSERT INTO 訂單作業 (訂單單號, 付款日期) VALUES ('O3', '1140501')"});
+        row("vendor tax rate", {"UPDATE 廠商資料 SET 發票稅率 = 10 WHERE 廠商代號 = 'V1'"});
+        row("vendor removed", {"DELETE FROM 廠商資料 WHERE 廠商代號 = 'V1'"});
+        row("vendor added", {"DELETE FROM 廠商資料 WHERE 廠商代號 = 'V1'",
+                             "INSERT INTO 廠商資料 (廠商代號, 發票稅率) VALUES ('V1', 10)"});
+        row("vendor code changed everywhere", {"UPDATE 廠商資料 SET 廠商代號 = 'V3' WHERE 廠商代號 = 'V1'",
+                                               "UPDATE 訂單成本 SET 廠商代號 = 'V3' WHERE 廠商代號 = 'V1'",
+                                               "UPDATE 採購資料 SET 廠商代號 = 'V3' WHERE 廠商代號 = 'V1'",
+                                               "UPDATE 付款銷帳作業 SET 廠商代號 = 'V3' WHERE 廠商代號 = 'V1'"});
+        row("payment line amount", {"UPDATE 付款銷帳明細 SET 本次沖帳 = 500 WHERE 付款單號 = 'PAY1' AND 序 = 1"});
+        row("payment line discount", {"UPDATE 付款銷帳明細 SET 折讓金額 = 0 WHERE 付款單號 = 'PAY1' AND 序 = 1"});
+        row("payment line on another payable", {"UPDATE 付款銷帳明細 SET 幣別 = 'O2', 來源 = '訂單' WHERE 付款單號 = 'PAY1' AND 序 = 1"});
+        row("payment line in another payment", {"INSERT INTO 付款銷帳作業 (付款單號, 廠商代號) VALUES ('PAY2', 'V2')",
+                                                "UPDATE 付款銷帳明細 SET 付款單號 = 'PAY2' WHERE 付款單號 = 'PAY1' AND 序 = 2"});
+        row("payment of another vendor", {"UPDATE 付款銷帳作業 SET 廠商代號 = 'V2' WHERE 付款單號 = 'PAY1'"});
+        row("payment renumbered", {"UPDATE 付款銷帳作業 SET 付款單號 = 'PAY5' WHERE 付款單號 = 'PAY1'"});
+        row("payment removed, header first", {"DELETE FROM 付款銷帳作業 WHERE 付款單號 = 'PAY1'",
+                                              "DELETE FROM 付款銷帳明細 WHERE 付款單號 = 'PAY1'"});
+        row("payment removed, lines first", {"DELETE FROM 付款銷帳明細 WHERE 付款單號 = 'PAY1'"});
+        row("payment written lines first", {"INSERT INTO 付款銷帳明細 (付款單號, 序, 來源, 幣別, 本次沖帳) VALUES "
+                                            "('PAY3', 1, '訂單', 'O2', 80), ('PAY3', 2, '訂單', 'o1', 33)",
+                                            "INSERT INTO 付款銷帳作業 (付款單號, 廠商代號) VALUES ('PAY3', 'v2')"});
+    }
+    void followsEveryWrite()
+    {
+        QFETCH(QStringList, statements);
+        TempDatabase db;
+        documents(db);
+        for (const QString& sql : statements)
+            db.exec(sql);
+        const QStringList kept = rowsOf(db, QString::fromUtf8(kKept));
+        QCOMPARE(kept, rowsOf(db, QString::fromUtf8(kFromTheDocuments)));
+    }
+
+    // A save that fails takes its balances back with it.
+    void failedSaveKeepsTheBalances()
+    {
+        TempDatabase db;
+        documents(db);
+        const QStringList before = rowsOf(db, QString::fromUtf8(kKept));
+        Connection c;
+        c.begin();
+        c.execute(QStringLiteral("UPDATE 付款銷帳明細 SET 本次沖帳 = 990 WHERE 付款單號 = 'PAY1' AND 序 = 1"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 未付金額 FROM 採購未付明細 WHERE 單號 = 'P1'")).toInt(), 0);
+        c.rollback();
+        QCOMPARE(rowsOf(db, QString::fromUtf8(kKept)), before);
+    }
+};
+
+QTEST_MAIN(TestPayableBalances)
+#include "tst_payable_balances.moc"

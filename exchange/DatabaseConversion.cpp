@@ -19,6 +19,8 @@ namespace exchange {
 namespace {
 
 const QString kRegister = QStringLiteral("SYSUSER");
+// What each payable still owes: the file keeps it from the documents as they are copied.
+const QString kPayableBalances = QStringLiteral("應付帳款餘額");
 const QString kVendors = QStringLiteral("廠商資料");
 const QString kVendorCode = QStringLiteral("廠商代號");
 
@@ -272,7 +274,7 @@ void Run::copyTables()
     for (int i = 0; i < count; ++i) {
         if (m_progress.table)
             m_progress.table(i + 1, count);
-        if (m_liveTables[i] == kRegister)
+        if (m_liveTables[i] == kRegister || m_liveTables[i] == kPayableBalances)
             continue;
         copyTable(m_liveTables[i]);
     }

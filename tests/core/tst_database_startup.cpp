@@ -206,17 +206,8 @@ private slots:
         }
         closeKeptConnection();
         QVERIFY(!upgradeDatabase(old).isEmpty());
-        Connection c;
-        const Rows rows = c.select(QStringLiteral("SELECT 來源, 單號, 付款日期, 應付金額, 已付金額, 未付金額, 折讓 FROM 應付帳款餘額 "
-                                                  "ORDER BY 來源"));
-        QStringList kept;
-        for (int r = 0; r < rows.recordCount(); ++r) {
-            QStringList fields;
-            for (int f = 0; f < rows.fieldCount(); ++f)
-                fields << rows.text(f, r);
-            kept << fields.join(u'|');
-        }
-        QCOMPARE(kept, (QStringList{"採購|P1|1140228|1000|410|590|10", "訂單|O1|1140310|263|0|263|0"}));
+        QCOMPARE(payableBalances(old, Balances::Kept),
+                 (QStringList{"V1|1140228|採購|P1|1000|410|590|10", "V1|1140310|訂單|O1|263|0|263|0"}));
     }
 
     // The schema files are the first version and nothing more: every later table, column, index

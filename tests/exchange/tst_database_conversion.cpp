@@ -214,6 +214,11 @@ private slots:
         for (const QString& t : tables) {
             if (t == QStringLiteral("SYSUSER"))
                 QCOMPARE(dump(db.path())[t], before[t]);
+            else if (t == QStringLiteral("應付帳款餘額")) { // kept from the copied documents
+                const QStringList kept = testing::payableBalances(db.path(), testing::Balances::Kept);
+                QVERIFY(!kept.isEmpty());
+                QCOMPARE(kept, testing::payableBalances(db.path(), testing::Balances::FromTheDocuments));
+            }
             else if (isWorkTable(t))
                 QCOMPARE(countOf(db.path(), t), 0LL);
             else

@@ -11,30 +11,6 @@ using namespace testing;
 
 namespace {
 
-// Every payable worked out from the documents: purchases with a payment date, an order's cost
-// lines per vendor (tax per line at the vendor's rate), and what the payment lines of the
-// payable's vendor wrote off on it.
-const char* const kFromTheDocuments = R"(
-WITH s AS (
-    SELECT 廠商代號 AS 廠商代號, 帳款確認 AS 付款日期, '採購' AS 來源, 採購單號 AS 單號, IFNULL(總計, 0) AS 應付金額
-    FROM 採購資料 WHERE IFNULL(帳款確認, '') <> '' AND IFNULL(廠商代號, '') <> ''
-    UNION ALL
-    SELECT 訂單成本.廠商代號, COALESCE(MIN(NULLIF(訂單成本.付款日期, '')), 訂單作業.付款日期, ''), '訂單', 訂單成本.訂單單號,
-           IFNULL(dsum(訂單成本.小計), 0) + IFNULL(dsum(dpercent(訂單成本.小計, 廠商資料.發票稅率)), 0)
-    FROM 訂單成本 INNER JOIN 訂單作業 ON 訂單作業.訂單單號 = 訂單成本.訂單單號
-    LEFT JOIN 廠商資料 ON 廠商資料.廠商代號 = 訂單成本.廠商代號
-    WHERE IFNULL(訂單成本.廠商代號, '') <> ''
-    GROUP BY 訂單成本.訂單單號, 訂單成本.廠商代號),
-p AS (
-    SELECT h.廠商代號 AS 廠商代號, d.來源 AS 來源, d.幣別 AS 單號,
-           IFNULL(dsum(d.本次沖帳), 0) + IFNULL(dsum(d.折讓金額), 0) AS 已付, IFNULL(dsum(d.折讓金額), 0) AS 折讓
-    FROM 付款銷帳明細 d INNER JOIN 付款銷帳作業 h ON h.付款單號 = d.付款單號
-    GROUP BY h.廠商代號, d.來源, d.幣別)
-SELECT s.廠商代號, s.付款日期, s.來源, s.單號, s.應付金額, IFNULL(p.已付, 0), s.應付金額 - IFNULL(p.已付, 0), IFNULL(p.折讓, 0)
-FROM s LEFT JOIN p ON p.廠商代號 = s.廠商代號 AND p.來源 = s.來源 AND p.單號 = s.單號
-)";
-
-const char* const kKept = "SELECT 廠商代號, 付款日期, 來源, 單號, 應付金額, 已付金額, 未付金額, 折讓 FROM 應付帳款餘額";
 
 // Two vendors (5% and 0%), a confirmed and an open purchase, an order with cost lines of both
 // vendors and another order, and a payment of V1 writing off part of P1 (with a discount) and of
@@ -53,19 +29,6 @@ void documents(TempDatabase& db)
                            "('PAY1', 1, '採購', 'P1', 400, 10), ('PAY1', 2, '訂單', 'O1', 100, 0)"));
 }
 
-QStringList rowsOf(TempDatabase& db, const QString& sql)
-{
-    const Rows rows = db.select(sql + QStringLiteral(" ORDER BY 3, 4, 1"));
-    QStringList out;
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        QStringList fields;
-        for (int f = 0; f < rows.fieldCount(); ++f)
-            fields << rows.text(f, r);
-        out << fields.join(u'|');
-    }
-    return out;
-}
-
 } // namespace
 
 class TestPayableBalances : public QObject {
@@ -79,7 +42,7 @@ private slots:
     {
         TempDatabase db;
         documents(db);
-        QCOMPARE(rowsOf(db, QString::fromUtf8(kKept)),
+        QCOMPARE(payableBalances(db.path(), Balances::Kept),
                  (QStringList{"V1|1140228|採購|P1|1000|410|590|10", "V1|1140305|訂單|O1|369|100|269|0",
                               "V2|1140310|訂單|O1|333|0|333|0", "V2|1140315|訂單|O2|80|0|80|0"}));
         // The views the payment form and the aging read give the same.
@@ -140,8 +103,8 @@ private slots:
         documents(db);
         for (const QString& sql : statements)
             db.exec(sql);
-        const QStringList kept = rowsOf(db, QString::fromUtf8(kKept));
-        QCOMPARE(kept, rowsOf(db, QString::fromUtf8(kFromTheDocuments)));
+        const QStringList kept = payableBalances(db.path(), Balances::Kept);
+        QCOMPARE(kept, payableBalances(db.path(), Balances::FromTheDocuments));
     }
 
     // A save that fails takes its balances back with it.
@@ -149,13 +112,13 @@ private slots:
     {
         TempDatabase db;
         documents(db);
-        const QStringList before = rowsOf(db, QString::fromUtf8(kKept));
+        const QStringList before = payableBalances(db.path(), Balances::Kept);
         Connection c;
         c.begin();
         c.execute(QStringLiteral("UPDATE 付款銷帳明細 SET 本次沖帳 = 990 WHERE 付款單號 = 'PAY1' AND 序 = 1"));
         QCOMPARE(c.scalar(QStringLiteral("SELECT 未付金額 FROM 採購未付明細 WHERE 單號 = 'P1'")).toInt(), 0);
         c.rollback();
-        QCOMPARE(rowsOf(db, QString::fromUtf8(kKept)), before);
+        QCOMPARE(payableBalances(db.path(), Balances::Kept), before);
     }
 };
 

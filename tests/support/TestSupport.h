@@ -33,6 +33,12 @@ private:
 // parts of the program; the remaining columns stay Null.
 void insertRow(TempDatabase& db, const QString& table, const QVariantMap& values);
 
+// The payables of a database file, one "vendor|payment date|source|number|payable|paid|open|discount"
+// text each, ordered by source, number and vendor: as the file keeps them (應付帳款餘額), or worked
+// out afresh from its purchases, cost lines, orders, vendors and payments.
+enum class Balances { Kept, FromTheDocuments };
+QStringList payableBalances(const QString& path, Balances which);
+
 // Closes every form and resets the shared state, between the tests of a form.
 void resetProgram();
 

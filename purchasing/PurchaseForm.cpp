@@ -673,7 +673,7 @@ void PurchaseForm::RecalcTotals()
 {
     if (!m_grid || !m_sum)
         return;
-    core::showLineTotals(m_grid, m_lineCount, kColAmount, Decimal::fromDouble(CurrentTaxRate), m_sum, m_tax, m_total);
+    core::showLineTotals(m_amounts, m_grid, m_lineCount, Decimal::fromDouble(CurrentTaxRate), m_sum, m_tax, m_total);
 }
 
 } // namespace purchasing

@@ -95,6 +95,7 @@ private:
     QToolBar* m_toolbar2 = nullptr;
     QRadioButton* m_dotMatrix = nullptr;    // sopt印表機0
     int m_lineCount = 0;
+    core::ColumnTotal m_amounts{6}; // 金額 over the lines, kept from the rows each edit changed
     core::LineEditor m_lines; // the line editing of fml明細
     platform::Rows m_phrases; // 片語資料, read at the first activation
 };

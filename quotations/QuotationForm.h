@@ -99,6 +99,7 @@ private:
     QToolBar* m_toolbar2 = nullptr;
     QPushButton* m_searchCustomer = nullptr; // scmd客戶查詢
     int m_lineCount = 0;
+    core::ColumnTotal m_amounts{7}; // 金額 over the lines, kept from the rows each edit changed
     core::LineEditor m_lines; // the line editing of fml明細
     bool m_loadingLines = false; // a stored quotation's lines are being put into the grid
     platform::Rows m_phrases; // 片語資料, read at the first activation

@@ -111,12 +111,10 @@ QHBoxLayout* buildTotalsRow(QWidget* panel, const QStringList& captions, QLabel*
     return totals;
 }
 
-void showLineTotals(platform::SpreadGrid* grid, int lineCount, int amountColumn, const platform::Decimal& rate,
+void showLineTotals(ColumnTotal& amounts, platform::SpreadGrid* grid, int lineCount, const platform::Decimal& rate,
                     QLabel* sum, QLabel* tax, QLabel* total)
 {
-    platform::Decimal lines;
-    for (int r = 1; r <= lineCount; ++r)
-        lines += grid->number(r, amountColumn);
+    const platform::Decimal lines = amounts.sum(grid, lineCount);
     const platform::Decimal due = (lines * rate).dividedBy(platform::Decimal(100)).rounded(0);
     sum->setText(platform::shortest(lines));
     tax->setText(platform::shortest(due));

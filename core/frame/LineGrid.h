@@ -96,11 +96,6 @@ LineGrid buildLineGrid(QWidget* parent, std::span<const LineColumn> columns, int
 // lbl合計, lbl稅額 and lbl總計 (sum, tax, total), after a stretch.
 QHBoxLayout* buildTotalsRow(QWidget* panel, const QStringList& captions, QLabel*& sum, QLabel*& tax, QLabel*& total);
 
-// Shows the totals of the first lineCount lines: the sum of the amount column, the tax at rate
-// percent rounded to whole units (halves away from zero) and the total, each in its shortest form.
-void showLineTotals(platform::SpreadGrid* grid, int lineCount, int amountColumn, const platform::Decimal& rate,
-                    QLabel* sum, QLabel* tax, QLabel* total);
-
 // The total of a grid column over the lines in use, kept up to date from the rows the grid reports
 // changed (SpreadGrid::takeChangedRows, whose one reader it is): an edit reads the rows it changed,
 // not every line again. Exact: the total is the sum of the cells' values, as reading every line
@@ -118,6 +113,12 @@ private:
     int m_counted = 0;                       // the lines m_sum holds
     platform::Decimal m_sum;
 };
+
+// Shows the totals of the first lineCount lines: the sum of the amount column (kept by `amounts`),
+// the tax at rate percent rounded to whole units (halves away from zero) and the total, each in its
+// shortest form.
+void showLineTotals(ColumnTotal& amounts, platform::SpreadGrid* grid, int lineCount, const platform::Decimal& rate,
+                    QLabel* sum, QLabel* tax, QLabel* total);
 
 // Puts the stored lines in the grid (the count is set first: the grid's recalculation reads it) and
 // shows the numbers of numberColumns in their shortest form (12.5, not 12.50).

@@ -89,6 +89,35 @@ class TestPurchaseForm : public QObject {
 private slots:
     void cleanup() { resetProgram(); }
 
+    // Typing into a long purchase order: an edit reads the line it changed, not every line again,
+    // and the totals stay the sum of the lines.
+    void anEditReadsTheLineItChanged()
+    {
+        std::vector<quint64> reads;
+        for (const int lines : {10, 400}) {
+            ClockOverride clock(kToday);
+            TempDatabase db;
+            seed(db);
+            insertOrder(db, QStringLiteral("099030001"), QStringLiteral("0990301"), QString(),
+                        QList<std::tuple<QString, QString, QString, QString>>(
+                            lines, {QStringLiteral("M01"), QStringLiteral("1"), QStringLiteral("10.5"), QStringLiteral("10.5")}));
+            DialogScript script;
+            auto* f = openOnStored();
+            QCOMPARE(f->lineCount(), lines);
+            SpreadGrid* grid = f->grid();
+            typeCell(grid, 1, 3, QStringLiteral("2")); // the first edit after the load reads the loaded lines once
+            const quint64 before = grid->cellReads();
+            typeCell(grid, 2, 3, QStringLiteral("3"));
+            reads.push_back(grid->cellReads() - before);
+            // 2 x 10.5 = 21, 3 x 10.5 = 32 (whole units), the other lines' stored 10.5 each; 5% tax.
+            const Decimal sum = Decimal(53) + Decimal::fromText(QStringLiteral("10.5")) * Decimal(lines - 2);
+            QCOMPARE(label(f, QStringLiteral("lbl合計")), sum.normalized().toString());
+            QCOMPARE(label(f, QStringLiteral("lbl稅額")), (sum * Decimal(5)).dividedBy(100, 0).normalized().toString());
+            resetProgram();
+        }
+        QCOMPARE(reads[1], reads[0]);
+    }
+
     void typedOrderWithTaxAndStock()
     {
         ClockOverride clock(kToday);

@@ -241,6 +241,37 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT 報價單號 FROM 訂單作業")).toString(), QString());
     }
 
+    // Typing into a long quotation: an edit reads the line it changed, not every line again, and the
+    // totals stay the sum of the lines.
+    void anEditReadsTheLineItChanged()
+    {
+        std::vector<quint64> reads;
+        for (const int lines : {10, 400}) {
+            ClockOverride clock(kToday);
+            TempDatabase db;
+            seed(db);
+            insertQuotation(db, QStringLiteral("099030001"), QStringLiteral("0990301"));
+            db.exec(QStringLiteral("DELETE FROM 報價明細"));
+            for (int i = 1; i <= lines; ++i)
+                db.exec(QStringLiteral("INSERT INTO 報價明細 VALUES ('A01', '名片', '', 1, '盒', 10.5, 10.5, ?, '099030001')"), {i});
+            DialogScript script;
+            auto* f = openQuotations();
+            f->button(QStringLiteral("edit"))->trigger();
+            QCOMPARE(f->lineCount(), lines);
+            SpreadGrid* grid = f->grid();
+            typeCell(grid, 1, 4, QStringLiteral("2")); // the first edit after the load reads the loaded lines once
+            const quint64 before = grid->cellReads();
+            typeCell(grid, 2, 4, QStringLiteral("3"));
+            reads.push_back(grid->cellReads() - before);
+            // 2 x 10.5 = 21, 3 x 10.5 = 32 (whole units), the other lines' stored 10.5 each; 5% tax.
+            const Decimal sum = Decimal(53) + Decimal::fromText(QStringLiteral("10.5")) * Decimal(lines - 2);
+            QCOMPARE(child<QLabel>(f, QStringLiteral("lbl合計"))->text(), sum.normalized().toString());
+            QCOMPARE(child<QLabel>(f, QStringLiteral("lbl稅額"))->text(), (sum * Decimal(5)).dividedBy(100, 0).normalized().toString());
+            resetProgram();
+        }
+        QCOMPARE(reads[1], reads[0]);
+    }
+
     void linesEditedOnAStoredQuotation()
     {
         ClockOverride clock(kToday);

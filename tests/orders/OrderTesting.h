@@ -54,15 +54,7 @@ inline void addLinkTables(testing::TempDatabase& db)
 
 inline QStringList column(testing::TempDatabase& db, const QString& sql, const QVariantList& params = {})
 {
-    const platform::Rows rows = db.select(sql, params);
-    QStringList out;
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        QStringList fields;
-        for (int f = 0; f < rows.fieldCount(); ++f)
-            fields << rows.text(f, r);
-        out << fields.join(u'|');
-    }
-    return out;
+    return testing::rowTexts(db.select(sql, params));
 }
 
 // Types the cells of a line into the grid from its active cell on, Enter after each.

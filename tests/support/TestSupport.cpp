@@ -68,8 +68,12 @@ FROM s LEFT JOIN p ON p.廠商代號 = s.廠商代號 AND p.來源 = s.來源 AN
 )";
     const QString kept = QStringLiteral("SELECT 廠商代號, 付款日期, 來源, 單號, 應付金額, 已付金額, 未付金額, 折讓 FROM 應付帳款餘額");
     platform::Connection c(path);
-    const platform::Rows rows = c.select((which == Balances::Kept ? kept : QString::fromUtf8(fromTheDocuments))
-                                         + QStringLiteral(" ORDER BY 3, 4, 1"));
+    return rowTexts(c.select((which == Balances::Kept ? kept : QString::fromUtf8(fromTheDocuments))
+                             + QStringLiteral(" ORDER BY 3, 4, 1")));
+}
+
+QStringList rowTexts(const platform::Rows& rows)
+{
     QStringList out;
     for (int r = 0; r < rows.recordCount(); ++r) {
         QStringList fields;

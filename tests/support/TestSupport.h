@@ -33,6 +33,9 @@ private:
 // parts of the program; the remaining columns stay Null.
 void insertRow(TempDatabase& db, const QString& table, const QVariantMap& values);
 
+// Each row of the rows as one text, its fields (as the forms read them) joined by "|".
+QStringList rowTexts(const platform::Rows& rows);
+
 // The payables of a database file, one "vendor|payment date|source|number|payable|paid|open|discount"
 // text each, ordered by source, number and vendor: as the file keeps them (應付帳款餘額), or worked
 // out afresh from its purchases, cost lines, orders, vendors and payments.

@@ -229,6 +229,13 @@ QString ListRows::text(int field, int record) const
     return QString::fromUtf16(at, static_cast<qsizetype>(column.ends[r] - begin));
 }
 
+bool ListRows::isNull(int field, int record) const
+{
+    if (record < 0 || record >= m_data->records || field < 0 || field >= fieldCount())
+        return false;
+    return m_data->columns[static_cast<size_t>(field)].kinds[static_cast<size_t>(record)] == Kind::Null;
+}
+
 bool ListRows::isNumber(int field, int record) const
 {
     if (record < 0 || record >= m_data->records || field < 0 || field >= fieldCount())

@@ -32,6 +32,7 @@ public:
     bool isEmpty() const { return recordCount() == 0; }
     const QStringList& names() const;
     QString text(int field, int record) const; // empty outside the rows
+    bool isNull(int field, int record) const; // false outside the rows
     bool isNumber(int field, int record) const; // an integer or a real value
 
 private:

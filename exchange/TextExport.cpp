@@ -56,22 +56,27 @@ int exportMasterTable(Party party, const QString& path)
         if (rows.names().at(f).compare(w.codeColumn, Qt::CaseInsensitive) == 0)
             codeField = f;
     QByteArray out;
+    QString spare;
     for (int r = 0; r < rows.recordCount(); ++r) {
         for (int f = 0; f < rows.fieldCount(); ++f) {
             if (f > 0)
                 out += ',';
-            const QString value = rows.isNull(f, r) ? QString() : nonNull(rows.text(f, r).trimmed());
-            const QString field = commaField(value);
-            if (appendBig5Exact(out, field))
+            if (rows.isNull(f, r)) {
+                out += ';';
                 continue;
-            if (const QString foreign = firstForeignCharacter(value); !foreign.isEmpty())
+            }
+            const QStringView value = rows.view(f, r, spare).trimmed();
+            const auto written = [value] { return commaField(nonNull(value.toString())); };
+            if (needsQuotes(value) ? appendBig5Exact(out, written()) : appendBig5Exact(out, value))
+                continue;
+            if (const QString foreign = firstForeignCharacter(value.toString()); !foreign.isEmpty())
                 throw ExchangeError(QString(),
                                     QStringLiteral("%1「%2」的「%3」有 Big5 字集沒有的字「%4」(U+%5), 無法匯出!\n"
                                                    "請先修改這筆資料, 再重新匯出。")
                                         .arg(w.codeColumn, codeField >= 0 ? rows.text(codeField, r).trimmed() : QString(),
                                              rows.names().at(f), foreign,
                                              QString::number(foreign.toUcs4().value(0), 16).toUpper()));
-            out += toBig5(field);
+            out += toBig5(written());
         }
         out += "\r\n";
     }

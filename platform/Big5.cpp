@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <memory>
 
 namespace platform {
 
@@ -143,20 +144,22 @@ QString fromBig5(const QByteArray& bytes)
 
 bool appendBig5Exact(QByteArray& out, QStringView text)
 {
-    const qsizetype start = out.size();
-    out.resize(start + 2 * text.size());
-    char* o = out.data() + start;
+    // Written here first and appended whole: two bytes a unit at most.
+    char local[512];
+    std::unique_ptr<char[]> large;
+    char* const start = 2 * static_cast<size_t>(text.size()) <= sizeof local
+                            ? local
+                            : (large = std::make_unique_for_overwrite<char[]>(2 * static_cast<size_t>(text.size()))).get();
+    char* o = start;
     for (const QChar ch : text) {
         const quint32 entry = unitEntry(ch.unicode());
-        if (!(entry & kExact)) {
-            out.truncate(start);
+        if (!(entry & kExact))
             return false;
-        }
         *o++ = static_cast<char>(entry & 0xFF);
         if ((entry >> 16 & 3) == 2)
             *o++ = static_cast<char>(entry >> 8 & 0xFF);
     }
-    out.truncate(o - out.constData());
+    out.append(start, o - start);
     return true;
 }
 

@@ -6,13 +6,29 @@
 
 namespace exchange {
 
+bool needsQuotes(QStringView value)
+{
+    if (value.size() == 1 && value.front() == u';')
+        return true;
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u',':
+        case u'"':
+        case u'\r':
+        case u'\n':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 QString commaField(const QString& value)
 {
     if (value.isNull())
         return QStringLiteral(";");
-    const bool quoted = value == QLatin1String(";") || value.contains(u',') || value.contains(u'"')
-                        || value.contains(u'\r') || value.contains(u'\n');
-    if (!quoted)
+    if (!needsQuotes(value))
         return value;
     QString doubled = value;
     doubled.replace(u'"', QStringLiteral("\"\""));

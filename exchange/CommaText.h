@@ -15,6 +15,8 @@ namespace exchange {
 // One field as it is written (before the code page): ";" for Null (a null QString), the text quoted
 // when it must be.
 QString commaField(const QString& value);
+// True when a text (not Null) is written in quotes.
+bool needsQuotes(QStringView value);
 
 // One record read from a file: its place among the records (1 = first) and its fields, each trimmed,
 // an unquoted ";" read as Null; fault, when not empty, says why the record could not be read whole

@@ -3,6 +3,8 @@
 #include "exchange/CommaText.h"
 #include "platform/Big5.h"
 #include "platform/Database.h"
+#include "platform/Formats.h"
+#include "platform/ListGrid.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,31 +43,41 @@ int exportMasterTable(Party party, const QString& path)
     } catch (const DbError& e) {
         throw ExchangeError(QStringLiteral("資料庫路徑錯誤!"), e.description());
     }
-    Rows rows;
+    ListRows rows;
     try {
-        rows = c->select(QStringLiteral("SELECT * FROM \"%1\"").arg(w.table));
+        rows = ListRows::select(*c, QStringLiteral("SELECT * FROM \"%1\"").arg(w.table));
     } catch (const DbError& e) {
         throw ExchangeError(QStringLiteral("業務檔路徑錯誤!"), e.description());
     }
     c.reset();
 
-    const int codeField = rows.fieldIndex(w.codeColumn);
+    int codeField = -1;
+    for (int f = 0; f < rows.fieldCount() && codeField < 0; ++f)
+        if (rows.names().at(f).compare(w.codeColumn, Qt::CaseInsensitive) == 0)
+            codeField = f;
     QByteArray out;
+    QString spare;
     for (int r = 0; r < rows.recordCount(); ++r) {
-        QStringList fields;
         for (int f = 0; f < rows.fieldCount(); ++f) {
-            const QString raw = valueText(rows.value(f, r));
-            const QString value = raw.isNull() ? raw : raw.trimmed();
-            if (const QString foreign = firstForeignCharacter(value); !foreign.isEmpty())
+            if (f > 0)
+                out += ',';
+            if (rows.isNull(f, r)) {
+                out += ';';
+                continue;
+            }
+            const QStringView value = rows.view(f, r, spare).trimmed();
+            const auto written = [value] { return commaField(nonNull(value.toString())); };
+            if (needsQuotes(value) ? appendBig5Exact(out, written()) : appendBig5Exact(out, value))
+                continue;
+            if (const QString foreign = firstForeignCharacter(value.toString()); !foreign.isEmpty())
                 throw ExchangeError(QString(),
                                     QStringLiteral("%1「%2」的「%3」有 Big5 字集沒有的字「%4」(U+%5), 無法匯出!\n"
                                                    "請先修改這筆資料, 再重新匯出。")
-                                        .arg(w.codeColumn, codeField >= 0 ? rows.text(codeField, r) : QString(),
+                                        .arg(w.codeColumn, codeField >= 0 ? rows.text(codeField, r).trimmed() : QString(),
                                              rows.names().at(f), foreign,
                                              QString::number(foreign.toUcs4().value(0), 16).toUpper()));
-            fields << commaField(value);
+            out += toBig5(written());
         }
-        out += toBig5(fields.join(u','));
         out += "\r\n";
     }
 

@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sqlite3.h>
 
 namespace platform {
@@ -50,17 +52,25 @@ enum class Kind : quint8 { Null, Text, Integer, Real };
 struct ListRows::Data {
     struct Column {
         // The texts of every record one after the other in chars[0 .. used); the buffer grows in
-        // large steps and is written in place.
-        std::vector<char16_t> chars;
+        // large steps (moved, never cleared first) and is written in place.
+        std::unique_ptr<char16_t, void (*)(void*)> chars{nullptr, std::free};
+        size_t capacity = 0;
         size_t used = 0;
         std::vector<quint32> ends; // where the text of each record ends in chars
         std::vector<Kind> kinds;
 
         char16_t* room(size_t length)
         {
-            if (used + length > chars.size())
-                chars.resize(std::max(chars.size() * 2, used + length + 4096));
-            return chars.data() + used;
+            if (used + length > capacity) {
+                const size_t wanted = std::max(capacity * 2, used + length + 4096);
+                auto* grown = static_cast<char16_t*>(std::realloc(chars.get(), wanted * sizeof(char16_t)));
+                if (!grown)
+                    throw std::bad_alloc();
+                (void)chars.release();
+                chars.reset(grown);
+                capacity = wanted;
+            }
+            return chars.get() + used;
         }
         void close(Kind kind)
         {
@@ -213,20 +223,35 @@ const QStringList& ListRows::names() const
     return m_data->names;
 }
 
-QString ListRows::text(int field, int record) const
+QStringView ListRows::view(int field, int record, QString& spare) const
 {
     if (record < 0 || record >= m_data->records || field < 0 || field >= fieldCount())
-        return QString();
+        return QStringView();
     const Data::Column& column = m_data->columns[static_cast<size_t>(field)];
     const size_t r = static_cast<size_t>(record);
     const quint32 begin = r == 0 ? 0 : column.ends[r - 1];
-    const char16_t* at = column.chars.data() + begin;
+    const char16_t* at = column.chars.get() + begin;
     if (column.kinds[r] == Kind::Real) {
         double value;
         std::memcpy(&value, at, sizeof value);
-        return Decimal::fromDouble(value).toString();
+        spare = Decimal::fromDouble(value).toString();
+        return spare;
     }
-    return QString::fromUtf16(at, static_cast<qsizetype>(column.ends[r] - begin));
+    return QStringView(at, static_cast<qsizetype>(column.ends[r] - begin));
+}
+
+QString ListRows::text(int field, int record) const
+{
+    QString spare;
+    const QStringView text = view(field, record, spare);
+    return spare.isNull() ? text.toString() : spare;
+}
+
+bool ListRows::isNull(int field, int record) const
+{
+    if (record < 0 || record >= m_data->records || field < 0 || field >= fieldCount())
+        return false;
+    return m_data->columns[static_cast<size_t>(field)].kinds[static_cast<size_t>(record)] == Kind::Null;
 }
 
 bool ListRows::isNumber(int field, int record) const

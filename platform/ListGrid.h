@@ -32,6 +32,9 @@ public:
     bool isEmpty() const { return recordCount() == 0; }
     const QStringList& names() const;
     QString text(int field, int record) const; // empty outside the rows
+    // The same text without a copy where the rows hold it; a real number is written into spare.
+    QStringView view(int field, int record, QString& spare) const;
+    bool isNull(int field, int record) const; // false outside the rows
     bool isNumber(int field, int record) const; // an integer or a real value
 
 private:

@@ -22,12 +22,14 @@ inline QString makeDatabase(const QString& path)
 inline void insertMasters(const QString& path, const QString& table, const QList<QVariantList>& rows)
 {
     platform::Connection c(path);
+    platform::Transaction t(c);
     for (const QVariantList& values : rows) {
         QStringList marks;
         for (int i = 0; i < values.size(); ++i)
             marks << QStringLiteral("?");
         c.execute(QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(table, marks.join(u',')), values);
     }
+    t.commit();
 }
 
 // Twenty values of a master: code, short and full name, the rest empty texts and a rate of 5.

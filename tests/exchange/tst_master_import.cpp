@@ -368,6 +368,49 @@ private slots:
                  tableRows(db.path(), QStringLiteral("客戶資料"), QStringLiteral("客戶代號")));
     }
 
+    // Hundreds of rows with Chinese text, numbers, Nulls and fields that need quotes: every byte of
+    // the file is as written line by line in code page 950.
+    void exportLongTableByteForByte()
+    {
+        testing::TempDatabase db;
+        QList<QVariantList> rows;
+        QString expected;
+        for (int i = 1; i <= 300; ++i) {
+            const QString code = QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'));
+            QVariantList v = master(code, QStringLiteral("\u3000宏達%1號 ").arg(i),
+                                    i % 3 ? QStringLiteral("臺灣印刷（股）公司") : QStringLiteral("台北\"大\"公司"));
+            v[7] = i % 2 ? QVariant(5) : QVariant(i / 4.0);
+            v[8] = QStringLiteral(" 02-2345%1").arg(i);
+            v[14] = i % 5 ? QStringLiteral("新北市板橋區文化路一段%1號，三樓").arg(i) : QStringLiteral("台北市,中正區");
+            v[16] = i % 7 ? QStringLiteral("") : QStringLiteral("一樓\r\n二樓");
+            v[18] = i == 10 ? QStringLiteral(";") : QStringLiteral("");
+            v[19] = i % 4 ? QVariant(QStringLiteral("備註 %1 ").arg(i)) : QVariant();
+            rows << v;
+
+            QStringList fields{code, QStringLiteral("宏達%1號").arg(i),
+                               i % 3 ? QStringLiteral("臺灣印刷（股）公司") : QStringLiteral("\"台北\"\"大\"\"公司\""),
+                               QStringLiteral("0940315"), "", "", "",
+                               i % 2 ? QStringLiteral("5") : QString::number(i / 4.0),
+                               QStringLiteral("02-2345%1").arg(i), "", "", "", "", "",
+                               i % 5 ? QStringLiteral("新北市板橋區文化路一段%1號，三樓").arg(i)
+                                     : QStringLiteral("\"台北市,中正區\""),
+                               "", i % 7 ? QString("") : QStringLiteral("\"一樓\r\n二樓\""), "",
+                               i == 10 ? QStringLiteral("\";\"") : QString(""),
+                               i % 4 ? QStringLiteral("備註 %1").arg(i) : QStringLiteral(";")};
+            expected += fields.join(u',') + QStringLiteral("\r\n");
+        }
+        insertMasters(db.path(), QStringLiteral("客戶資料"), rows);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("客戶.TXT"));
+        QCOMPARE(exportMasterTable(Party::Customer, file), 300);
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        const QByteArray wanted = toBig5(expected);
+        QCOMPARE(bytes.size(), wanted.size());
+        QVERIFY(bytes == wanted);
+    }
+
     void sourceAndTargetRefused_data()
     {
         QTest::addColumn<QString>("fault");

@@ -1,5 +1,5 @@
 // What the small modal dialogs of the lookup subsystem share: sizes in twips, text boxes that
-// select their text on entry, the modal show of a fresh instance, the load-on-every-show lifecycle,
+// select their text on entry, the modal show of a kept instance, the load-on-every-show lifecycle,
 // and the frame-and-two-buttons prompt of the copy dialog and the quick-number prompt.
 #pragma once
 #include "platform/Forms.h"
@@ -16,12 +16,21 @@ namespace lookups {
 // Twips (1440 an inch) as the screens count them: 15 a pixel.
 constexpr int pixels(int twips) { return (twips + 7) / 15; }
 
-// Shows a dialog modally, made afresh for this showing, and returns when it has closed.
+// Shows a dialog modally and returns when it has closed. The dialog is made once and kept for the
+// program's life (or its owner's, which it is shown over); each showing loads it afresh. A dialog
+// asked for again while it is open (shown over itself) is made afresh for that showing.
 template <class T>
 void showModal(QWidget* parent = nullptr)
 {
-    T form(parent);
-    platform::showForm(&form, true);
+    T* kept = platform::FormRegistry::instance<T>();
+    if (kept->isVisible()) {
+        T form(parent);
+        platform::showForm(&form, true);
+        return;
+    }
+    if (kept->parentWidget() != parent)
+        kept->setParent(parent, kept->windowFlags());
+    platform::showForm(kept, true);
 }
 
 // A dialog that is loaded afresh each time it is shown: load() runs before it appears, then

@@ -154,9 +154,11 @@ void LookupDialog::load()
     m_list->clear();
     m_list->applyGridColors(SharedGridColours());
     if (!m_setup.headingColors) {
-        // The heading keeps the colours the window is drawn with.
-        m_list->horizontalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView::section { background-color: palette(button); color: palette(button-text); }"));
+        // The heading keeps the colours the window is drawn with (set once: a kept window keeps it).
+        const QString heading =
+            QStringLiteral("QHeaderView::section { background-color: palette(button); color: palette(button-text); }");
+        if (m_list->horizontalHeader()->styleSheet() != heading)
+            m_list->horizontalHeader()->setStyleSheet(heading);
     }
     loaded();
 }

@@ -597,7 +597,9 @@ void ListGrid::updateStyle()
     const QColor text = pal.color(QPalette::Text);
     QColor sel = colored ? m_colours.selection : pal.color(QPalette::Active, QPalette::Highlight);
     QColor selText = colored ? m_colours.selectionText : pal.color(QPalette::Active, QPalette::HighlightedText);
-    if (!m_highlightAlways || m_model->isEmptyResult()) {
+    // An empty result selects nothing: it keeps the colours of the list as they are, so that
+    // emptying a list and filling it again restyles nothing.
+    if (!m_highlightAlways) {
         sel = cells;
         selText = text;
     }

@@ -72,20 +72,29 @@ public:
     // A new run: the lines are read as they are then.
     void start()
     {
-        m_lines.clear();
+        m_block = ReportRows();
+        m_orders.clear();
         m_today = RocTodayText();
     }
     const QString& today() const { return m_today; }
-    // The lines of the order (序 and 品名, by 序); nullptr when they were not read together (an
-    // order outside the range, or one of more lines than a block).
-    const Rows* linesOf(const QString& orderNo)
+    // The lines of the order (序 and 品名, by 序) into lines; false when they were not read together
+    // (an order outside the range, or one of more lines than a block).
+    bool linesOf(const QString& orderNo, ReportRows& lines)
     {
-        auto it = m_lines.find(orderNo);
-        if (it == m_lines.end()) {
+        auto it = m_orders.find(orderNo);
+        if (it == m_orders.end()) {
             readFrom(orderNo);
-            it = m_lines.find(orderNo);
+            it = m_orders.find(orderNo);
         }
-        return it == m_lines.end() ? nullptr : &it->second;
+        if (it == m_orders.end())
+            return false;
+        lines = ReportRows(QStringList{QStringLiteral("序"), QStringLiteral("品名")});
+        for (int r = it->second.first; r < it->second.second; ++r) {
+            lines.appendFrom(m_block, 1, r);
+            lines.appendFrom(m_block, 2, r);
+            lines.endRecord();
+        }
+        return true;
     }
 
 private:
@@ -96,28 +105,29 @@ private:
     void readFrom(const QString& orderNo)
     {
         Connection c;
-        const Rows rows = c.select(QStringLiteral("SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o"
-                                                  " LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
-                                                  " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
-                                                  " ORDER BY o.訂單單號, d.序 LIMIT ?"),
-                                   {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo, criterion(PrintRange2To),
-                                    kBlock});
-        m_lines.clear(); // what was printed is not asked for again
-        const bool cut = rows.recordCount() == kBlock;
-        const QStringList names{QStringLiteral("序"), QStringLiteral("品名")};
-        std::vector<std::vector<QVariant>> records;
-        for (int i = 0; i < rows.recordCount(); ++i) {
-            const QString no = rows.value(0, i).toString();
-            if (!rows.value(1, i).isNull())
-                records.push_back({rows.value(1, i), rows.value(2, i)});
-            const bool last = i + 1 == rows.recordCount();
-            if (last && cut)
+        m_orders.clear(); // what was printed is not asked for again
+        m_block = ReportRows::select(c,
+                                     QStringLiteral("SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o"
+                                                    " LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
+                                                    " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
+                                                    " ORDER BY o.訂單單號, d.序 LIMIT ?"),
+                                     {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo,
+                                      criterion(PrintRange2To), kBlock});
+        const int rows = m_block.recordCount();
+        for (int i = 0; i < rows;) {
+            const QString no = m_block.value(0, i).toString();
+            int end = i + 1;
+            while (end < rows && m_block.value(0, end).toString() == no)
+                ++end;
+            if (end == rows && rows == kBlock)
                 break;
-            if (last || rows.value(0, i + 1).toString() != no)
-                m_lines.insert_or_assign(no, Rows(names, std::exchange(records, {})));
+            // An order without lines comes as one row without a line.
+            m_orders.insert_or_assign(no, std::pair{i, m_block.value(1, i).isNull() ? i : end});
+            i = end;
         }
     }
-    std::map<QString, Rows> m_lines;
+    ReportRows m_block;
+    std::map<QString, std::pair<int, int>> m_orders; // the rows of each order's lines in m_block
     QString m_today;
 };
 
@@ -186,8 +196,8 @@ void buildCostAnalysis(Report& r, const CostLayout& l, const std::shared_ptr<Cos
         HandoverNo = r.text(QStringLiteral("訂單單號"));
         const bool half = r.name() == u"rpt成本分析表_噴墨";
         auto list = makeItemListReport(HandoverNo, half);
-        if (const Rows* lines = run->linesOf(HandoverNo))
-            list->setData(*lines);
+        if (ReportRows lines; run->linesOf(HandoverNo, lines))
+            list->setData(std::move(lines));
         r.control(QStringLiteral("srpt品名")).setSubReport(std::move(list));
     };
 

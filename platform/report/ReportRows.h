@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <bit>
-#include <utility>
 #include <memory>
 #include <vector>
 
@@ -75,27 +74,14 @@ private:
     template <typename T>
     class Blocks {
     public:
-        Blocks() = default;
-        // A moved-from store is empty again.
-        Blocks(Blocks&& o) noexcept { *this = std::move(o); }
-        Blocks& operator=(Blocks&& o) noexcept
-        {
-            m_blocks = std::move(o.m_blocks);
-            o.m_blocks.clear();
-            m_tail = std::exchange(o.m_tail, nullptr);
-            m_room = std::exchange(o.m_room, 0);
-            return *this;
-        }
         void push_back(T value)
         {
-            if (m_room == 0) {
+            if (m_size == m_capacity) {
                 const size_t size = kFirst << m_blocks.size();
                 m_blocks.push_back(std::make_unique_for_overwrite<T[]>(size));
-                m_tail = m_blocks.back().get();
-                m_room = size;
+                m_capacity += size;
             }
-            *m_tail++ = value;
-            --m_room;
+            at(m_size++) = value;
         }
         T& operator[](size_t i) { return at(i); }
         const T& operator[](size_t i) const { return const_cast<Blocks*>(this)->at(i); }
@@ -109,8 +95,8 @@ private:
             return m_blocks[k][i - kFirst * ((size_t(1) << k) - 1)];
         }
         std::vector<std::unique_ptr<T[]>> m_blocks;
-        T* m_tail = nullptr; // where the next value goes in the last block ...
-        size_t m_room = 0;   // ... and how many more it takes
+        size_t m_size = 0;
+        size_t m_capacity = 0;
     };
     Blocks<qint64> m_cells;               // record-major: record * fieldCount + field
     Blocks<unsigned char> m_types;

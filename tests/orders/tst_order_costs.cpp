@@ -409,6 +409,34 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單成本報表")).toInt(), 0);
     }
 
+    // The item lists are read a block of lines at a time; the order cut off at a block's end is read
+    // again with the next block, and every order still lists its own lines.
+    void itemListsAcrossTheReadBlocks()
+    {
+        TempDatabase db;
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1700) "
+                               "INSERT INTO 訂單作業 (訂單單號, 訂單日期, 客戶代號, 已收款, 已收金額) "
+                               "SELECT printf('09903%04d', i), '0990301', 'C1', '0', 0 FROM n"));
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+                               "INSERT INTO 明細作業 (品名, 訂單單號, 序) "
+                               "SELECT substr(o.訂單單號, 6) || '-' || n.i, o.訂單單號, n.i FROM 訂單作業 o, n"));
+        ClockOverride clock(QDate(2010, 3, 20));
+        DialogScript script;
+        auto* f = openForm<orders::CostAnalysisForm>();
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 1);
+        const PageModel& pages = *script.reports[0].pages;
+        // 1700 orders of 3 lines, two to a sheet: the first block of lines ends within order 1667.
+        QCOMPARE(pages.pageCount(), 850);
+        for (const int page : {832, 833}) {
+            QStringList lines;
+            for (int order = 2 * page + 1; order <= 2 * page + 2; ++order)
+                for (int line = 1; line <= 3; ++line)
+                    lines << QStringLiteral("%1-%2").arg(order).arg(line);
+            QCOMPARE(pages.textsOf(page, QStringLiteral("txt品名")), lines);
+        }
+    }
+
     void costSummaryListsEachOrderOnce()
     {
         TempDatabase db;

@@ -72,20 +72,29 @@ public:
     // A new run: the lines are read as they are then.
     void start()
     {
-        m_lines.clear();
+        m_block = ReportRows();
+        m_orders.clear();
         m_today = RocTodayText();
     }
     const QString& today() const { return m_today; }
-    // The lines of the order (序 and 品名, by 序); nullptr when they were not read together (an
-    // order outside the range, or one of more lines than a block).
-    const Rows* linesOf(const QString& orderNo)
+    // The lines of the order (序 and 品名, by 序) into lines; false when they were not read together
+    // (an order outside the range, or one of more lines than a block).
+    bool linesOf(const QString& orderNo, ReportRows& lines)
     {
-        auto it = m_lines.find(orderNo);
-        if (it == m_lines.end()) {
+        auto it = m_orders.find(orderNo);
+        if (it == m_orders.end()) {
             readFrom(orderNo);
-            it = m_lines.find(orderNo);
+            it = m_orders.find(orderNo);
         }
-        return it == m_lines.end() ? nullptr : &it->second;
+        if (it == m_orders.end())
+            return false;
+        lines = ReportRows(QStringList{QStringLiteral("序"), QStringLiteral("品名")});
+        for (int r = it->second.first; r < it->second.second; ++r) {
+            lines.appendFrom(m_block, 1, r);
+            lines.appendFrom(m_block, 2, r);
+            lines.endRecord();
+        }
+        return true;
     }
 
 private:
@@ -96,28 +105,29 @@ private:
     void readFrom(const QString& orderNo)
     {
         Connection c;
-        const Rows rows = c.select(QStringLiteral("SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o"
-                                                  " LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
-                                                  " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
-                                                  " ORDER BY o.訂單單號, d.序 LIMIT ?"),
-                                   {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo, criterion(PrintRange2To),
-                                    kBlock});
-        m_lines.clear(); // what was printed is not asked for again
-        const bool cut = rows.recordCount() == kBlock;
-        const QStringList names{QStringLiteral("序"), QStringLiteral("品名")};
-        std::vector<std::vector<QVariant>> records;
-        for (int i = 0; i < rows.recordCount(); ++i) {
-            const QString no = rows.value(0, i).toString();
-            if (!rows.value(1, i).isNull())
-                records.push_back({rows.value(1, i), rows.value(2, i)});
-            const bool last = i + 1 == rows.recordCount();
-            if (last && cut)
+        m_orders.clear(); // what was printed is not asked for again
+        m_block = ReportRows::select(c,
+                                     QStringLiteral("SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o"
+                                                    " LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
+                                                    " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
+                                                    " ORDER BY o.訂單單號, d.序 LIMIT ?"),
+                                     {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo,
+                                      criterion(PrintRange2To), kBlock});
+        const int rows = m_block.recordCount();
+        for (int i = 0; i < rows;) {
+            const QString no = m_block.value(0, i).toString();
+            int end = i + 1;
+            while (end < rows && m_block.value(0, end).toString() == no)
+                ++end;
+            if (end == rows && rows == kBlock)
                 break;
-            if (last || rows.value(0, i + 1).toString() != no)
-                m_lines.insert_or_assign(no, Rows(names, std::exchange(records, {})));
+            // An order without lines comes as one row without a line.
+            m_orders.insert_or_assign(no, std::pair{i, m_block.value(1, i).isNull() ? i : end});
+            i = end;
         }
     }
-    std::map<QString, Rows> m_lines;
+    ReportRows m_block;
+    std::map<QString, std::pair<int, int>> m_orders; // the rows of each order's lines in m_block
     QString m_today;
 };
 
@@ -186,8 +196,8 @@ void buildCostAnalysis(Report& r, const CostLayout& l, const std::shared_ptr<Cos
         HandoverNo = r.text(QStringLiteral("訂單單號"));
         const bool half = r.name() == u"rpt成本分析表_噴墨";
         auto list = makeItemListReport(HandoverNo, half);
-        if (const Rows* lines = run->linesOf(HandoverNo))
-            list->setData(*lines);
+        if (ReportRows lines; run->linesOf(HandoverNo, lines))
+            list->setData(std::move(lines));
         r.control(QStringLiteral("srpt品名")).setSubReport(std::move(list));
     };
 
@@ -332,34 +342,62 @@ ReportRows HalfSheetCostRows()
 {
     // Per order of the range: the item list prints two lines to a row, and its rows beyond the first
     // take cost rows' room; the cost lines follow in 序 order (their texts, as the grid shows them);
-    // blank rows complete the last block of 13 (one block for an order without any).
-    static const QString orders = QStringLiteral(
-        "WITH RECURSIVE o(no, base) AS ("
-        " SELECT 訂單單號, (SELECT CASE WHEN COUNT(*) = 0 THEN 0 ELSE (COUNT(*) + 1) / 2 - 1 END"
-        " FROM 明細作業 d WHERE d.訂單單號 = 訂單作業.訂單單號)"
-        " FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND 訂單單號 BETWEEN ? AND ?)");
-    auto fill = [](Connection& c) {
-        c.execute(QStringLiteral("DELETE FROM 訂單成本報表"));
-        c.execute(orders
-                      + QStringLiteral(
-                          " INSERT INTO 訂單成本報表 (訂單單號, 序, 製作項目, 廠商代號, 廠商簡稱, 數量, 單位, 單價, 小計, 付款日期)"
-                          " SELECT o.no, o.base + ROW_NUMBER() OVER (PARTITION BY o.no ORDER BY k.序),"
-                          " textof(k.製作項目), textof(k.廠商代號), textof(k.廠商簡稱), textof(k.數量), textof(k.單位),"
-                          " textof(k.單價), textof(k.小計), textof(k.付款日期)"
-                          " FROM o JOIN 訂單成本 k ON k.訂單單號 = o.no"),
-                  orderRange());
-        c.execute(orders
-                      + QStringLiteral(
-                          ", ends(no, n) AS (SELECT no, base + (SELECT COUNT(*) FROM 訂單成本 k WHERE k.訂單單號 = o.no) FROM o)"
-                          ", blank(no, n, total) AS ("
-                          " SELECT no, n + 1, (CASE WHEN n = 0 THEN 1 ELSE (n + 12) / 13 END) * 13 FROM ends"
-                          " UNION ALL SELECT no, n + 1, total FROM blank WHERE n < total)"
-                          " INSERT INTO 訂單成本報表 (訂單單號, 序) SELECT no, n FROM blank WHERE n <= total"),
-                  orderRange());
+    // blank rows complete the last block of 13 (one block for an order without any). The rows are
+    // those of 成本分析表_噴墨 over the work table so laid out, put together here from one read of the
+    // orders with their cost lines: nothing is written.
+    // The read row: the columns of 成本分析表_噴墨 (序 and the cost line's columns those of the
+    // order's cost line, Null without any), then the order's number of lines.
+    static const QString sql = QStringLiteral(
+        "SELECT o.訂單日期, o.訂單單號, c.序, o.客戶代號, k.客戶簡稱, o.客戶單號,"
+        " textof(c.製作項目) AS 製作項目, textof(c.廠商代號) AS 廠商代號, textof(c.廠商簡稱) AS 廠商簡稱,"
+        " textof(c.數量) AS 數量, textof(c.單位) AS 單位, textof(c.單價) AS 單價, textof(c.小計) AS 小計,"
+        " o.合計, o.成本合計, ifnull(o.合計, 0) - ifnull(o.成本合計, 0) AS 毛利,"
+        " (SELECT COUNT(*) FROM 明細作業 d WHERE d.訂單單號 = o.訂單單號)"
+        " FROM 訂單作業 o LEFT JOIN 客戶資料 k ON k.客戶代號 = o.客戶代號"
+        " LEFT JOIN 訂單成本 c ON c.訂單單號 = o.訂單單號"
+        " WHERE o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 BETWEEN ? AND ? ORDER BY o.訂單單號, c.序");
+    constexpr int kNo = 1, kSeq = 2, kFirstCost = 6, kLastCost = 12, kLines = 16, kBlock = 13;
+    Connection c;
+    const ReportRows read = ReportRows::select(c, sql, orderRange());
+    ReportRows out(read.names().mid(0, kLines));
+    int written = 0;
+    // A row of the order: 序, the cost line of the read row or none (a blank row), the header values
+    // of the read row for the order's first row, else those of the row before (texts then shared).
+    auto addRow = [&](int record, int seq, bool first, bool cost) {
+        for (int f = 0; f < kLines; ++f) {
+            if (f == kSeq)
+                out.appendInteger(seq);
+            else if (f >= kFirstCost && f <= kLastCost) {
+                if (cost)
+                    out.appendFrom(read, f, record);
+                else
+                    out.appendNull();
+            } else if (first)
+                out.appendFrom(read, f, record);
+            else
+                out.appendFrom(out, f, written - 1);
+        }
+        out.endRecord();
+        ++written;
     };
-    QVariantList params;
-    const QString sql = costAnalysisSql(QStringLiteral("成本分析表_噴墨"), params);
-    return core::PrivateWorkRows(fill, sql, params);
+    const int records = read.recordCount();
+    for (int r = 0; r < records;) {
+        const int lines = read.value(kLines, r).toInt();
+        int n = lines == 0 ? 0 : (lines + 1) / 2 - 1;
+        const QVariant no = read.value(kNo, r);
+        bool first = true;
+        int next = r;
+        for (; next < records && read.value(kNo, next) == no; ++next)
+            if (!read.value(kSeq, next).isNull()) {
+                addRow(next, ++n, first, true);
+                first = false;
+            }
+        const int total = n == 0 ? kBlock : (n + kBlock - 1) / kBlock * kBlock;
+        for (; n < total; first = false)
+            addRow(r, ++n, first, false);
+        r = next;
+    }
+    return out;
 }
 
 std::unique_ptr<Report> makeCostSummaryReport()

@@ -20,10 +20,10 @@ std::unique_ptr<platform::Report> makeHalfSheetCostAnalysisReport(platform::Repo
 // The item list of one order (明細作業 by 序) in two columns, "1." "2." ...
 std::unique_ptr<platform::Report> makeItemListReport(const QString& orderNo, bool halfSheet);
 
-// Lays the cost lines of every order of the range out in 訂單成本報表 in blocks of 13 rows (the
-// rows the order's item list needs beyond its first, then the cost lines, then blank rows up to
-// the next multiple of 13, at least one block) and reads them back through 成本分析表_噴墨, in one
-// transaction that is rolled back: no other print sees them. Throws DbError.
+// The cost lines of every order of the range laid out in blocks of 13 rows (the rows the order's
+// item list needs beyond its first, then the cost lines, then blank rows up to the next multiple
+// of 13, at least one block), as 成本分析表_噴墨 gives them over 訂單成本報表 so filled; put
+// together in memory from one read, so no other print ever sees them. Throws DbError.
 platform::ReportRows HalfSheetCostRows();
 
 // The statement over 成本分析表 / 成本分析表_噴墨 for the print variables, in order-number and 序 order.

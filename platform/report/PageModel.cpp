@@ -205,6 +205,7 @@ constexpr quint32 kNoText = 0xffffffffu;
 constexpr int kChunkBits = 20; // characters per chunk of the text pool: 1 << kChunkBits
 constexpr size_t kChunkChars = size_t(1) << kChunkBits;
 constexpr int kCachedPages = 8;
+constexpr size_t kRecentShapes = 16;
 
 // The texts of the pages: a length (one character, or 0xffff and two more) and the characters,
 // in chunks; a text's id is its place.
@@ -262,8 +263,9 @@ struct PageModel::Store {
     std::deque<Block> blocks;
     std::deque<quint32> texts;
     TextPool pool;
-    // The last few blocks of each section: a new instance shaped as one of them shares its shapes
-    // and the texts that did not change.
+    // The last few blocks of each section (enough for a header whose sub-report varies in length
+    // from one instance to the next): a new instance shaped as one of them shares its shapes and
+    // the texts that did not change.
     QHash<const void*, std::vector<Block>> recent;
     std::list<std::pair<int, Page>> cache;
 
@@ -350,7 +352,7 @@ void PageModel::addBlock(const void* key, const std::vector<PageItem>& items, in
     if (like)
         recent.erase(recent.begin() + (like - recent.data()));
     recent.insert(recent.begin(), block);
-    if (recent.size() > 4)
+    if (recent.size() > kRecentShapes)
         recent.pop_back();
 
     PageRange& page = m_pages.back();

@@ -45,6 +45,41 @@ ReportRows ReportRows::fromFieldMajor(const std::vector<std::vector<QVariant>>& 
     return out;
 }
 
+ReportRows::ReportRows(QStringList names) : m_names(std::move(names)) {}
+
+void ReportRows::appendFrom(const ReportRows& source, int field, int record)
+{
+    if (!source.hasRecord(record) || field < 0 || field >= source.fieldCount()) {
+        appendNull();
+        return;
+    }
+    const size_t cell = size_t(record) * size_t(source.fieldCount()) + size_t(field);
+    const Type type = Type(source.m_types[cell]);
+    if (&source == this || type == Integer || type == Real || type == Null) {
+        const qint64 value = source.m_cells[cell];
+        const unsigned char kind = source.m_types[cell];
+        m_cells.push_back(value);
+        m_types.push_back(kind);
+    } else if (type == Text) {
+        const QStringView text = source.textAt(cell);
+        appendText(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    } else {
+        appendCell(source.m_others[size_t(source.m_cells[cell])]);
+    }
+}
+
+void ReportRows::appendInteger(qint64 value)
+{
+    m_cells.push_back(value);
+    m_types.push_back(Integer);
+}
+
+void ReportRows::appendNull()
+{
+    m_cells.push_back(0);
+    m_types.push_back(Null);
+}
+
 struct ReportRows::Reader {
     std::unique_ptr<Connection> own; // open(): the connection the rows are read on
     Connection* connection = nullptr;

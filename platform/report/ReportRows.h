@@ -28,6 +28,15 @@ public:
     static ReportRows select(Connection& connection, const QString& sql, const QVariantList& params = {});
     // Runs the query on a connection of its own and reads its rows as they are asked for.
     static ReportRows open(const QString& sql, const QVariantList& params = {});
+    // Rows put together in the program, row by row: each row's values appended field by field
+    // (appendFrom, appendInteger, appendNull), then endRecord().
+    explicit ReportRows(QStringList names);
+    // The value of a field of a record of rows read before (these rows themselves too: a text
+    // taken from an earlier row of these is shared, not copied).
+    void appendFrom(const ReportRows& source, int field, int record);
+    void appendInteger(qint64 value);
+    void appendNull();
+    void endRecord() { ++m_records; }
 
     int fieldCount() const { return m_names.size(); }
     // Every row (all of them are read first).

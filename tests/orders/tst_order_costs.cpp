@@ -13,6 +13,7 @@
 #include "platform/report/PageModel.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -53,6 +54,30 @@ QPointer<OrderCostForm> openCosts(const QString& no, const QString& orderDate = 
 void closeCosts(QPointer<OrderCostForm>& f)
 {
     delete f.data();
+}
+
+// Everything on the pages (places, texts, fonts, which control), as one digest.
+QByteArray pagesDigest(const PageModel& pages)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        for (const PageItem& i : pages.page(p).items) {
+            const QString item = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13\n")
+                                     .arg(p)
+                                     .arg(int(i.kind))
+                                     .arg(i.x)
+                                     .arg(i.y)
+                                     .arg(i.width)
+                                     .arg(i.height)
+                                     .arg(i.text, i.font.name)
+                                     .arg(i.font.size)
+                                     .arg(i.font.bold)
+                                     .arg(int(i.align))
+                                     .arg(i.control, i.section);
+            hash.addData(item.toUtf8());
+        }
+    }
+    return hash.result().toHex();
 }
 
 QString totals(QWidget* f)
@@ -339,6 +364,77 @@ private slots:
         QCOMPARE(script.reports.size(), 2);
         QCOMPARE(script.reports[1].name, QStringLiteral("rpt成本分析表"));
         QCOMPARE(script.reports[1].pages->pageCount(), 2);
+    }
+
+    // Orders of odd and even line counts, without lines, without cost lines, of more cost lines
+    // than a block, of several vendors and of a customer that is gone: every page stays exactly as
+    // it was laid out from the work rows.
+    void halfSheetPagesOfSeveralOrders()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2010, 3, 20));
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("5"), QString());
+        addVendor(db, QStringLiteral("V1"), QStringLiteral("印刷廠"), QStringLiteral("5"));
+        addVendor(db, QStringLiteral("V2"), QStringLiteral("裝訂行"), QStringLiteral("0"));
+        const QString date = QStringLiteral("0990301");
+        addOrder(db, QStringLiteral("099030001"), date, {"a|1|1|1", "b|1|1|1", "c|1|1|1", "d|1|1|1", "e|1|1|1"},
+                 {{QStringLiteral("合計"), 500}, {QStringLiteral("成本合計"), 380.5}});
+        addCosts(db, QStringLiteral("099030001"), {"V1|100", "V2|250.5", "V1|30|0990310"});
+        addOrder(db, QStringLiteral("099030002"), date, {"a|1|1|1", "b|1|1|1", "c|1|1|1", "d|1|1|1"},
+                 {{QStringLiteral("客戶單號"), QStringLiteral("PO-7")}});
+        QStringList many;
+        for (int i = 1; i <= 13; ++i)
+            many << QStringLiteral("V%1|%2").arg(i % 2 + 1).arg(i * 10);
+        addCosts(db, QStringLiteral("099030002"), many);
+        addOrder(db, QStringLiteral("099030003"), date);
+        addCosts(db, QStringLiteral("099030003"), {"V2|7"});
+        addOrder(db, QStringLiteral("099030004"), date);
+        addOrder(db, QStringLiteral("099030005"), date, {"a|1|1|1", "b|1|1|1"},
+                 {{QStringLiteral("客戶代號"), QStringLiteral("C9")}});
+        addOrder(db, QStringLiteral("099040001"), QStringLiteral("0990401"), {"a|1|1|1"});
+        addCosts(db, QStringLiteral("099040001"), {"V1|1"});
+        DialogScript script;
+        auto* f = openForm<orders::CostAnalysisForm>();
+        typeInto(f, QStringLiteral("txt日期_末"), QStringLiteral("0990331"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 1);
+        const PageModel& pages = *script.reports[0].pages;
+        QStringList numbers;
+        for (int p = 0; p < pages.pageCount(); ++p)
+            numbers << pages.textsOf(p, QStringLiteral("txt訂單單號")).join(u',');
+        QCOMPARE(numbers, (QStringList{"099030001,099030002", "099030002,099030003", "099030004,099030005"}));
+        QCOMPARE(pages.textsOf(0, QStringLiteral("txt廠商簡稱")).mid(0, 4),
+                 (QStringList{"印刷廠", "裝訂行", "印刷廠", "裝訂行"}));
+        QCOMPARE(pagesDigest(pages), QByteArray("48cd9c13c3b7db5b29802454aa5d43304edbf68a573455c4e8bde9c86e17d265"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單成本報表")).toInt(), 0);
+    }
+
+    // The item lists are read a block of lines at a time; the order cut off at a block's end is read
+    // again with the next block, and every order still lists its own lines.
+    void itemListsAcrossTheReadBlocks()
+    {
+        TempDatabase db;
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1700) "
+                               "INSERT INTO 訂單作業 (訂單單號, 訂單日期, 客戶代號, 已收款, 已收金額) "
+                               "SELECT printf('09903%04d', i), '0990301', 'C1', '0', 0 FROM n"));
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+                               "INSERT INTO 明細作業 (品名, 訂單單號, 序) "
+                               "SELECT substr(o.訂單單號, 6) || '-' || n.i, o.訂單單號, n.i FROM 訂單作業 o, n"));
+        ClockOverride clock(QDate(2010, 3, 20));
+        DialogScript script;
+        auto* f = openForm<orders::CostAnalysisForm>();
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 1);
+        const PageModel& pages = *script.reports[0].pages;
+        // 1700 orders of 3 lines, two to a sheet: the first block of lines ends within order 1667.
+        QCOMPARE(pages.pageCount(), 850);
+        for (const int page : {832, 833}) {
+            QStringList lines;
+            for (int order = 2 * page + 1; order <= 2 * page + 2; ++order)
+                for (int line = 1; line <= 3; ++line)
+                    lines << QStringLiteral("%1-%2").arg(order).arg(line);
+            QCOMPARE(pages.textsOf(page, QStringLiteral("txt品名")), lines);
+        }
     }
 
     void costSummaryListsEachOrderOnce()

@@ -11,6 +11,7 @@ namespace platform {
 
 namespace {
 
+constexpr size_t kFirstBlockChars = 256;
 constexpr size_t kBlockChars = size_t(1) << 20;
 constexpr int kOffsetBits = 24;
 constexpr int kLengthBits = 24;
@@ -167,8 +168,10 @@ void ReportRows::appendText(const char16_t* chars, qsizetype length)
 {
     length = std::min<qsizetype>(length, kMask24);
     const size_t need = size_t(length);
-    if (m_blocks.empty() || m_blockUsed + need > kBlockChars) {
-        m_blocks.push_back(std::unique_ptr<char16_t[]>(new char16_t[std::max(kBlockChars, need)]));
+    if (m_blocks.empty() || m_blockUsed + need > m_blockSize) {
+        // The blocks double from a small first one: a sub-report's few rows stay small.
+        m_blockSize = std::max(need, m_blocks.empty() ? kFirstBlockChars : std::min(kBlockChars, m_blockSize * 2));
+        m_blocks.push_back(std::unique_ptr<char16_t[]>(new char16_t[m_blockSize]));
         m_blockUsed = 0;
     }
     if (need > 0)
@@ -228,6 +231,20 @@ QStringView ReportRows::textAt(size_t cell) const
 
 int ReportRows::fieldIndex(const QString& name) const
 {
+    // Layouts look their columns up by name for every row: a name spelt as the query spells it is
+    // found in a table made on the first look-up (each name with the place the comparison without
+    // regard to case gives it); any other spelling is compared name by name.
+    if (m_nameIndex.isEmpty() && !m_names.isEmpty()) {
+        for (const QString& n : m_names)
+            if (!m_nameIndex.contains(n))
+                m_nameIndex.insert(n, scanFieldIndex(n));
+    }
+    const auto it = m_nameIndex.constFind(name);
+    return it != m_nameIndex.constEnd() ? *it : scanFieldIndex(name);
+}
+
+int ReportRows::scanFieldIndex(const QString& name) const
+{
     for (int i = 0; i < m_names.size(); ++i)
         if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -276,6 +293,45 @@ QString ReportRows::text(int field, int record) const
 QString ReportRows::text(const QString& field, int record) const
 {
     return text(fieldIndex(field), record);
+}
+
+bool ReportRows::sameText(int field, int record, int other) const
+{
+    if (field >= 0 && field < fieldCount() && hasRecord(record) && hasRecord(other)) {
+        const size_t a = size_t(record) * size_t(fieldCount()) + size_t(field);
+        const size_t b = size_t(other) * size_t(fieldCount()) + size_t(field);
+        // Texts are compared where they are kept, without a copy of either.
+        if (m_types[a] == Text && m_types[b] == Text)
+            return textAt(a).trimmed() == textAt(b).trimmed();
+    }
+    return text(field, record) == text(field, other);
+}
+
+ReportRows ReportRows::slice(int first, int count) const
+{
+    ReportRows out;
+    out.m_names = m_names;
+    const size_t fields = size_t(fieldCount());
+    for (int r = std::max(first, 0); r < first + count && hasRecord(r); ++r) {
+        for (size_t cell = size_t(r) * fields; cell < size_t(r + 1) * fields; ++cell) {
+            switch (m_types[cell]) {
+            case Text: {
+                const QStringView t = textAt(cell);
+                out.appendText(t.utf16(), t.size());
+                break;
+            }
+            case Other:
+                out.appendCell(m_others[size_t(m_cells[cell])]);
+                break;
+            default:
+                out.m_cells.push_back(m_cells[cell]);
+                out.m_types.push_back(m_types[cell]);
+                break;
+            }
+        }
+        ++out.m_records;
+    }
+    return out;
 }
 
 std::vector<std::vector<QVariant>> ReportRows::toFieldMajor() const

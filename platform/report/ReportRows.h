@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/Database.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,6 +47,11 @@ public:
     // Null as the empty text, then trimmed.
     QString text(int field, int record) const;
     QString text(const QString& field, int record) const;
+    // Whether two rows show the same text in the field (text() of each, compared).
+    bool sameText(int field, int record, int other) const;
+    // A copy of count rows from the row first on (rows beyond the last are left out), with every
+    // field: one report's rows read together and handed out in parts (a sub-report's each).
+    ReportRows slice(int first, int count) const;
     // The rows as the forms hold them, field-major (element [field][row]).
     std::vector<std::vector<QVariant>> toFieldMajor() const;
 
@@ -57,8 +63,10 @@ private:
     void appendCell(const QVariant& v);
     void appendText(const char16_t* chars, qsizetype length);
     QStringView textAt(size_t cell) const;
+    int scanFieldIndex(const QString& name) const;
 
     QStringList m_names;
+    mutable QHash<QString, int> m_nameIndex; // made on the first look-up by name
     mutable std::unique_ptr<Reader> m_reader; // while rows remain to be read
     int m_records = 0;
     // Values appended in blocks that double in size: what is kept never moves as rows are read.
@@ -93,6 +101,7 @@ private:
     Blocks<unsigned char> m_types;
     std::vector<std::unique_ptr<char16_t[]>> m_blocks; // texts; a cell holds block, offset and length
     size_t m_blockUsed = 0;
+    size_t m_blockSize = 0; // of the last block
     std::vector<QVariant> m_others;       // values of other kinds (dates, blobs ...)
 };
 

@@ -271,7 +271,7 @@ struct PageModel::Store {
     std::deque<Block> blocks;
     std::deque<quint32> texts;
     TextPool pool;
-    // The last few blocks of each section: a new instance shaped as one of them shares its shapes
+    // The last blocks of each section: a new instance shaped as one of them shares its shapes
     // and the texts that did not change.
     QHash<const void*, std::vector<Block>> recent;
     std::list<std::pair<int, Page>> cache;
@@ -359,7 +359,9 @@ void PageModel::addBlock(const void* key, const std::vector<PageItem>& items, in
     if (like)
         recent.erase(recent.begin() + (like - recent.data()));
     recent.insert(recent.begin(), block);
-    if (recent.size() > 4)
+    // A section's instances take a handful of shapes (a field left empty, a sub-report of more or
+    // fewer lines): enough of them are kept that most instances find theirs.
+    if (recent.size() > 16)
         recent.pop_back();
 
     PageRange& page = m_pages.back();

@@ -11,8 +11,8 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kFirstBlockChars = 256;
-constexpr size_t kBlockChars = size_t(1) << 20;
+constexpr size_t kFirstBlockBytes = 512;
+constexpr size_t kBlockBytes = size_t(1) << 21;
 constexpr int kOffsetBits = 24;
 constexpr int kLengthBits = 24;
 constexpr qint64 kMask24 = (qint64(1) << 24) - 1;
@@ -134,8 +134,8 @@ bool ReportRows::readMore(int upTo) const
                 break;
             }
             case SQLITE_TEXT: {
-                const auto* chars = static_cast<const char16_t*>(sqlite3_column_text16(st, f));
-                self.appendText(chars, sqlite3_column_bytes16(st, f) / 2);
+                const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, f));
+                self.appendText(bytes, sqlite3_column_bytes(st, f));
                 break;
             }
             case SQLITE_BLOB: {
@@ -164,20 +164,20 @@ bool ReportRows::readMore(int upTo) const
     return true;
 }
 
-void ReportRows::appendText(const char16_t* chars, qsizetype length)
+void ReportRows::appendText(const char* utf8, qsizetype bytes)
 {
-    length = std::min<qsizetype>(length, kMask24);
-    const size_t need = size_t(length);
+    bytes = std::min<qsizetype>(bytes, kMask24);
+    const size_t need = size_t(bytes);
     if (m_blocks.empty() || m_blockUsed + need > m_blockSize) {
         // The blocks double from a small first one: a sub-report's few rows stay small.
-        m_blockSize = std::max(need, m_blocks.empty() ? kFirstBlockChars : std::min(kBlockChars, m_blockSize * 2));
-        m_blocks.push_back(std::unique_ptr<char16_t[]>(new char16_t[m_blockSize]));
+        m_blockSize = std::max(need, m_blocks.empty() ? kFirstBlockBytes : std::min(kBlockBytes, m_blockSize * 2));
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[m_blockSize]));
         m_blockUsed = 0;
     }
     if (need > 0)
-        std::memcpy(m_blocks.back().get() + m_blockUsed, chars, need * sizeof(char16_t));
+        std::memcpy(m_blocks.back().get() + m_blockUsed, utf8, need);
     const qint64 cell = (qint64(m_blocks.size() - 1) << (kOffsetBits + kLengthBits))
-                        | (qint64(m_blockUsed) << kLengthBits) | qint64(length);
+                        | (qint64(m_blockUsed) << kLengthBits) | qint64(bytes);
     m_blockUsed += need;
     m_cells.push_back(cell);
     m_types.push_back(Text);
@@ -208,8 +208,8 @@ void ReportRows::appendCell(const QVariant& v)
         return;
     }
     case QMetaType::QString: {
-        const QString s = v.toString();
-        appendText(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+        const QByteArray utf8 = v.toString().toUtf8();
+        appendText(utf8.constData(), utf8.size());
         return;
     }
     default:
@@ -220,13 +220,20 @@ void ReportRows::appendCell(const QVariant& v)
     }
 }
 
-QStringView ReportRows::textAt(size_t cell) const
+QByteArrayView ReportRows::bytesAt(size_t cell) const
 {
     const qint64 c = m_cells[cell];
     const size_t block = size_t(c >> (kOffsetBits + kLengthBits));
     const size_t offset = size_t((c >> kLengthBits) & kMask24);
     const qsizetype length = qsizetype(c & kMask24);
-    return QStringView(m_blocks[block].get() + offset, length);
+    return QByteArrayView(m_blocks[block].get() + offset, length);
+}
+
+QString ReportRows::textAt(size_t cell) const
+{
+    // An empty text is the empty text, never a null one.
+    const QByteArrayView bytes = bytesAt(cell);
+    return bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(bytes);
 }
 
 int ReportRows::fieldIndex(const QString& name) const
@@ -265,7 +272,7 @@ QVariant ReportRows::value(int field, int record) const
         return QVariant(d);
     }
     case Text:
-        return QVariant(textAt(cell).toString());
+        return QVariant(textAt(cell));
     case Other:
         return m_others[size_t(m_cells[cell])];
     default:
@@ -284,7 +291,7 @@ QString ReportRows::text(int field, int record) const
         return QString();
     const size_t cell = size_t(record) * size_t(fieldCount()) + size_t(field);
     if (m_types[cell] == Text)
-        return textAt(cell).trimmed().toString();
+        return textAt(cell).trimmed();
     if (m_types[cell] == Null)
         return QString();
     return textOf(value(field, record));
@@ -300,9 +307,9 @@ bool ReportRows::sameText(int field, int record, int other) const
     if (field >= 0 && field < fieldCount() && hasRecord(record) && hasRecord(other)) {
         const size_t a = size_t(record) * size_t(fieldCount()) + size_t(field);
         const size_t b = size_t(other) * size_t(fieldCount()) + size_t(field);
-        // Texts are compared where they are kept, without a copy of either.
-        if (m_types[a] == Text && m_types[b] == Text)
-            return textAt(a).trimmed() == textAt(b).trimmed();
+        // Texts kept alike are the same without being read.
+        if (m_types[a] == Text && m_types[b] == Text && bytesAt(a) == bytesAt(b))
+            return true;
     }
     return text(field, record) == text(field, other);
 }
@@ -316,8 +323,8 @@ ReportRows ReportRows::slice(int first, int count) const
         for (size_t cell = size_t(r) * fields; cell < size_t(r + 1) * fields; ++cell) {
             switch (m_types[cell]) {
             case Text: {
-                const QStringView t = textAt(cell);
-                out.appendText(t.utf16(), t.size());
+                const QByteArrayView t = bytesAt(cell);
+                out.appendText(t.data(), t.size());
                 break;
             }
             case Other:

@@ -1,11 +1,12 @@
 // The rows a layout prints, held compactly: one 8-byte cell and one type byte per value, texts in
-// shared blocks of characters. A query's rows are read straight from the engine into it, so that a
+// shared blocks of UTF-8 bytes. A query's rows are read straight from the engine into it, so that a
 // roster of tens of thousands of rows stays small while its pages are shown. Opened on a query
 // (open()), the rows are read as they are asked for: the first page of a long report needs only
 // its first rows; the statement and its connection are let go once the last row has been read.
 #pragma once
 #include "platform/Database.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -61,8 +62,10 @@ private:
     bool readMore(int upTo) const;
     enum Type : unsigned char { Null, Integer, Real, Text, Other };
     void appendCell(const QVariant& v);
-    void appendText(const char16_t* chars, qsizetype length);
-    QStringView textAt(size_t cell) const;
+    // Texts are kept as the engine gives them (UTF-8) and made into QStrings when they are read.
+    void appendText(const char* utf8, qsizetype bytes);
+    QByteArrayView bytesAt(size_t cell) const;
+    QString textAt(size_t cell) const;
     int scanFieldIndex(const QString& name) const;
 
     QStringList m_names;
@@ -99,7 +102,7 @@ private:
     };
     Blocks<qint64> m_cells;               // record-major: record * fieldCount + field
     Blocks<unsigned char> m_types;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks; // texts; a cell holds block, offset and length
+    std::vector<std::unique_ptr<char[]>> m_blocks; // texts; a cell holds block, offset and length
     size_t m_blockUsed = 0;
     size_t m_blockSize = 0; // of the last block
     std::vector<QVariant> m_others;       // values of other kinds (dates, blobs ...)

@@ -6,6 +6,7 @@
 #include "platform/Formats.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 
 using namespace platform;
@@ -23,9 +24,10 @@ const QString kMoney = QStringLiteral("#,##0");
 // empty for an empty value; a text that is no number prints as it is.
 QString amountText(const QString& text)
 {
-    if (!text.isEmpty() && !isNumeric(text))
-        return text;
-    return FormatAmountText(text.isEmpty() ? text : Decimal::fromText(text).normalized().toString());
+    if (text.isEmpty())
+        return FormatAmountText(text);
+    const std::optional<Decimal> number = Decimal::parse(text);
+    return number ? FormatAmountText(number->normalized().toString()) : text;
 }
 
 // Where the two cost-analysis layouts put their items (twips).
@@ -73,28 +75,22 @@ public:
     void start()
     {
         m_block = ReportRows();
-        m_orders.clear();
+        m_lines.clear();
         m_today = RocTodayText();
     }
     const QString& today() const { return m_today; }
-    // The lines of the order (序 and 品名, by 序) into lines; false when they were not read together
-    // (an order outside the range, or one of more lines than a block).
-    bool linesOf(const QString& orderNo, ReportRows& lines)
+    // The lines of the order (序 and 品名, by 序); nothing when they were not read together (an
+    // order outside the range, or one of more lines than a block).
+    std::optional<ReportRows> linesOf(const QString& orderNo)
     {
-        auto it = m_orders.find(orderNo);
-        if (it == m_orders.end()) {
+        auto it = m_lines.find(orderNo);
+        if (it == m_lines.end()) {
             readFrom(orderNo);
-            it = m_orders.find(orderNo);
+            it = m_lines.find(orderNo);
         }
-        if (it == m_orders.end())
-            return false;
-        lines = ReportRows(QStringList{QStringLiteral("序"), QStringLiteral("品名")});
-        for (int r = it->second.first; r < it->second.second; ++r) {
-            lines.appendFrom(m_block, 1, r);
-            lines.appendFrom(m_block, 2, r);
-            lines.endRecord();
-        }
-        return true;
+        if (it == m_lines.end())
+            return std::nullopt;
+        return m_block.slice(it->second.first, it->second.count);
     }
 
 private:
@@ -105,29 +101,34 @@ private:
     void readFrom(const QString& orderNo)
     {
         Connection c;
-        m_orders.clear(); // what was printed is not asked for again
         m_block = ReportRows::select(c,
-                                     QStringLiteral("SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o"
-                                                    " LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
-                                                    " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
-                                                    " ORDER BY o.訂單單號, d.序 LIMIT ?"),
-                                     {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo,
-                                      criterion(PrintRange2To), kBlock});
+            QStringLiteral("SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o"
+                           " LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
+                           " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
+                           " ORDER BY o.訂單單號, d.序 LIMIT ?"),
+            {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo, criterion(PrintRange2To), kBlock});
+        m_lines.clear(); // what was printed is not asked for again
         const int rows = m_block.recordCount();
-        for (int i = 0; i < rows;) {
-            const QString no = m_block.value(0, i).toString();
-            int end = i + 1;
-            while (end < rows && m_block.value(0, end).toString() == no)
-                ++end;
-            if (end == rows && rows == kBlock)
+        const bool cut = rows == kBlock;
+        int first = 0;
+        for (int i = 0; i < rows; ++i) {
+            const bool last = i + 1 == rows;
+            if (last && cut)
                 break;
-            // An order without lines comes as one row without a line.
-            m_orders.insert_or_assign(no, std::pair{i, m_block.value(1, i).isNull() ? i : end});
-            i = end;
+            const QString no = m_block.value(0, i).toString();
+            if (last || m_block.value(0, i + 1).toString() != no) {
+                // An order without lines has one row, without a 序.
+                const bool none = i == first && m_block.value(1, i).isNull();
+                m_lines.insert_or_assign(no, Range{first, none ? 0 : i + 1 - first});
+                first = i + 1;
+            }
         }
     }
-    ReportRows m_block;
-    std::map<QString, std::pair<int, int>> m_orders; // the rows of each order's lines in m_block
+    struct Range {
+        int first, count;
+    };
+    ReportRows m_block; // 訂單單號, 序, 品名
+    std::map<QString, Range> m_lines;
     QString m_today;
 };
 
@@ -188,17 +189,17 @@ void buildCostAnalysis(Report& r, const CostLayout& l, const std::shared_ptr<Cos
             .alignCenter();
         h.hline(c.left, l.headingRule, c.left + c.width);
     }
-    h.onFormat = [&r, run] {
-        r.control(QStringLiteral("txt標題")).setText(CompanyName + QStringLiteral("－成本分析表"));
-        r.control(QStringLiteral("txt客戶"))
-            .setText(r.text(QStringLiteral("客戶代號")) + QStringLiteral("  ") + r.text(QStringLiteral("客戶簡稱")));
-        r.control(QStringLiteral("txt印表日期")).setText(run->today());
+    h.onFormat = [&r, run, half = l.half, title = &r.control(QStringLiteral("txt標題")),
+                  customer = &r.control(QStringLiteral("txt客戶")), printed = &r.control(QStringLiteral("txt印表日期")),
+                  items = &r.control(QStringLiteral("srpt品名"))] {
+        title->setText(CompanyName + QStringLiteral("－成本分析表"));
+        customer->setText(r.text(QStringLiteral("客戶代號")) + QStringLiteral("  ") + r.text(QStringLiteral("客戶簡稱")));
+        printed->setText(run->today());
         HandoverNo = r.text(QStringLiteral("訂單單號"));
-        const bool half = r.name() == u"rpt成本分析表_噴墨";
         auto list = makeItemListReport(HandoverNo, half);
-        if (ReportRows lines; run->linesOf(HandoverNo, lines))
-            list->setData(std::move(lines));
-        r.control(QStringLiteral("srpt品名")).setSubReport(std::move(list));
+        if (std::optional<ReportRows> lines = run->linesOf(HandoverNo))
+            list->setData(std::move(*lines));
+        items->setSubReport(std::move(list));
     };
 
     ReportSection& d = r.detail();
@@ -213,11 +214,9 @@ void buildCostAnalysis(Report& r, const CostLayout& l, const std::shared_ptr<Cos
     }
     d.field(QStringLiteral("txt廠商代號"), 0, 0, 100, 100).bind(QStringLiteral("廠商代號")).hidden();
     d.hline(90, l.detailRule, 10800, QStringLiteral("Line3"));
-    d.onFormat = [&r] {
-        for (const char* column : {"數量", "單價"}) {
-            const QString name = QString::fromUtf8(column);
-            r.control(QStringLiteral("txt") + name).setText(amountText(r.text(name)));
-        }
+    d.onFormat = [&r, quantity = &r.control(QStringLiteral("txt數量")), price = &r.control(QStringLiteral("txt單價"))] {
+        quantity->setText(amountText(r.text(QStringLiteral("數量"))));
+        price->setText(amountText(r.text(QStringLiteral("單價"))));
     };
 
     ReportSection& f = g.footer();
@@ -327,13 +326,13 @@ std::unique_ptr<Report> makeItemListReport(const QString& orderNo, bool halfShee
     ReportSection& d = r->detail();
     d.setColumns(2);
     d.setHeight(height);
-    d.label(QStringLiteral("lbl"), QString(), 0, 0, 100, height).hidden();
-    d.field(QStringLiteral("txt序"), 0, 0, 360, height).alignCenter();
+    ReportControl& lbl = d.label(QStringLiteral("lbl"), QString(), 0, 0, 100, height).hidden();
+    ReportControl& number = d.field(QStringLiteral("txt序"), 0, 0, 360, height).alignCenter();
     d.field(QStringLiteral("txt品名"), 360, 0, halfSheet ? 4410 : 4320, height).bind(QStringLiteral("品名"));
     Report* self = r.get();
-    d.onFormat = [self, &d] {
-        d.setHeight(self->control(QStringLiteral("lbl")).height() + 2);
-        self->control(QStringLiteral("txt序")).setText(self->text(QStringLiteral("序")) + QStringLiteral("."));
+    d.onFormat = [self, &d, &lbl, &number] {
+        d.setHeight(lbl.height() + 2);
+        number.setText(self->text(QStringLiteral("序")) + QStringLiteral("."));
     };
     return r;
 }

@@ -1,5 +1,8 @@
 #include "platform/Decimal.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace platform {
@@ -140,20 +143,34 @@ Decimal Decimal::normalized() const
 
 QString Decimal::toString(int places) const
 {
-    Decimal d = places >= 0 ? rounded(places).withScale(places) : normalized();
-    __int128 m = d.m_mantissa < 0 ? -d.m_mantissa : d.m_mantissa;
-    QString digits;
-    do {
-        digits.prepend(QChar(char('0' + int(m % 10))));
+    const Decimal d = places >= 0 ? rounded(places).withScale(places) : normalized();
+    unsigned __int128 m = d.m_mantissa < 0 ? -static_cast<unsigned __int128>(d.m_mantissa)
+                                           : static_cast<unsigned __int128>(d.m_mantissa);
+    // The digits are written from the right into a buffer large enough for any mantissa (39
+    // digits), the zeros its scale asks for, its point and the sign; 64-bit steps once it fits.
+    QVarLengthArray<char16_t, 64> buffer(42 + std::max(0, d.m_scale));
+    char16_t* const end = buffer.data() + buffer.size();
+    char16_t* p = end;
+    int written = 0;
+    auto put = [&](char16_t c) {
+        *--p = c;
+        if (++written == d.m_scale)
+            *--p = u'.';
+    };
+    while (m > std::numeric_limits<unsigned long long>::max()) {
+        put(char16_t(u'0' + int(m % 10)));
         m /= 10;
-    } while (m > 0);
-    while (digits.size() <= d.m_scale)
-        digits.prepend(u'0');
-    if (d.m_scale > 0)
-        digits.insert(digits.size() - d.m_scale, u'.');
+    }
+    unsigned long long small = static_cast<unsigned long long>(m);
+    do {
+        put(char16_t(u'0' + int(small % 10)));
+        small /= 10;
+    } while (small > 0);
+    while (written <= d.m_scale)
+        put(u'0');
     if (d.m_mantissa < 0)
-        digits.prepend(u'-');
-    return digits;
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 double Decimal::toDouble() const

@@ -3,109 +3,139 @@
 #include "platform/Database.h"
 #include "platform/StoredRange.h"
 
+#include <QHash>
+#include <algorithm>
+
 namespace platform {
 
 namespace {
-
-QString groupThousands(const QString& digits)
-{
-    QString out;
-    int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        out += digits[i];
-        int left = n - i - 1;
-        if (left > 0 && left % 3 == 0)
-            out += u',';
-    }
-    return out;
-}
 
 bool isPlaceholder(QChar c)
 {
     return c == u'0' || c == u'#';
 }
 
-// A pattern is numeric (integer part, optional '.', decimals) when it holds nothing but placeholders,
-// commas and at most one point. Anything else is a digit mask with literals.
-bool isNumericPattern(const QString& p)
+// A pattern read once: reports and grids format every value of a column with the same one.
+struct NumberPattern {
+    // A pattern is numeric (integer part, optional '.', decimals) when it holds nothing but
+    // placeholders, commas and at most one point. Anything else is a digit mask with literals.
+    bool numeric = true;
+    bool point = false;   // numeric: has a decimal point
+    int fixed = 0;        // numeric: '0' decimals, always shown
+    int optional = 0;     // numeric: '#' decimals, shown when not zero
+    bool grouping = false; // numeric: thousands separators
+    int minInt = 0;       // numeric: integer digits shown at least
+    int placeholders = 0; // mask: digit places
+};
+
+NumberPattern readPattern(const QString& p)
 {
+    NumberPattern out;
     int points = 0;
     for (QChar c : p) {
         if (c == u'.')
             ++points;
-        else if (!isPlaceholder(c) && c != u',')
-            return false;
+        else if (isPlaceholder(c))
+            ++out.placeholders;
+        else if (c != u',')
+            out.numeric = false;
     }
-    return points <= 1;
+    if (points > 1)
+        out.numeric = false;
+    if (!out.numeric)
+        return out;
+    const qsizetype point = p.indexOf(u'.');
+    out.point = point >= 0;
+    const QStringView intPart = point < 0 ? QStringView(p) : QStringView(p).left(point);
+    const QStringView fracPart = point < 0 ? QStringView() : QStringView(p).mid(point + 1);
+    out.fixed = int(fracPart.count(u'0'));
+    out.optional = int(fracPart.count(u'#'));
+    out.grouping = intPart.contains(u',');
+    out.minInt = int(intPart.count(u'0'));
+    return out;
 }
 
-QString formatNumeric(const Decimal& value, const QString& pattern)
+const NumberPattern& patternOf(const QString& pattern)
 {
-    int point = pattern.indexOf(u'.');
-    QString intPart = point < 0 ? pattern : pattern.left(point);
-    QString fracPart = point < 0 ? QString() : pattern.mid(point + 1);
-    int fixed = fracPart.count(u'0');
-    int optional = fracPart.count(u'#');
-    bool grouping = intPart.contains(u',');
-    int minInt = intPart.count(u'0');
+    // The patterns in use are few; the table is emptied should a program ever use very many.
+    thread_local QHash<QString, NumberPattern> read;
+    auto it = read.constFind(pattern);
+    if (it != read.constEnd())
+        return *it;
+    if (read.size() >= 256)
+        read.clear();
+    return *read.insert(pattern, readPattern(pattern));
+}
 
-    Decimal r = value.rounded(fixed + optional);
-    QString text = r.abs().toString(fixed + optional);
-    QString intDigits = text;
-    QString frac;
-    if (int p = text.indexOf(u'.'); p >= 0) {
-        intDigits = text.left(p);
-        frac = text.mid(p + 1);
-    }
-    while (frac.size() > fixed && frac.endsWith(u'0'))
+QString formatNumeric(const Decimal& value, const NumberPattern& p)
+{
+    const int places = p.fixed + p.optional;
+    const Decimal r = value.rounded(places);
+    const QString text = r.abs().toString(places);
+    const qsizetype dot = text.indexOf(u'.');
+    QStringView intDigits = dot < 0 ? QStringView(text) : QStringView(text).left(dot);
+    QStringView frac = dot < 0 ? QStringView() : QStringView(text).mid(dot + 1);
+    while (frac.size() > p.fixed && frac.endsWith(u'0'))
         frac.chop(1);
     // Leading zeros of the integer part are shown only as far as the pattern asks for them.
-    while (intDigits.size() > 1 && intDigits.startsWith(u'0'))
-        intDigits.remove(0, 1);
-    if (intDigits == u"0" && minInt == 0)
-        intDigits.clear();
-    while (intDigits.size() < minInt)
-        intDigits.prepend(u'0');
-    QString out = grouping ? groupThousands(intDigits) : intDigits;
-    if (!frac.isEmpty())
-        out += u'.' + frac;
-    else if (point >= 0 && fixed > 0)
+    while (intDigits.size() > 1 && intDigits.front() == u'0')
+        intDigits = intDigits.mid(1);
+    if (intDigits == u"0" && p.minInt == 0)
+        intDigits = QStringView();
+    const qsizetype zeros = std::max<qsizetype>(0, p.minInt - intDigits.size());
+    const qsizetype digits = zeros + intDigits.size();
+    const bool negative = !r.isZero() && r.isNegative();
+    QString out;
+    out.reserve(1 + digits + digits / 3 + 1 + frac.size());
+    if (negative)
+        out += u'-';
+    for (qsizetype i = 0; i < digits; ++i) {
+        out += i < zeros ? QChar(u'0') : intDigits[i - zeros];
+        const qsizetype left = digits - i - 1;
+        if (p.grouping && left > 0 && left % 3 == 0)
+            out += u',';
+    }
+    if (!frac.isEmpty()) {
         out += u'.';
-    bool negative = !r.isZero() && r.isNegative();
-    return negative ? u'-' + out : out;
+        out += frac;
+    } else if (p.point && p.fixed > 0) {
+        out += u'.';
+    }
+    return out;
 }
 
-QString formatMask(const Decimal& value, const QString& pattern)
+QString formatMask(const Decimal& value, const QString& pattern, const NumberPattern& p)
 {
-    Decimal r = value.rounded(0);
+    const Decimal r = value.rounded(0);
     QString digits = r.abs().toString(0);
     if (digits == u"0")
         digits.clear();
-    int placeholderCount = 0;
-    for (QChar c : pattern)
-        if (isPlaceholder(c))
-            ++placeholderCount;
     // Digits are filled into the placeholders from the right; extra digits go to the first one.
+    // The text is built backwards and turned round at the end.
     QString out;
-    int di = digits.size() - 1;
-    int slotIndex = placeholderCount;
-    for (int i = pattern.size() - 1; i >= 0; --i) {
-        QChar c = pattern[i];
+    out.reserve(pattern.size() + digits.size() + 1);
+    qsizetype di = digits.size() - 1;
+    int slotIndex = p.placeholders;
+    for (qsizetype i = pattern.size() - 1; i >= 0; --i) {
+        const QChar c = pattern[i];
         if (!isPlaceholder(c)) {
-            out.prepend(c);
+            out += c;
             continue;
         }
         --slotIndex;
         if (slotIndex == 0 && di >= 0) {
-            out.prepend(digits.left(di + 1));
-            di = -1;
+            for (; di >= 0; --di)
+                out += digits[di];
         } else if (di >= 0) {
-            out.prepend(digits[di--]);
+            out += digits[di--];
         } else if (c == u'0') {
-            out.prepend(u'0');
+            out += u'0';
         }
     }
-    return r.isNegative() ? u'-' + out : out;
+    if (r.isNegative())
+        out += u'-';
+    std::reverse(out.begin(), out.end());
+    return out;
 }
 
 } // namespace
@@ -114,9 +144,8 @@ QString formatNumber(const Decimal& value, const QString& pattern)
 {
     if (pattern.isEmpty())
         return value.toString();
-    if (isNumericPattern(pattern))
-        return formatNumeric(value, pattern);
-    return formatMask(value, pattern);
+    const NumberPattern& p = patternOf(pattern);
+    return p.numeric ? formatNumeric(value, p) : formatMask(value, pattern, p);
 }
 
 QString textOf(const QVariant& value)
@@ -141,7 +170,20 @@ QString formatText(const QString& text, const QString& pattern)
 
 QString formatValue(const QVariant& value, const QString& pattern)
 {
-    return formatText(textOf(value), pattern);
+    // Numbers are formatted as they are, without the round trip through their text.
+    switch (value.isNull() ? QMetaType::UnknownType : QMetaType::Type(value.typeId())) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return formatNumber(Decimal(value.toLongLong()), pattern);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatNumber(Decimal::fromDouble(value.toDouble()), pattern);
+    default:
+        return formatText(textOf(value), pattern);
+    }
 }
 
 bool isNumeric(const QString& text)

@@ -176,11 +176,20 @@ size_t qHash(const ItemStyle& s, size_t seed = 0)
     return qHashMulti(seed, s.control, s.section, int(s.kind), s.font.name, s.font.size, s.penWidth);
 }
 
+// The names an item shares with its style are mostly the very same text (the control's own):
+// those are equal without comparing their characters.
+bool sameName(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 bool sameStyle(const ItemStyle& s, const PageItem& i)
 {
     return s.kind == i.kind && s.align == i.align && s.valign == i.valign && s.wrap == i.wrap
            && s.needsPageCount == i.needsPageCount && s.penWidth == i.penWidth && s.lineStyle == i.lineStyle
-           && s.font == i.font && s.control == i.control && s.section == i.section;
+           && s.font.size == i.font.size && s.font.bold == i.font.bold && s.font.italic == i.font.italic
+           && s.font.underline == i.font.underline && sameName(s.font.name, i.font.name)
+           && sameName(s.control, i.control) && sameName(s.section, i.section);
 }
 
 ItemStyle styleOf(const PageItem& i)

@@ -496,22 +496,22 @@ QVariant Report::value(int position) const
 
 QString Report::text(const QString& column) const
 {
-    return textOf(value(column));
+    return m_rows.text(m_rows.fieldIndex(column), m_rowIndex);
 }
 
 QString Report::text(int position) const
 {
-    return textOf(value(position));
+    return m_rows.text(position, m_rowIndex);
 }
 
 QString Report::text(const QString& column, int row) const
 {
-    return textOf(value(column, row));
+    return m_rows.text(m_rows.fieldIndex(column), row);
 }
 
 QString Report::text(int position, int row) const
 {
-    return textOf(value(position, row));
+    return m_rows.text(position, row);
 }
 
 ReportControl* Report::findControl(const QString& name) const
@@ -592,7 +592,6 @@ private:
     void resolve();
     int resolveColumn(const QString& name, int position, const QString& what) const;
     void collectSections();
-    QString keyOf(int level, int row) const;
     int breakLevel(int row) const;
 
     void emitSection(ReportSection& s, bool repeated);
@@ -688,14 +687,6 @@ void ReportEngine::resolve()
                                : resolveColumn(g->m_breakName, g->m_breakPosition, g->m_header->name());
 }
 
-QString ReportEngine::keyOf(int level, int row) const
-{
-    const int col = r.m_groups[level]->m_breakColumn;
-    if (col < 0 || col >= r.m_rows.fieldCount())
-        return QString();
-    return textOf(r.m_rows.value(col, row));
-}
-
 int ReportEngine::breakLevel(int row) const
 {
     const int groups = r.groupCount();
@@ -703,7 +694,8 @@ int ReportEngine::breakLevel(int row) const
         return 0;
     for (int level = 0; level < groups; ++level) {
         const ReportGroup& g = *r.m_groups[level];
-        if (g.m_breakColumn >= 0 && keyOf(level, row) != keyOf(level, row - 1))
+        if (g.m_breakColumn >= 0 && g.m_breakColumn < r.m_rows.fieldCount()
+            && !r.m_rows.sameText(g.m_breakColumn, row, row - 1))
             return level;
     }
     return groups;
@@ -725,22 +717,23 @@ std::shared_ptr<PageModel> ReportEngine::begin()
         r.onReportStart();
     resolve();
 
-    m_model = std::make_shared<PageModel>();
-    const PageSetup& ps = r.m_pageSetup;
-    m_model->reportName = r.name();
-    m_model->title = r.title();
-    m_model->paperCode = ps.paperSize();
-    m_model->orientation = ps.orientation;
-    m_model->pageWidth = ps.pageWidth();
-    m_model->pageHeight = ps.pageHeight();
-    m_model->leftMargin = ps.leftMargin;
-    m_model->topMargin = ps.topMargin;
-    m_model->rightMargin = ps.rightMargin;
-    m_model->bottomMargin = ps.bottomMargin;
     if (m_embedded) {
+        // A band within its parent's page: it has no pages of its own.
         m_pageOpen = true;
         m_left = 0;
     } else {
+        m_model = std::make_shared<PageModel>();
+        const PageSetup& ps = r.m_pageSetup;
+        m_model->reportName = r.name();
+        m_model->title = r.title();
+        m_model->paperCode = ps.paperSize();
+        m_model->orientation = ps.orientation;
+        m_model->pageWidth = ps.pageWidth();
+        m_model->pageHeight = ps.pageHeight();
+        m_model->leftMargin = ps.leftMargin;
+        m_model->topMargin = ps.topMargin;
+        m_model->rightMargin = ps.rightMargin;
+        m_model->bottomMargin = ps.bottomMargin;
         m_left = ps.leftMargin;
     }
 
@@ -802,10 +795,11 @@ void ReportEngine::end()
     }
     if (m_embedded) {
         closeColumnRow();
-    } else if (m_pageOpen) {
-        finishPage();
+    } else {
+        if (m_pageOpen)
+            finishPage();
+        m_model->layoutEnded();
     }
-    m_model->layoutEnded();
     if (r.onReportEnd)
         r.onReportEnd();
 }
@@ -1015,7 +1009,8 @@ void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy, std:
         case ReportControl::Kind::SubReport: {
             if (i >= inst.subs.size() || !inst.subs[i])
                 break;
-            for (PageItem item : inst.subs[i]->takeItems()) {
+            std::vector<PageItem> band = inst.subs[i]->takeItems();
+            for (PageItem& item : band) {
                 item.x += ox + c.m_left;
                 item.y += oy + top;
                 out.push_back(std::move(item));

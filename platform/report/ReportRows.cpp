@@ -11,7 +11,8 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kBlockChars = size_t(1) << 20;
+constexpr size_t kFirstBlockBytes = 512;
+constexpr size_t kBlockBytes = size_t(1) << 21;
 constexpr int kOffsetBits = 24;
 constexpr int kLengthBits = 24;
 constexpr qint64 kMask24 = (qint64(1) << 24) - 1;
@@ -61,8 +62,8 @@ void ReportRows::appendFrom(const ReportRows& source, int field, int record)
         m_cells.push_back(value);
         m_types.push_back(kind);
     } else if (type == Text) {
-        const QStringView text = source.textAt(cell);
-        appendText(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+        const QByteArrayView bytes = source.bytesAt(cell);
+        appendText(bytes.data(), bytes.size());
     } else {
         appendCell(source.m_others[size_t(source.m_cells[cell])]);
     }
@@ -168,8 +169,8 @@ bool ReportRows::readMore(int upTo) const
                 break;
             }
             case SQLITE_TEXT: {
-                const auto* chars = static_cast<const char16_t*>(sqlite3_column_text16(st, f));
-                self.appendText(chars, sqlite3_column_bytes16(st, f) / 2);
+                const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, f));
+                self.appendText(bytes, sqlite3_column_bytes(st, f));
                 break;
             }
             case SQLITE_BLOB: {
@@ -198,18 +199,20 @@ bool ReportRows::readMore(int upTo) const
     return true;
 }
 
-void ReportRows::appendText(const char16_t* chars, qsizetype length)
+void ReportRows::appendText(const char* utf8, qsizetype bytes)
 {
-    length = std::min<qsizetype>(length, kMask24);
-    const size_t need = size_t(length);
-    if (m_blocks.empty() || m_blockUsed + need > kBlockChars) {
-        m_blocks.push_back(std::unique_ptr<char16_t[]>(new char16_t[std::max(kBlockChars, need)]));
+    bytes = std::min<qsizetype>(bytes, kMask24);
+    const size_t need = size_t(bytes);
+    if (m_blocks.empty() || m_blockUsed + need > m_blockSize) {
+        // The blocks double from a small first one: a sub-report's few rows stay small.
+        m_blockSize = std::max(need, m_blocks.empty() ? kFirstBlockBytes : std::min(kBlockBytes, m_blockSize * 2));
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[m_blockSize]));
         m_blockUsed = 0;
     }
     if (need > 0)
-        std::memcpy(m_blocks.back().get() + m_blockUsed, chars, need * sizeof(char16_t));
+        std::memcpy(m_blocks.back().get() + m_blockUsed, utf8, need);
     const qint64 cell = (qint64(m_blocks.size() - 1) << (kOffsetBits + kLengthBits))
-                        | (qint64(m_blockUsed) << kLengthBits) | qint64(length);
+                        | (qint64(m_blockUsed) << kLengthBits) | qint64(bytes);
     m_blockUsed += need;
     m_cells.push_back(cell);
     m_types.push_back(Text);
@@ -240,8 +243,8 @@ void ReportRows::appendCell(const QVariant& v)
         return;
     }
     case QMetaType::QString: {
-        const QString s = v.toString();
-        appendText(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+        const QByteArray utf8 = v.toString().toUtf8();
+        appendText(utf8.constData(), utf8.size());
         return;
     }
     default:
@@ -252,16 +255,37 @@ void ReportRows::appendCell(const QVariant& v)
     }
 }
 
-QStringView ReportRows::textAt(size_t cell) const
+QByteArrayView ReportRows::bytesAt(size_t cell) const
 {
     const qint64 c = m_cells[cell];
     const size_t block = size_t(c >> (kOffsetBits + kLengthBits));
     const size_t offset = size_t((c >> kLengthBits) & kMask24);
     const qsizetype length = qsizetype(c & kMask24);
-    return QStringView(m_blocks[block].get() + offset, length);
+    return QByteArrayView(m_blocks[block].get() + offset, length);
+}
+
+QString ReportRows::textAt(size_t cell) const
+{
+    // An empty text is the empty text, never a null one.
+    const QByteArrayView bytes = bytesAt(cell);
+    return bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(bytes);
 }
 
 int ReportRows::fieldIndex(const QString& name) const
+{
+    // Layouts look their columns up by name for every row: a name spelt as the query spells it is
+    // found in a table made on the first look-up (each name with the place the comparison without
+    // regard to case gives it); any other spelling is compared name by name.
+    if (m_nameIndex.isEmpty() && !m_names.isEmpty()) {
+        for (const QString& n : m_names)
+            if (!m_nameIndex.contains(n))
+                m_nameIndex.insert(n, scanFieldIndex(n));
+    }
+    const auto it = m_nameIndex.constFind(name);
+    return it != m_nameIndex.constEnd() ? *it : scanFieldIndex(name);
+}
+
+int ReportRows::scanFieldIndex(const QString& name) const
 {
     for (int i = 0; i < m_names.size(); ++i)
         if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
@@ -283,7 +307,7 @@ QVariant ReportRows::value(int field, int record) const
         return QVariant(d);
     }
     case Text:
-        return QVariant(textAt(cell).toString());
+        return QVariant(textAt(cell));
     case Other:
         return m_others[size_t(m_cells[cell])];
     default:
@@ -302,7 +326,7 @@ QString ReportRows::text(int field, int record) const
         return QString();
     const size_t cell = size_t(record) * size_t(fieldCount()) + size_t(field);
     if (m_types[cell] == Text)
-        return textAt(cell).trimmed().toString();
+        return textAt(cell).trimmed();
     if (m_types[cell] == Null)
         return QString();
     return textOf(value(field, record));
@@ -311,6 +335,45 @@ QString ReportRows::text(int field, int record) const
 QString ReportRows::text(const QString& field, int record) const
 {
     return text(fieldIndex(field), record);
+}
+
+bool ReportRows::sameText(int field, int record, int other) const
+{
+    if (field >= 0 && field < fieldCount() && hasRecord(record) && hasRecord(other)) {
+        const size_t a = size_t(record) * size_t(fieldCount()) + size_t(field);
+        const size_t b = size_t(other) * size_t(fieldCount()) + size_t(field);
+        // Texts kept alike are the same without being read.
+        if (m_types[a] == Text && m_types[b] == Text && bytesAt(a) == bytesAt(b))
+            return true;
+    }
+    return text(field, record) == text(field, other);
+}
+
+ReportRows ReportRows::slice(int first, int count) const
+{
+    ReportRows out;
+    out.m_names = m_names;
+    const size_t fields = size_t(fieldCount());
+    for (int r = std::max(first, 0); r < first + count && hasRecord(r); ++r) {
+        for (size_t cell = size_t(r) * fields; cell < size_t(r + 1) * fields; ++cell) {
+            switch (m_types[cell]) {
+            case Text: {
+                const QByteArrayView t = bytesAt(cell);
+                out.appendText(t.data(), t.size());
+                break;
+            }
+            case Other:
+                out.appendCell(m_others[size_t(m_cells[cell])]);
+                break;
+            default:
+                out.m_cells.push_back(m_cells[cell]);
+                out.m_types.push_back(m_types[cell]);
+                break;
+            }
+        }
+        ++out.m_records;
+    }
+    return out;
 }
 
 std::vector<std::vector<QVariant>> ReportRows::toFieldMajor() const

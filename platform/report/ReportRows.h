@@ -1,11 +1,13 @@
 // The rows a layout prints, held compactly: one 8-byte cell and one type byte per value, texts in
-// shared blocks of characters. A query's rows are read straight from the engine into it, so that a
+// shared blocks of UTF-8 bytes. A query's rows are read straight from the engine into it, so that a
 // roster of tens of thousands of rows stays small while its pages are shown. Opened on a query
 // (open()), the rows are read as they are asked for: the first page of a long report needs only
 // its first rows; the statement and its connection are let go once the last row has been read.
 #pragma once
 #include "platform/Database.h"
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -55,6 +57,11 @@ public:
     // Null as the empty text, then trimmed.
     QString text(int field, int record) const;
     QString text(const QString& field, int record) const;
+    // Whether two rows show the same text in the field (text() of each, compared).
+    bool sameText(int field, int record, int other) const;
+    // A copy of count rows from the row first on (rows beyond the last are left out), with every
+    // field: one report's rows read together and handed out in parts (a sub-report's each).
+    ReportRows slice(int first, int count) const;
     // The rows as the forms hold them, field-major (element [field][row]).
     std::vector<std::vector<QVariant>> toFieldMajor() const;
 
@@ -64,10 +71,14 @@ private:
     bool readMore(int upTo) const;
     enum Type : unsigned char { Null, Integer, Real, Text, Other };
     void appendCell(const QVariant& v);
-    void appendText(const char16_t* chars, qsizetype length);
-    QStringView textAt(size_t cell) const;
+    // Texts are kept as the engine gives them (UTF-8) and made into QStrings when they are read.
+    void appendText(const char* utf8, qsizetype bytes);
+    QByteArrayView bytesAt(size_t cell) const;
+    QString textAt(size_t cell) const;
+    int scanFieldIndex(const QString& name) const;
 
     QStringList m_names;
+    mutable QHash<QString, int> m_nameIndex; // made on the first look-up by name
     mutable std::unique_ptr<Reader> m_reader; // while rows remain to be read
     int m_records = 0;
     // Values appended in blocks that double in size: what is kept never moves as rows are read.
@@ -100,8 +111,9 @@ private:
     };
     Blocks<qint64> m_cells;               // record-major: record * fieldCount + field
     Blocks<unsigned char> m_types;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks; // texts; a cell holds block, offset and length
+    std::vector<std::unique_ptr<char[]>> m_blocks; // texts; a cell holds block, offset and length
     size_t m_blockUsed = 0;
+    size_t m_blockSize = 0; // of the last block
     std::vector<QVariant> m_others;       // values of other kinds (dates, blobs ...)
 };
 

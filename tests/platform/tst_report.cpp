@@ -582,6 +582,34 @@ private slots:
         }
     }
 
+    // Columns are found by name as the query spells them or in any other case (the first of names
+    // alike wins); a part of the rows keeps every value; rows compare by the text they show.
+    void rowsFindColumnsHandOutPartsAndCompareTexts()
+    {
+        const ReportRows rows(Rows({QStringLiteral("單號"), QStringLiteral("Name"), QStringLiteral("name"), QStringLiteral("n")},
+                                   {{QStringLiteral("A1"), QStringLiteral(" x "), QVariant(), qlonglong(5)},
+                                    {QStringLiteral("A1 "), QStringLiteral("x"), QStringLiteral(""), QStringLiteral("5")},
+                                    {QStringLiteral("A2"), QStringLiteral("y"), QVariant(2.5), qlonglong(6)}}));
+        const std::pair<QString, int> lookups[] = {{QStringLiteral("單號"), 0}, {QStringLiteral("Name"), 1},
+                                                   {QStringLiteral("name"), 1}, {QStringLiteral("NAME"), 1},
+                                                   {QStringLiteral("N"), 3}, {QStringLiteral("無"), -1}};
+        for (const auto& [name, index] : lookups)
+            QCOMPARE(rows.fieldIndex(name), index);
+        QVERIFY(rows.sameText(0, 0, 1));
+        QVERIFY(rows.sameText(1, 0, 1));
+        QVERIFY(rows.sameText(2, 0, 1));
+        QVERIFY(rows.sameText(3, 0, 1));
+        QVERIFY(!rows.sameText(0, 1, 2));
+
+        const ReportRows part = rows.slice(1, 5);
+        QCOMPARE(part.names(), rows.names());
+        QCOMPARE(part.recordCount(), 2);
+        for (int r = 0; r < 2; ++r)
+            for (int f = 0; f < rows.fieldCount(); ++f)
+                QCOMPARE(part.value(f, r), rows.value(f, r + 1));
+        QCOMPARE(part.fieldIndex(QStringLiteral("NAME")), 1);
+    }
+
     // An array-fed layout of 500 pages (25 rows a page) lays out whole, and its first page draws on
     // its own (the speed is the benchmark's to measure).
     void fiveHundredPagesLayOutQuickly()

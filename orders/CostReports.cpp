@@ -267,14 +267,6 @@ QString dateText(const QString& rocDate)
 
 } // namespace
 
-QString costAnalysisSql(const QString& view, QVariantList& params)
-{
-    params = orderRange();
-    return QStringLiteral("SELECT * FROM %1 WHERE 訂單日期 BETWEEN ? AND ? AND 訂單單號 BETWEEN ? AND ? "
-                          "ORDER BY 訂單單號, 序")
-        .arg(view);
-}
-
 std::unique_ptr<Report> makeCostAnalysisReport()
 {
     auto r = std::make_unique<Report>(QStringLiteral("rpt成本分析表"));
@@ -284,9 +276,9 @@ std::unique_ptr<Report> makeCostAnalysisReport()
     r->group(0).footer().setNewPageAfter(true);
     Report* self = r.get();
     r->onInitialize = [self] {
-        QVariantList params;
-        const QString sql = costAnalysisSql(QStringLiteral("成本分析表"), params);
-        self->setQuery(sql, params);
+        self->setQuery(QStringLiteral("SELECT * FROM 成本分析表 WHERE 訂單日期 BETWEEN ? AND ? AND 訂單單號 BETWEEN ? AND ? "
+                                      "ORDER BY 訂單單號, 序"),
+                       orderRange());
     };
     r->onReportStart = [self, run] {
         run->start();

@@ -26,9 +26,6 @@ std::unique_ptr<platform::Report> makeItemListReport(const QString& orderNo, boo
 // together in memory from one read, so no other print ever sees them. Throws DbError.
 platform::ReportRows HalfSheetCostRows();
 
-// The statement over 成本分析表 / 成本分析表_噴墨 for the print variables, in order-number and 序 order.
-QString costAnalysisSql(const QString& view, QVariantList& params);
-
 std::unique_ptr<platform::Report> makeCostSummaryReport();
 std::unique_ptr<platform::Report> makeItemisedSalesReport();
 

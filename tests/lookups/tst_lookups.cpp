@@ -134,6 +134,39 @@ private slots:
         QCOMPARE(LookupSeed, dialog == QStringLiteral("frm報價輔助視窗") ? QString() : seed);
     }
 
+    // A lookup shown again starts afresh from its new seed: the list, the row and the answer of the
+    // showing before are gone; Enter picks and Esc leaves, by keys.
+    void shownAgainStartsAfresh()
+    {
+        testing::TempDatabase db;
+        seed_(db);
+        DialogScript script;
+        const QString customers = QStringLiteral("frm客戶輔助視窗");
+        LookupSeed = QStringLiteral("紙業");
+        runLookup(script, customers, [](lookups::LookupDialog* d) {
+            QCOMPARE(column(d->list()), QStringList{"C003"});
+            act(d->list(), QStringLiteral("enter"));
+        });
+        QCOMPARE(result(1), QStringList{"C003"});
+        LookupSeed.clear();
+        runLookup(script, customers, [](lookups::LookupDialog* d) {
+            QVERIFY(result(1).join(QString()).isEmpty()); // the last answer erased when shown
+            QCOMPARE(column(d->list()), (QStringList{"C001", "C002", "C003"}));
+            QCOMPARE(d->list()->row(), 1);
+            d->list()->setRow(3);
+            act(d->list(), QStringLiteral("esc"));
+        });
+        QVERIFY(LookupText(0).isEmpty());
+        LookupSeed = QStringLiteral("c001");
+        runLookup(script, customers, [](lookups::LookupDialog* d) {
+            QCOMPARE(column(d->list()), QStringList{"C001"});
+            QCOMPARE(d->list()->row(), 1);
+            act(d->list(), QStringLiteral("enter"));
+        });
+        QCOMPARE(result(1), QStringList{"C001"});
+        QVERIFY(script.messages.isEmpty());
+    }
+
     void shape_data()
     {
         QTest::addColumn<QString>("dialog");

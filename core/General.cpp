@@ -270,15 +270,19 @@ QString FormatAmountText(const QString& text)
     auto d = Decimal::parse(text);
     if (!d)
         throw std::invalid_argument("型態不符合");
-    QString shortest = d->normalized().toString();
-    int point = shortest.indexOf(u'.');
-    int decimals = point < 0 ? 0 : shortest.size() - point - 1;
+    return FormatAmount(*d);
+}
+
+QString FormatAmount(const Decimal& number)
+{
+    // The number's own decimals are those it has without trailing zeros.
+    static const QString patterns[] = {QStringLiteral("###,###,##0"), QStringLiteral("###,###,##0.0"),
+                                       QStringLiteral("###,###,##0.00"), QStringLiteral("###,###,##0.000"),
+                                       QStringLiteral("###,###,##0.0000")};
+    const int decimals = number.normalized().scale();
     if (decimals > 4)
         return QString();
-    QString pattern = QStringLiteral("###,###,##0");
-    if (decimals > 0)
-        pattern += u'.' + QString(decimals, u'0');
-    return formatNumber(*d, pattern);
+    return formatNumber(number, patterns[decimals]);
 }
 
 QString CutAtCr(const QString& text)

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/Big5.h"
 #include "platform/Database.h"
+#include "platform/Decimal.h"
 #include <QDate>
 #include <QString>
 
@@ -50,6 +51,8 @@ bool FindArrayRow(const platform::Rows& rows, const QString& key);
 // The number with thousands separators and its own 0 to 4 decimals; "" for "" and for more than
 // four decimals. Throws std::invalid_argument for a text that is not a number.
 QString FormatAmountText(const QString& text);
+// The same for a number already read.
+QString FormatAmount(const platform::Decimal& number);
 // The text up to its first carriage return.
 QString CutAtCr(const QString& text);
 

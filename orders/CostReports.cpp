@@ -19,6 +19,7 @@ const QString kKai = QStringLiteral("標楷體");
 const QString kMing = QStringLiteral("新細明體");
 const QString kDateMask = QStringLiteral("###/##/##");
 const QString kMoney = QStringLiteral("#,##0");
+const QString kItemListSql = QStringLiteral("SELECT * FROM 明細作業 WHERE 訂單單號 = ? ORDER BY 序");
 
 // A quantity or unit price as the cost rows print it: separators and the value's own decimals,
 // empty for an empty value; a text that is no number prints as it is.
@@ -27,7 +28,7 @@ QString amountText(const QString& text)
     if (text.isEmpty())
         return FormatAmountText(text);
     const std::optional<Decimal> number = Decimal::parse(text);
-    return number ? FormatAmountText(number->normalized().toString()) : text;
+    return number ? FormatAmount(*number) : text;
 }
 
 // Where the two cost-analysis layouts put their items (twips).
@@ -196,10 +197,15 @@ void buildCostAnalysis(Report& r, const CostLayout& l, const std::shared_ptr<Cos
         customer->setText(r.text(QStringLiteral("客戶代號")) + QStringLiteral("  ") + r.text(QStringLiteral("客戶簡稱")));
         printed->setText(run->today());
         HandoverNo = r.text(QStringLiteral("訂單單號"));
-        auto list = makeItemListReport(HandoverNo, half);
+        // One item list serves every order: it is handed the order's lines read together, else it
+        // reads them itself.
+        if (!items->subReport())
+            items->setSubReport(makeItemListReport(HandoverNo, half));
+        Report& list = *items->subReport();
         if (std::optional<ReportRows> lines = run->linesOf(HandoverNo))
-            list->setData(std::move(*lines));
-        items->setSubReport(std::move(list));
+            list.setData(std::move(*lines));
+        else
+            list.setQuery(kItemListSql, {HandoverNo});
     };
 
     ReportSection& d = r.detail();
@@ -314,7 +320,7 @@ std::unique_ptr<Report> makeItemListReport(const QString& orderNo, bool halfShee
     const int height = halfSheet ? 270 : 360;
     r->setPrintWidth(halfSheet ? 9630 : 9465);
     r->setDefaultFont(kMing, halfSheet ? 11 : 12);
-    r->setQuery(QStringLiteral("SELECT * FROM 明細作業 WHERE 訂單單號 = ? ORDER BY 序"), {orderNo});
+    r->setQuery(kItemListSql, {orderNo});
     ReportSection& d = r->detail();
     d.setColumns(2);
     d.setHeight(height);

@@ -193,6 +193,26 @@ bool isNumeric(const QString& text)
 
 Decimal Val(const QString& text)
 {
+    // A plain number (a sign, digits and a point, nothing else) reads as it stands.
+    {
+        qsizetype i = 0;
+        const qsizetype n = text.size();
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        int digits = 0;
+        bool point = false;
+        for (; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= u'0' && c <= u'9')
+                ++digits;
+            else if (c == u'.' && !point)
+                point = true;
+            else
+                break;
+        }
+        if (i == n && digits > 0)
+            return Decimal::fromText(text);
+    }
     QString s;
     for (QChar c : text)
         if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')

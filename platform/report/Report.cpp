@@ -228,7 +228,17 @@ void ReportControl::setText(const QString& text)
 void ReportControl::setValue(const QVariant& value)
 {
     m_value = value;
+    m_pendingRow = -1;
     m_explicitText = false;
+}
+
+const QVariant& ReportControl::boundValue() const
+{
+    if (m_pendingRow >= 0) {
+        m_value = m_section->report().m_rows.value(m_column, m_pendingRow);
+        m_pendingRow = -1;
+    }
+    return m_value;
 }
 
 QVariant ReportControl::value() const
@@ -239,7 +249,7 @@ QVariant ReportControl::value() const
         return m_count;
     if (m_kind == Kind::Label || m_explicitText)
         return m_text;
-    return m_value;
+    return boundValue();
 }
 
 QString ReportControl::text() const
@@ -263,7 +273,9 @@ QString ReportControl::displayText(int pageNumber) const
         return plainNumber(m_sum, m_format);
     if (m_summary == Summary::Count)
         return plainNumber(Decimal(m_count), m_format);
-    return m_format.isEmpty() ? textOf(m_value) : formatValue(m_value, m_format);
+    if (m_pendingRow >= 0 && m_format.isEmpty()) // as textOf() gives the value, without reading it first
+        return m_section->report().m_rows.text(m_column, m_pendingRow);
+    return m_format.isEmpty() ? textOf(boundValue()) : formatValue(boundValue(), m_format);
 }
 
 void ReportControl::setGeometry(int left, int top, int width, int height)
@@ -455,8 +467,20 @@ void Report::setQuery(const QString& sql, const QVariantList& params)
     m_arrayFed = false;
 }
 
+void Report::keepBoundValues()
+{
+    for (ReportSection* s : {m_pageHeader.get(), m_pageFooter.get(), m_detail.get()})
+        for (const auto& c : s->m_controls)
+            c->boundValue();
+    for (const auto& g : m_groups)
+        for (ReportSection* s : {g->m_header.get(), g->m_footer.get()})
+            for (const auto& c : s->m_controls)
+                c->boundValue();
+}
+
 void Report::setData(ReportRows rows)
 {
+    keepBoundValues();
     m_rows = std::move(rows);
     m_arrayFed = true;
     m_sql.clear();
@@ -704,6 +728,7 @@ int ReportEngine::breakLevel(int row) const
 std::shared_ptr<PageModel> ReportEngine::begin()
 {
     r.initialize();
+    r.keepBoundValues();
     if (r.hasQuery()) {
         r.m_rows = ReportRows::open(r.m_sql, r.m_params);
     } else if (!r.m_arrayFed) {
@@ -832,7 +857,7 @@ void ReportEngine::bindControls(ReportSection& s, bool keepTexts)
         if (c->m_kind != ReportControl::Kind::Field || c->m_summary != ReportControl::Summary::None || c->m_column < 0
             || (c->m_bindName.isEmpty() && c->m_bindPosition < 0))
             continue;
-        c->m_value = r.m_rows.value(c->m_column, r.m_rowIndex);
+        c->m_pendingRow = r.m_rowIndex;
         if (!keepTexts)
             c->m_explicitText = false;
     }

@@ -170,7 +170,11 @@ private:
     bool m_explicitText = false;
     bool m_doubleRule = false;
     QString m_text;
-    QVariant m_value;
+    // A bound field's value is read from its row only when it is asked for (a field whose text a
+    // handler sets, or a hidden one, is never read).
+    const QVariant& boundValue() const;
+    mutable QVariant m_value;
+    mutable int m_pendingRow = -1; // the row whose value m_value is still to take
     QString m_pageText;
     int m_penWidth = 15;
     LineStyle m_lineStyle = LineStyle::Solid;
@@ -365,8 +369,11 @@ public:
     std::shared_ptr<PageModel> start();
 
 private:
+    friend class ReportControl;
     friend class ReportSection;
     friend class ReportEngine;
+    // The values of bound fields still to be read are read before the rows are replaced.
+    void keepBoundValues();
     QString m_name;
     QString m_title;
     std::unique_ptr<ReportSection> m_pageHeader;

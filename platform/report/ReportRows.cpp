@@ -276,13 +276,29 @@ int ReportRows::fieldIndex(const QString& name) const
     // Layouts look their columns up by name for every row: a name spelt as the query spells it is
     // found in a table made on the first look-up (each name with the place the comparison without
     // regard to case gives it); any other spelling is compared name by name.
+    // A literal (a text of the program itself) owns no data of its own.
+    const bool literal = !name.isEmpty() && !const_cast<QString&>(name).data_ptr().d_ptr();
+    LiteralHit* hit = nullptr;
+    if (literal) {
+        hit = &m_literalHits[(quintptr(name.constData()) >> 3) % m_literalHits.size()];
+        if (hit->characters == name.constData() && hit->size == name.size())
+            return hit->index;
+    }
+    nameIndex();
+    const auto it = m_nameIndex.constFind(name);
+    const int index = it != m_nameIndex.constEnd() ? *it : scanFieldIndex(name);
+    if (hit)
+        *hit = {name.constData(), name.size(), index};
+    return index;
+}
+
+void ReportRows::nameIndex() const
+{
     if (m_nameIndex.isEmpty() && !m_names.isEmpty()) {
         for (const QString& n : m_names)
             if (!m_nameIndex.contains(n))
                 m_nameIndex.insert(n, scanFieldIndex(n));
     }
-    const auto it = m_nameIndex.constFind(name);
-    return it != m_nameIndex.constEnd() ? *it : scanFieldIndex(name);
 }
 
 int ReportRows::scanFieldIndex(const QString& name) const
@@ -353,6 +369,8 @@ ReportRows ReportRows::slice(int first, int count) const
 {
     ReportRows out;
     out.m_names = m_names;
+    nameIndex();
+    out.m_nameIndex = m_nameIndex; // shared, not copied
     const size_t fields = size_t(fieldCount());
     for (int r = std::max(first, 0); r < first + count && hasRecord(r); ++r) {
         for (size_t cell = size_t(r) * fields; cell < size_t(r + 1) * fields; ++cell) {

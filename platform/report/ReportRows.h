@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <bit>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -76,23 +78,46 @@ private:
     QByteArrayView bytesAt(size_t cell) const;
     QString textAt(size_t cell) const;
     int scanFieldIndex(const QString& name) const;
+    void nameIndex() const; // makes the table of names when there is none
 
     QStringList m_names;
     mutable QHash<QString, int> m_nameIndex; // made on the first look-up by name
+    // The last names looked up that are literals of the program (their characters never move nor
+    // change), known by where their characters are: a layout's handler asks for the same few
+    // names row after row.
+    struct LiteralHit {
+        const QChar* characters = nullptr;
+        qsizetype size = 0;
+        int index = -1;
+    };
+    mutable std::array<LiteralHit, 8> m_literalHits{};
     mutable std::unique_ptr<Reader> m_reader; // while rows remain to be read
     int m_records = 0;
     // Values appended in blocks that double in size: what is kept never moves as rows are read.
     template <typename T>
     class Blocks {
     public:
+        Blocks() = default;
+        Blocks(Blocks&& o) noexcept { *this = std::move(o); }
+        Blocks& operator=(Blocks&& o) noexcept
+        {
+            m_blocks = std::move(o.m_blocks);
+            o.m_blocks.clear();
+            m_size = std::exchange(o.m_size, 0);
+            m_next = std::exchange(o.m_next, nullptr);
+            m_limit = std::exchange(o.m_limit, nullptr);
+            return *this;
+        }
         void push_back(T value)
         {
-            if (m_size == m_capacity) {
+            if (m_next == m_limit) {
                 const size_t size = kFirst << m_blocks.size();
                 m_blocks.push_back(std::make_unique_for_overwrite<T[]>(size));
-                m_capacity += size;
+                m_next = m_blocks.back().get();
+                m_limit = m_next + size;
             }
-            at(m_size++) = value;
+            *m_next++ = value;
+            ++m_size;
         }
         T& operator[](size_t i) { return at(i); }
         const T& operator[](size_t i) const { return const_cast<Blocks*>(this)->at(i); }
@@ -107,7 +132,8 @@ private:
         }
         std::vector<std::unique_ptr<T[]>> m_blocks;
         size_t m_size = 0;
-        size_t m_capacity = 0;
+        T* m_next = nullptr; // the free part of the last block
+        T* m_limit = nullptr;
     };
     Blocks<qint64> m_cells;               // record-major: record * fieldCount + field
     Blocks<unsigned char> m_types;

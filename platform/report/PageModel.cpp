@@ -290,7 +290,7 @@ struct PageModel::Store {
         return index;
     }
 
-    bool sameShapes(const Block& b, const std::vector<PageItem>& items, int ox, int oy) const
+    bool sameShapes(const Block& b, std::span<const PageItem> items, int ox, int oy) const
     {
         if (b.count != items.size())
             return false;
@@ -320,7 +320,7 @@ void PageModel::endPage()
     m_pageOpen = false;
 }
 
-void PageModel::addBlock(const void* key, const std::vector<PageItem>& items, int originX, int originY, bool atFront)
+void PageModel::addBlock(const void* key, std::span<const PageItem> items, int originX, int originY, bool atFront)
 {
     if (items.empty() || m_pages.empty())
         return;

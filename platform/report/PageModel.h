@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QPageSize;
@@ -186,7 +187,7 @@ public:
     void beginPage();
     // Adds the items of one section instance (key: the section) to the open page, at its end or
     // at its front; their places are kept relative to the origin.
-    void addBlock(const void* key, const std::vector<PageItem>& items, int originX, int originY, bool atFront = false);
+    void addBlock(const void* key, std::span<const PageItem> items, int originX, int originY, bool atFront = false);
     void endPage();
     // The layout has ended: every page is there.
     void layoutEnded() { m_ended = true; }

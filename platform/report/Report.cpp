@@ -4,6 +4,7 @@
 #include "platform/report/Renderer.h"
 
 #include <algorithm>
+#include <span>
 
 namespace platform {
 
@@ -599,7 +600,7 @@ public:
     }
 
     // The content of an embedded run: its items relative to its top-left corner and its height.
-    std::vector<PageItem> takeItems() { return std::move(m_items); }
+    std::span<PageItem> content() { return {m_items.data(), m_itemCount}; }
     int contentHeight() const { return m_y; }
 
 private:
@@ -623,7 +624,8 @@ private:
     void emitGroupFooter(int level);
     void bindControls(ReportSection& s, bool keepTexts = false);
     Instance measure(ReportSection& s);
-    void render(ReportSection& s, Instance& inst, int ox, int oy, std::vector<PageItem>& out);
+    void render(ReportSection& s, Instance& inst, int ox, int oy);
+    PageItem& nextItem();
     void accumulate();
     void resetSummaries(SummaryScope scope, int level = -1);
     void startPage();
@@ -632,7 +634,6 @@ private:
     void closeColumnRow();
     void snapshotPageHeader();
     int bodyWidth() const;
-    std::vector<PageItem>& items() { return m_items; }
     // Hands the items of a section instance to the page (an embedded run keeps them).
     void place(const void* key, int ox, int oy, bool atFront = false);
     void end();
@@ -661,8 +662,45 @@ private:
     bool m_ended = false;
     bool m_allRead = false;
     int m_readAhead = 0;
-    std::vector<PageItem> m_items; // the instance being drawn; an embedded run's whole content
+    // The items of the instance being drawn (an embedded run: its whole content), the first
+    // m_itemCount of m_items. The items are kept from one instance to the next and filled in again:
+    // an item made by the same control as before keeps its names without copying them.
+    std::vector<PageItem> m_items;
+    size_t m_itemCount = 0;
 };
+
+namespace {
+
+// Gives the text the other's characters; the very same characters are left as they are.
+void share(QString& to, const QString& from)
+{
+    if (to.constData() != from.constData() || to.size() != from.size())
+        to = from;
+}
+
+void shareFont(ReportFont& to, const ReportFont& from)
+{
+    share(to.name, from.name);
+    to.size = from.size;
+    to.bold = from.bold;
+    to.italic = from.italic;
+    to.underline = from.underline;
+}
+
+const ReportFont& plainFont()
+{
+    static const ReportFont font;
+    return font;
+}
+
+} // namespace
+
+PageItem& ReportEngine::nextItem()
+{
+    if (m_itemCount == m_items.size())
+        m_items.emplace_back();
+    return m_items[m_itemCount++];
+}
 
 void ReportEngine::collectSections()
 {
@@ -833,8 +871,8 @@ void ReportEngine::place(const void* key, int ox, int oy, bool atFront)
 {
     if (m_embedded)
         return;
-    m_model->addBlock(key, m_items, ox, oy, atFront);
-    m_items.clear();
+    m_model->addBlock(key, {m_items.data(), m_itemCount}, ox, oy, atFront);
+    m_itemCount = 0;
 }
 
 void ReportEngine::emitGroupHeader(int level)
@@ -978,7 +1016,7 @@ ReportEngine::Instance ReportEngine::measure(ReportSection& s)
     return inst;
 }
 
-void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy, std::vector<PageItem>& out)
+void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy)
 {
     const auto& controls = s.m_controls;
     for (size_t i = 0; i < controls.size(); ++i) {
@@ -995,7 +1033,7 @@ void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy, std:
             QString text = c.displayText(r.m_pageNumber);
             if (text.isEmpty())
                 continue;
-            PageItem item;
+            PageItem& item = nextItem();
             item.kind = PageItem::Kind::Text;
             item.x = ox + c.m_left;
             item.y = oy + top;
@@ -1003,42 +1041,58 @@ void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy, std:
             item.height = height;
             item.needsPageCount = !c.m_pageText.isEmpty() && text.contains(QStringLiteral("{pages}"));
             item.text = std::move(text);
-            item.font = c.m_font;
+            shareFont(item.font, c.m_font);
             item.align = c.m_align;
             item.valign = c.m_valign;
             item.wrap = c.m_multiLine;
-            item.control = c.m_name;
-            item.section = s.m_name;
-            out.push_back(std::move(item));
+            item.penWidth = 15;
+            item.lineStyle = LineStyle::Solid;
+            share(item.control, c.m_name);
+            share(item.section, s.m_name);
             break;
         }
         case ReportControl::Kind::Line:
         case ReportControl::Kind::Box: {
-            PageItem item;
-            item.kind = c.m_kind == ReportControl::Kind::Box ? PageItem::Kind::Box : PageItem::Kind::Line;
-            item.x = ox + c.m_left;
-            item.y = oy + top;
-            item.width = c.m_width;
-            item.height = height;
-            item.penWidth = c.m_penWidth;
-            item.lineStyle = c.m_lineStyle;
-            item.control = c.m_name;
-            item.section = s.m_name;
-            out.push_back(item);
-            if (c.m_doubleRule) {
-                item.y += kDoubleRuleGap;
-                out.push_back(std::move(item));
+            for (int rule = 0; rule < (c.m_doubleRule ? 2 : 1); ++rule) {
+                PageItem& item = nextItem();
+                item.kind = c.m_kind == ReportControl::Kind::Box ? PageItem::Kind::Box : PageItem::Kind::Line;
+                item.x = ox + c.m_left;
+                item.y = oy + top + (rule == 1 ? kDoubleRuleGap : 0);
+                item.width = c.m_width;
+                item.height = height;
+                item.needsPageCount = false;
+                item.text.clear();
+                shareFont(item.font, plainFont());
+                item.align = TextAlign::Left;
+                item.valign = TextVAlign::Top;
+                item.wrap = false;
+                item.penWidth = c.m_penWidth;
+                item.lineStyle = c.m_lineStyle;
+                share(item.control, c.m_name);
+                share(item.section, s.m_name);
             }
             break;
         }
         case ReportControl::Kind::SubReport: {
             if (i >= inst.subs.size() || !inst.subs[i])
                 break;
-            std::vector<PageItem> band = inst.subs[i]->takeItems();
-            for (PageItem& item : band) {
-                item.x += ox + c.m_left;
-                item.y += oy + top;
-                out.push_back(std::move(item));
+            for (PageItem& from : inst.subs[i]->content()) {
+                PageItem& item = nextItem();
+                item.kind = from.kind;
+                item.x = from.x + ox + c.m_left;
+                item.y = from.y + oy + top;
+                item.width = from.width;
+                item.height = from.height;
+                item.needsPageCount = from.needsPageCount;
+                std::swap(item.text, from.text);
+                shareFont(item.font, from.font);
+                item.align = from.align;
+                item.valign = from.valign;
+                item.wrap = from.wrap;
+                item.penWidth = from.penWidth;
+                item.lineStyle = from.lineStyle;
+                share(item.control, from.control);
+                share(item.section, from.section);
             }
             break;
         }
@@ -1094,7 +1148,7 @@ void ReportEngine::emitSection(ReportSection& s, bool repeated)
         s.onBeforePrint();
     if (isDetail)
         accumulate();
-    render(s, inst, m_left + x, top, items());
+    render(s, inst, m_left + x, top);
     place(&s, m_left + x, top);
     if (isDetail && m_headerPending)
         snapshotPageHeader();
@@ -1156,7 +1210,7 @@ void ReportEngine::snapshotPageHeader()
     if (header.onBeforePrint)
         header.onBeforePrint();
     Instance inst = measure(header);
-    render(header, inst, m_left, m_headerTop, items());
+    render(header, inst, m_left, m_headerTop);
     place(&header, m_left, m_headerTop, true);
 }
 
@@ -1174,7 +1228,7 @@ void ReportEngine::finishPage()
         if (footer.onBeforePrint)
             footer.onBeforePrint();
         const int top = m_model->pageHeight - m_model->bottomMargin - inst.height;
-        render(footer, inst, m_left, top, items());
+        render(footer, inst, m_left, top);
         place(&footer, m_left, top);
     }
     m_model->endPage();

@@ -358,18 +358,24 @@ ReportRows HalfSheetCostRows()
     const ReportRows read = ReportRows::select(c, sql, orderRange());
     ReportRows out(read.names().mid(0, kLines));
     int written = 0;
-    // A row of the order: 序, the cost line of the read row or none (a blank row), the header values
-    // of the read row for the order's first row, else those of the row before (texts then shared).
-    auto addRow = [&](int record, int seq, bool first, bool cost) {
+    // A row of the order: the read row's (the order's first row, or a cost line) or the row before's
+    // (texts then shared), 序 set, the cost line's values left out of a blank row.
+    auto addRow = [&](const ReportRows& from, int record, int seq, bool blank) {
+        out.appendRecord(from, record);
+        out.setInteger(kSeq, seq);
+        if (blank)
+            for (int f = kFirstCost; f <= kLastCost; ++f)
+                out.setNull(f);
+        out.endRecord();
+        ++written;
+    };
+    // A cost line after the order's first row: the order's values of the row before, the cost
+    // line's of the read row.
+    auto addCostRow = [&](int record, int seq) {
         for (int f = 0; f < kLines; ++f) {
             if (f == kSeq)
                 out.appendInteger(seq);
-            else if (f >= kFirstCost && f <= kLastCost) {
-                if (cost)
-                    out.appendFrom(read, f, record);
-                else
-                    out.appendNull();
-            } else if (first)
+            else if (f >= kFirstCost && f <= kLastCost)
                 out.appendFrom(read, f, record);
             else
                 out.appendFrom(out, f, written - 1);
@@ -386,12 +392,19 @@ ReportRows HalfSheetCostRows()
         int next = r;
         for (; next < records && read.value(kNo, next) == no; ++next)
             if (!read.value(kSeq, next).isNull()) {
-                addRow(next, ++n, first, true);
+                if (first)
+                    addRow(read, next, ++n, false);
+                else
+                    addCostRow(next, ++n);
                 first = false;
             }
         const int total = n == 0 ? kBlock : (n + kBlock - 1) / kBlock * kBlock;
-        for (; n < total; first = false)
-            addRow(r, ++n, first, false);
+        for (; n < total; first = false) {
+            if (first)
+                addRow(read, r, ++n, true);
+            else
+                addRow(out, written - 1, ++n, true);
+        }
         r = next;
     }
     return out;

@@ -667,6 +667,7 @@ private:
     // an item made by the same control as before keeps its names without copying them.
     std::vector<PageItem> m_items;
     size_t m_itemCount = 0;
+    std::vector<PageItem> m_spareItems; // kept from a sub-report's run for the next one
 };
 
 namespace {
@@ -969,6 +970,7 @@ ReportEngine::Instance ReportEngine::measure(ReportSection& s)
             if (inst.subs.empty())
                 inst.subs.resize(controls.size());
             auto engine = std::make_unique<ReportEngine>(*c.m_sub, true, c.m_width);
+            engine->m_items = std::move(m_spareItems); // the items of the sub-report drawn before
             engine->run();
             need = engine->contentHeight() - c.m_height;
             inst.subs[i] = std::move(engine);
@@ -992,10 +994,14 @@ ReportEngine::Instance ReportEngine::measure(ReportSection& s)
     std::stable_sort(
         order.begin(), order.end(), [&](size_t a, size_t b) { return controls[a]->m_top < controls[b]->m_top; });
     std::vector<int> shift(controls.size(), 0);
+    std::vector<size_t> grown; // mostly one control (a sub-report) of many
+    for (size_t g = 0; g < controls.size(); ++g)
+        if (delta[g] > 0)
+            grown.push_back(g);
     auto pushAt = [&](int y) {
         int best = 0;
-        for (size_t g = 0; g < controls.size(); ++g)
-            if (delta[g] > 0 && controls[g]->m_top + controls[g]->m_height <= y)
+        for (size_t g : grown)
+            if (controls[g]->m_top + controls[g]->m_height <= y)
                 best = std::max(best, shift[g] + delta[g]);
         return best;
     };
@@ -1076,7 +1082,8 @@ void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy)
         case ReportControl::Kind::SubReport: {
             if (i >= inst.subs.size() || !inst.subs[i])
                 break;
-            for (PageItem& from : inst.subs[i]->content()) {
+            ReportEngine& sub = *inst.subs[i];
+            for (PageItem& from : sub.content()) {
                 PageItem& item = nextItem();
                 item.kind = from.kind;
                 item.x = from.x + ox + c.m_left;
@@ -1094,6 +1101,7 @@ void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy)
                 share(item.control, from.control);
                 share(item.section, from.section);
             }
+            m_spareItems = std::move(sub.m_items);
             break;
         }
         }

@@ -69,6 +69,44 @@ void ReportRows::appendFrom(const ReportRows& source, int field, int record)
     }
 }
 
+void ReportRows::appendRecord(const ReportRows& source, int record)
+{
+    const int fields = fieldCount();
+    if (!source.hasRecord(record) || source.fieldCount() < fields) {
+        for (int f = 0; f < fields; ++f)
+            appendNull();
+        return;
+    }
+    const size_t first = size_t(record) * size_t(source.fieldCount());
+    for (size_t cell = first; cell < first + size_t(fields); ++cell) {
+        const unsigned char type = source.m_types[cell];
+        if (&source == this || type == Integer || type == Real || type == Null) {
+            const qint64 value = source.m_cells[cell];
+            m_cells.push_back(value);
+            m_types.push_back(type);
+        } else if (type == Text) {
+            const QByteArrayView bytes = source.bytesAt(cell);
+            appendText(bytes.data(), bytes.size());
+        } else {
+            appendCell(source.m_others[size_t(source.m_cells[cell])]);
+        }
+    }
+}
+
+void ReportRows::setInteger(int field, qint64 value)
+{
+    const size_t cell = size_t(m_records) * size_t(fieldCount()) + size_t(field);
+    m_cells[cell] = value;
+    m_types[cell] = Integer;
+}
+
+void ReportRows::setNull(int field)
+{
+    const size_t cell = size_t(m_records) * size_t(fieldCount()) + size_t(field);
+    m_cells[cell] = 0;
+    m_types[cell] = Null;
+}
+
 void ReportRows::appendInteger(qint64 value)
 {
     m_cells.push_back(value);

@@ -40,6 +40,11 @@ public:
     void appendFrom(const ReportRows& source, int field, int record);
     void appendInteger(qint64 value);
     void appendNull();
+    // A whole row at once: the first fieldCount() values of a record of rows read before (or of
+    // these rows); then a value of the row being put together may be changed (setInteger, setNull).
+    void appendRecord(const ReportRows& source, int record);
+    void setInteger(int field, qint64 value);
+    void setNull(int field);
     void endRecord() { ++m_records; }
 
     int fieldCount() const { return m_names.size(); }
@@ -93,7 +98,9 @@ private:
     mutable std::array<LiteralHit, 8> m_literalHits{};
     mutable std::unique_ptr<Reader> m_reader; // while rows remain to be read
     int m_records = 0;
-    // Values appended in blocks that double in size: what is kept never moves as rows are read.
+    // Values appended in blocks that double in size up to half a million values, then stay at that
+    // size: what is kept never moves as rows are read, and no block is so large that the C library
+    // maps it afresh from the system (and the system clears its pages) for every report.
     template <typename T>
     class Blocks {
     public:
@@ -111,7 +118,7 @@ private:
         void push_back(T value)
         {
             if (m_next == m_limit) {
-                const size_t size = kFirst << m_blocks.size();
+                const size_t size = m_blocks.size() < kDoublings ? kFirst << m_blocks.size() : kLast;
                 m_blocks.push_back(std::make_unique_for_overwrite<T[]>(size));
                 m_next = m_blocks.back().get();
                 m_limit = m_next + size;
@@ -124,9 +131,17 @@ private:
 
     private:
         static constexpr size_t kFirst = 64;
-        // Block k holds the values kFirst * (2^k - 1) .. kFirst * (2^(k+1) - 1) - 1.
+        static constexpr size_t kDoublings = 14;
+        static constexpr size_t kLast = kFirst << (kDoublings - 1); // the size of the later blocks
+        static constexpr size_t kDoubled = kFirst * ((size_t(1) << kDoublings) - 1); // values before them
+        // Block k < kDoublings holds the values kFirst * (2^k - 1) .. kFirst * (2^(k+1) - 1) - 1;
+        // the later blocks kLast values each.
         T& at(size_t i)
         {
+            if (i >= kDoubled) {
+                const size_t j = i - kDoubled;
+                return m_blocks[kDoublings + j / kLast][j % kLast];
+            }
             const size_t k = size_t(std::bit_width(i / kFirst + 1)) - 1;
             return m_blocks[k][i - kFirst * ((size_t(1) << k) - 1)];
         }

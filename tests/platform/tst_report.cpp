@@ -580,6 +580,38 @@ private slots:
             if (i % 7 != 0)
                 QCOMPARE(rows.value(2, i).toDouble(), i + 0.5);
         }
+
+        // Rows put together in the program, past the first million values (where the blocks stop
+        // growing): value by value, or a whole row of earlier rows (its texts shared) then changed.
+        ReportRows built({QStringLiteral("n"), QStringLiteral("t"), QStringLiteral("m")});
+        const int many = 600000;
+        for (int i = 0; i < many; ++i) {
+            if (i % 5 == 4) {
+                built.appendRecord(i % 10 == 9 ? rows : built, i % 10 == 9 ? i % count : i - 1);
+                built.setInteger(0, i);
+                if (i % 10 == 4)
+                    built.setNull(2);
+            } else {
+                built.appendInteger(i);
+                built.appendFrom(rows, 1, i % count);
+                built.appendInteger(-i);
+            }
+            built.endRecord();
+        }
+        QCOMPARE(built.recordCount(), many);
+        int wrong = -1;
+        for (int i = 0; i < many && wrong < 0; ++i) {
+            const int from = i % 10 == 9 ? i % count : i % 5 == 4 ? i - 1 : i;
+            const QVariant m = built.value(2, i);
+            const bool right = built.value(0, i).toLongLong() == i
+                               && built.text(1, i) == QStringLiteral("第%1行").arg(from % count)
+                               && (i % 10 == 4   ? m.isNull()
+                                   : i % 10 == 9 ? (from % 7 == 0 ? m.isNull() : m.toDouble() == from + 0.5)
+                                                 : m.toLongLong() == -from);
+            if (!right)
+                wrong = i;
+        }
+        QCOMPARE(wrong, -1);
     }
 
     // Columns are found by name as the query spells them or in any other case (the first of names

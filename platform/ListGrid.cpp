@@ -262,6 +262,24 @@ bool ListRows::isNumber(int field, int record) const
     return k == Kind::Integer || k == Kind::Real;
 }
 
+bool ListRows::operator==(const ListRows& other) const
+{
+    if (m_data == other.m_data)
+        return true;
+    const Data& a = *m_data;
+    const Data& b = *other.m_data;
+    if (a.records != b.records || a.columns.size() != b.columns.size() || a.names != b.names)
+        return false;
+    for (size_t c = 0; c < a.columns.size(); ++c) {
+        const Data::Column& x = a.columns[c];
+        const Data::Column& y = b.columns[c];
+        if (x.used != y.used || x.kinds != y.kinds || x.ends != y.ends
+            || (x.used && std::memcmp(x.chars.get(), y.chars.get(), x.used * sizeof(char16_t)) != 0))
+            return false;
+    }
+    return true;
+}
+
 // ---- GridColours ----
 
 GridColours GridColours::fromTexts(const QStringList& texts, const QStringList& fallback)
@@ -330,6 +348,8 @@ public:
 
     void setCellBackground(const QColor& c)
     {
+        if (c == m_cellBack)
+            return;
         m_cellBack = c;
         if (rowCount() > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
@@ -431,11 +451,13 @@ void ListGrid::bind(const Rows& rows, bool keepRow)
 void ListGrid::bind(const ListRows& rows, bool keepRow)
 {
     const int kept = row();
-    setUpdatesEnabled(false);
-    m_model->setRows(rows);
-    applyColWidths();
-    setRowHidden(0, m_model->isEmptyResult());
-    setUpdatesEnabled(true);
+    if (rows.isEmpty() || !(rows == m_model->rows())) {
+        setUpdatesEnabled(false);
+        m_model->setRows(rows);
+        applyColWidths();
+        setRowHidden(0, m_model->isEmptyResult());
+        setUpdatesEnabled(true);
+    }
     if (m_model->isEmptyResult()) {
         clearSelection();
         if (m_model->columnCount() > 0)

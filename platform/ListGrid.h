@@ -36,6 +36,8 @@ public:
     QStringView view(int field, int record, QString& spare) const;
     bool isNull(int field, int record) const; // false outside the rows
     bool isNumber(int field, int record) const; // an integer or a real value
+    // The same names and the same cells, kind and text, in the same order.
+    bool operator==(const ListRows& other) const;
 
 private:
     struct Data;
@@ -66,7 +68,8 @@ public:
 
     // Shows the rows; the heading row shows the column names. An empty result shows the heading and
     // one empty data row of height 0. The current row becomes 1 unless keepRow is set (then it is
-    // restored, clamped to the last row).
+    // restored, clamped to the last row). Rows the same as those shown (not empty) are kept as they
+    // are: the list is not repainted for them.
     void bind(const ListRows& rows, bool keepRow = false);
     // The same from a snapshot (each cell is converted once).
     void bind(const Rows& rows);

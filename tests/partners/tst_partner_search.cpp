@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QSignalSpy>
 
 using namespace platform;
 using namespace partnertest;
@@ -189,6 +190,38 @@ private slots:
         QCOMPARE(testing::messageTexts(script),
                  (QStringList{QStringLiteral("訊息|資料庫無任何資料, 請先新增資料!"), QStringLiteral("訊息|請輸入欲查詢資料!")}));
         QCOMPARE(f->formMode(), QStringLiteral("修改"));
+    }
+
+    // Searching again for the rows the list already shows (entering the panel again, or the same
+    // criterion confirmed again) leaves the list's rows as they are instead of binding them afresh,
+    // with the same row, count and focus as before.
+    void theSameRowsAreNotBoundAgain()
+    {
+        testing::TempDatabase db;
+        tenCustomers(db);
+        DialogScript script;
+        PartnerForm* f = openForm(PartnerKind::Customer);
+        ListGrid* grid = f->resultGrid();
+        press(f, Qt::Key_F2);
+        search(f, QStringLiteral("華"));
+        grid->setRow(2);
+        QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+        search(f, QStringLiteral("華"));
+        press(f, Qt::Key_Return);
+        QCOMPARE(f->currentCode(), QStringLiteral("C05"));
+        press(f, Qt::Key_F2);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(grid->row(), 2);
+        QCOMPARE(grid->text(2, 1), QStringLiteral("中華"));
+        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("3"));
+        QCOMPARE(focused(), static_cast<QWidget*>(grid));
+        // Other rows are bound.
+        search(f, QStringLiteral("中"));
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->row(), 1);
+        QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("1"));
+        QVERIFY(script.messages.isEmpty());
     }
 
     void backButtonsSwapPanels()

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTest>
 
 using platform::GridColours;
@@ -25,6 +26,21 @@ Rows customers(int count)
                            5.0, QVariant(), QStringLiteral("K%1").arg(i)});
     return Rows({"客戶代號", "H客戶簡稱", "發票稅率", "傳真號碼", "鍵"}, std::move(records));
 }
+
+// Gathers what a widget paints.
+class PaintWatcher : public QObject {
+public:
+    PaintWatcher(QWidget* widget, QRegion& painted) : m_painted(painted) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+
+private:
+    QRegion& m_painted;
+};
 
 } // namespace
 
@@ -236,6 +252,40 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(grid.rowCount(), 20001);
         QCOMPARE(grid.text(19999, 0), QStringLiteral("C19999"));
+    }
+
+    // Binding the rows the list already shows repaints none of them (the view refreshes the current
+    // cell as it makes sure it is in sight) and keeps the scroll position; other rows, even
+    // differing in one cell, are shown.
+    void theSameRowsAreNotPaintedAgain()
+    {
+        ListGrid grid;
+        grid.resize(300, 120);
+        grid.bind(customers(30));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setRow(20);
+        QTest::qWait(20);
+        const int scrolled = grid.verticalScrollBar()->value();
+        QRegion painted;
+        PaintWatcher watcher(grid.viewport(), painted);
+        grid.bind(customers(30), true);
+        QCoreApplication::processEvents();
+        QVERIFY(painted.boundingRect().height() <= grid.rowHeight(19));
+        QCOMPARE(grid.row(), 20);
+        QCOMPARE(grid.verticalScrollBar()->value(), scrolled);
+        const Rows same = customers(30);
+        std::vector<std::vector<QVariant>> records;
+        for (int r = 0; r < same.recordCount(); ++r)
+            records.push_back(same.record(r));
+        records[29][1] = QStringLiteral("客戶0");
+        const Rows other(same.names(), std::move(records));
+        grid.bind(other, true);
+        QCoreApplication::processEvents();
+        QCOMPARE(painted.boundingRect(), grid.viewport()->rect());
+        QCOMPARE(grid.text(30, 1), QStringLiteral("客戶0"));
+        QVERIFY(!(ListRows(customers(2)) == ListRows(customers(3))));
+        QVERIFY(ListRows(customers(3)) == ListRows(customers(3)));
     }
 
     void gridColours()

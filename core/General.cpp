@@ -273,6 +273,14 @@ QString FormatAmountText(const QString& text)
     return FormatAmount(*d);
 }
 
+QString FormatAmountOrText(const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    const std::optional<Decimal> number = Decimal::parse(text);
+    return number ? FormatAmount(*number) : text;
+}
+
 QString FormatAmount(const Decimal& number)
 {
     // The number's own decimals are those it has without trailing zeros.
@@ -303,8 +311,8 @@ QString RocToday()
 
 QString RocTodayText()
 {
-    QString t = RocToday();
-    return QStringLiteral("%1/%2/%3").arg(t.mid(0, 3).toInt()).arg(t.mid(3, 2).toInt()).arg(t.mid(5, 2).toInt());
+    const QDate d = platform::today();
+    return QString::number(d.year() - 1911) + u'/' + QString::number(d.month()) + u'/' + QString::number(d.day());
 }
 
 QString RocLongDateText(const QString& rocDate)

@@ -53,6 +53,8 @@ bool FindArrayRow(const platform::Rows& rows, const QString& key);
 QString FormatAmountText(const QString& text);
 // The same for a number already read.
 QString FormatAmount(const platform::Decimal& number);
+// The same for a text that may be no number: such a text is shown as it is.
+QString FormatAmountOrText(const QString& text);
 // The text up to its first carriage return.
 QString CutAtCr(const QString& text);
 

@@ -21,16 +21,6 @@ const QString kDateMask = QStringLiteral("###/##/##");
 const QString kMoney = QStringLiteral("#,##0");
 const QString kItemListSql = QStringLiteral("SELECT * FROM 明細作業 WHERE 訂單單號 = ? ORDER BY 序");
 
-// A quantity or unit price as the cost rows print it: separators and the value's own decimals,
-// empty for an empty value; a text that is no number prints as it is.
-QString amountText(const QString& text)
-{
-    if (text.isEmpty())
-        return FormatAmountText(text);
-    const std::optional<Decimal> number = Decimal::parse(text);
-    return number ? FormatAmount(*number) : text;
-}
-
 // Where the two cost-analysis layouts put their items (twips).
 struct CostLayout {
     bool half;
@@ -221,8 +211,8 @@ void buildCostAnalysis(Report& r, const CostLayout& l, const std::shared_ptr<Cos
     d.field(QStringLiteral("txt廠商代號"), 0, 0, 100, 100).bind(QStringLiteral("廠商代號")).hidden();
     d.hline(90, l.detailRule, 10800, QStringLiteral("Line3"));
     d.onFormat = [&r, quantity = &r.control(QStringLiteral("txt數量")), price = &r.control(QStringLiteral("txt單價"))] {
-        quantity->setText(amountText(r.text(QStringLiteral("數量"))));
-        price->setText(amountText(r.text(QStringLiteral("單價"))));
+        quantity->setText(FormatAmountOrText(r.text(QStringLiteral("數量"))));
+        price->setText(FormatAmountOrText(r.text(QStringLiteral("單價"))));
     };
 
     ReportSection& f = g.footer();
@@ -540,11 +530,11 @@ std::unique_ptr<Report> makeItemisedSalesReport()
         self->control(QStringLiteral("txt印表日期")).setText(RocTodayText());
     };
     d.onFormat = [self] {
-        self->control(QStringLiteral("txt數量")).setText(amountText(self->text(QStringLiteral("數量"))));
+        self->control(QStringLiteral("txt數量")).setText(FormatAmountOrText(self->text(QStringLiteral("數量"))));
     };
     f.onFormat = [self] {
         ReportControl& total = self->control(QStringLiteral("txt數量合計"));
-        total.setText(amountText(total.value().toString()));
+        total.setText(FormatAmountOrText(total.value().toString()));
     };
     return r;
 }

@@ -14,15 +14,6 @@ namespace {
 
 const QString kDateMask = QStringLiteral("###/##/##");
 
-QString amountText(const QString& text)
-{
-    try {
-        return FormatAmountText(text);
-    } catch (const std::invalid_argument&) {
-        return text;
-    }
-}
-
 } // namespace
 
 QString dailyOrdersSql(QVariantList& params)
@@ -118,8 +109,8 @@ DailyOrdersReport::DailyOrdersReport() : Report(QStringLiteral("rpt每日訂單�
         for (const char* name : {"txt訂單單號", "txt訂單日期", "txt客戶簡稱"})
             control(QString::fromUtf8(name)).setVisible(first);
         control(QStringLiteral("txt訂單日期")).setText(formatText(text(QStringLiteral("訂單日期")), kDateMask).right(5));
-        control(QStringLiteral("txt數量")).setText(amountText(text(QStringLiteral("數量"))));
-        control(QStringLiteral("txt單價")).setText(amountText(text(QStringLiteral("單價"))));
+        control(QStringLiteral("txt數量")).setText(FormatAmountOrText(text(QStringLiteral("數量"))));
+        control(QStringLiteral("txt單價")).setText(FormatAmountOrText(text(QStringLiteral("單價"))));
     };
     foot.onFormat = [this] { control(QStringLiteral("txt筆數")).setText(QString::number(m_orders)); };
 }

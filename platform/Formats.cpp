@@ -1,9 +1,11 @@
 #include "platform/Formats.h"
 
 #include "platform/Database.h"
+#include "platform/LiteralMemo.h"
 #include "platform/StoredRange.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace platform {
@@ -57,14 +59,21 @@ NumberPattern readPattern(const QString& p)
 
 const NumberPattern& patternOf(const QString& pattern)
 {
+    // A pattern written in the program (its characters never move nor change) is known again by
+    // where its characters are: a report formats a column with the same one row after row.
+    thread_local LiteralMemo<NumberPattern, 4> known;
+    if (const NumberPattern* p = known.find(pattern))
+        return *p;
     // The patterns in use are few; the table is emptied should a program ever use very many.
     thread_local QHash<QString, NumberPattern> read;
     auto it = read.constFind(pattern);
-    if (it != read.constEnd())
-        return *it;
-    if (read.size() >= 256)
-        read.clear();
-    return *read.insert(pattern, readPattern(pattern));
+    if (it == read.constEnd()) {
+        if (read.size() >= 256)
+            read.clear();
+        it = read.insert(pattern, readPattern(pattern));
+    }
+    known.remember(pattern, *it);
+    return *it;
 }
 
 QString formatNumeric(const Decimal& value, const NumberPattern& p)
@@ -85,23 +94,25 @@ QString formatNumeric(const Decimal& value, const NumberPattern& p)
     const qsizetype zeros = std::max<qsizetype>(0, p.minInt - intDigits.size());
     const qsizetype digits = zeros + intDigits.size();
     const bool negative = !r.isZero() && r.isNegative();
-    QString out;
+    // Put together in place, the text made once.
+    QVarLengthArray<char16_t, 64> out;
     out.reserve(1 + digits + digits / 3 + 1 + frac.size());
     if (negative)
-        out += u'-';
+        out.append(u'-');
     for (qsizetype i = 0; i < digits; ++i) {
-        out += i < zeros ? QChar(u'0') : intDigits[i - zeros];
+        out.append(i < zeros ? u'0' : intDigits[i - zeros].unicode());
         const qsizetype left = digits - i - 1;
         if (p.grouping && left > 0 && left % 3 == 0)
-            out += u',';
+            out.append(u',');
     }
     if (!frac.isEmpty()) {
-        out += u'.';
-        out += frac;
+        out.append(u'.');
+        for (QChar c : frac)
+            out.append(c.unicode());
     } else if (p.point && p.fixed > 0) {
-        out += u'.';
+        out.append(u'.');
     }
-    return out;
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
 QString formatMask(const Decimal& value, const QString& pattern, const NumberPattern& p)
@@ -112,30 +123,30 @@ QString formatMask(const Decimal& value, const QString& pattern, const NumberPat
         digits.clear();
     // Digits are filled into the placeholders from the right; extra digits go to the first one.
     // The text is built backwards and turned round at the end.
-    QString out;
+    QVarLengthArray<char16_t, 64> out;
     out.reserve(pattern.size() + digits.size() + 1);
     qsizetype di = digits.size() - 1;
     int slotIndex = p.placeholders;
     for (qsizetype i = pattern.size() - 1; i >= 0; --i) {
         const QChar c = pattern[i];
         if (!isPlaceholder(c)) {
-            out += c;
+            out.append(c.unicode());
             continue;
         }
         --slotIndex;
         if (slotIndex == 0 && di >= 0) {
             for (; di >= 0; --di)
-                out += digits[di];
+                out.append(digits[di].unicode());
         } else if (di >= 0) {
-            out += digits[di--];
+            out.append(digits[di--].unicode());
         } else if (c == u'0') {
-            out += u'0';
+            out.append(u'0');
         }
     }
     if (r.isNegative())
-        out += u'-';
+        out.append(u'-');
     std::reverse(out.begin(), out.end());
-    return out;
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
 } // namespace

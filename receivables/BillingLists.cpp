@@ -24,15 +24,6 @@ void bindTexts(QVariantList& params, std::initializer_list<const QString*> value
         params << (v->isNull() ? QStringLiteral("") : v->trimmed());
 }
 
-QString amountText(const QString& text)
-{
-    try {
-        return FormatAmountText(text);
-    } catch (const std::invalid_argument&) {
-        return text;
-    }
-}
-
 struct Column {
     const char* heading;
     const char* name; // the control txt<name> and the column it shows
@@ -304,8 +295,8 @@ BillingStatementReport::BillingStatementReport(bool unpaidOnly, bool skipZero) :
         const bool first = r == 0 || text(QStringLiteral("訂單單號"), r - 1) != text(QStringLiteral("訂單單號"));
         control(QStringLiteral("txt訂單單號")).setVisible(first);
         control(QStringLiteral("txt訂單日期")).setVisible(first);
-        control(QStringLiteral("txt數量")).setText(amountText(text(QStringLiteral("數量"))));
-        control(QStringLiteral("txt單價")).setText(amountText(text(QStringLiteral("單價"))));
+        control(QStringLiteral("txt數量")).setText(FormatAmountOrText(text(QStringLiteral("數量"))));
+        control(QStringLiteral("txt單價")).setText(FormatAmountOrText(text(QStringLiteral("單價"))));
     };
     orderFoot.onFormat = [this] {
         m_total += Val(text(QStringLiteral("合計")));

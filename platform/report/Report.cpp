@@ -312,8 +312,10 @@ ReportControl& ReportSection::add(
     control->setGeometry(left, top, width, height);
     ReportControl& ref = *control;
     m_controls.push_back(std::move(control));
-    if (!name.isEmpty())
+    if (!name.isEmpty()) {
         m_report->m_controls.insert(name, &ref);
+        m_report->m_controlNames.clear();
+    }
     return ref;
 }
 
@@ -541,7 +543,11 @@ QString Report::text(int position, int row) const
 
 ReportControl* Report::findControl(const QString& name) const
 {
-    return m_controls.value(name, nullptr);
+    if (ReportControl* const* known = m_controlNames.find(name))
+        return *known;
+    ReportControl* c = m_controls.value(name, nullptr);
+    m_controlNames.remember(name, c);
+    return c;
 }
 
 ReportControl& Report::control(const QString& name) const

@@ -28,6 +28,7 @@
 #pragma once
 #include "platform/Database.h"
 #include "platform/Decimal.h"
+#include "platform/LiteralMemo.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/ReportRows.h"
 
@@ -391,6 +392,7 @@ private:
     int m_rowIndex = 0;
     int m_pageNumber = 0;
     QHash<QString, ReportControl*> m_controls;
+    mutable LiteralMemo<ReportControl*> m_controlNames; // the controls the handlers ask for by name
 };
 
 } // namespace platform

@@ -314,19 +314,12 @@ int ReportRows::fieldIndex(const QString& name) const
     // Layouts look their columns up by name for every row: a name spelt as the query spells it is
     // found in a table made on the first look-up (each name with the place the comparison without
     // regard to case gives it); any other spelling is compared name by name.
-    // A literal (a text of the program itself) owns no data of its own.
-    const bool literal = !name.isEmpty() && !const_cast<QString&>(name).data_ptr().d_ptr();
-    LiteralHit* hit = nullptr;
-    if (literal) {
-        hit = &m_literalHits[(quintptr(name.constData()) >> 3) % m_literalHits.size()];
-        if (hit->characters == name.constData() && hit->size == name.size())
-            return hit->index;
-    }
+    if (const int* known = m_literalNames.find(name))
+        return *known;
     nameIndex();
     const auto it = m_nameIndex.constFind(name);
     const int index = it != m_nameIndex.constEnd() ? *it : scanFieldIndex(name);
-    if (hit)
-        *hit = {name.constData(), name.size(), index};
+    m_literalNames.remember(name, index);
     return index;
 }
 

@@ -5,13 +5,13 @@
 // its first rows; the statement and its connection are let go once the last row has been read.
 #pragma once
 #include "platform/Database.h"
+#include "platform/LiteralMemo.h"
 
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <array>
 #include <bit>
 #include <memory>
 #include <utility>
@@ -87,15 +87,7 @@ private:
 
     QStringList m_names;
     mutable QHash<QString, int> m_nameIndex; // made on the first look-up by name
-    // The last names looked up that are literals of the program (their characters never move nor
-    // change), known by where their characters are: a layout's handler asks for the same few
-    // names row after row.
-    struct LiteralHit {
-        const QChar* characters = nullptr;
-        qsizetype size = 0;
-        int index = -1;
-    };
-    mutable std::array<LiteralHit, 8> m_literalHits{};
+    mutable LiteralMemo<int> m_literalNames; // the places of names the layouts ask for row after row
     mutable std::unique_ptr<Reader> m_reader; // while rows remain to be read
     int m_records = 0;
     // Values appended in blocks that double in size up to half a million values, then stay at that

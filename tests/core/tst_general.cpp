@@ -190,15 +190,22 @@ private slots:
         QTest::newRow("five decimals") << "0.12345" << "";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("negative") << "-1234567.25" << "-1,234,567.25";
+        QTest::newRow("zero") << "0.000" << "0";
+        QTest::newRow("below one") << "-0.50" << "-0.5";
     }
     void formatAmountText()
     {
         QFETCH(QString, text);
-        QTEST(FormatAmountText(text), "expected");
+        QFETCH(QString, expected);
+        QCOMPARE(FormatAmountText(text), expected);
+        QCOMPARE(FormatAmountOrText(text), expected);
+        if (!text.isEmpty())
+            QCOMPARE(FormatAmount(*Decimal::parse(text)), expected);
     }
     void formatAmountTextRejectsText()
     {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FormatAmountText(QStringLiteral("abc")));
+        QCOMPARE(FormatAmountOrText(QStringLiteral("abc")), QStringLiteral("abc")); // shown as it is
     }
 
     void cutAtCr()

@@ -642,6 +642,22 @@ private slots:
         QCOMPARE(part.fieldIndex(QStringLiteral("NAME")), 1);
     }
 
+    // A control is found by its name however the name was made, and the same name asked for again
+    // after another control took it finds that one.
+    void controlsFoundByName()
+    {
+        Report rpt(QStringLiteral("rpt名稱"));
+        ReportControl& first = rpt.detail().field(QStringLiteral("fld甲"), 0, 0, 100, 100);
+        const QString later = QStringLiteral("fld乙");
+        QCOMPARE(rpt.findControl(QStringLiteral("fld甲")), &first);
+        QCOMPARE(rpt.findControl(QStringLiteral("fld") + QStringLiteral("甲")), &first);
+        QCOMPARE(rpt.findControl(later), nullptr);
+        ReportControl& added = rpt.detail().field(later, 0, 0, 100, 100);
+        QCOMPARE(rpt.findControl(later), &added);
+        ReportControl& again = rpt.pageHeader().field(later, 0, 0, 100, 100);
+        QCOMPARE(&rpt.control(later), &again);
+    }
+
     // An array-fed layout of 500 pages (25 rows a page) lays out whole, and its first page draws on
     // its own (the speed is the benchmark's to measure).
     void fiveHundredPagesLayOutQuickly()

@@ -103,9 +103,8 @@ DailyOrdersReport::DailyOrdersReport() : Report(QStringLiteral("rpt每日訂單�
     };
     order.header().onFormat = [this] { ++m_orders; };
     detail().onFormat = [this] {
-        const int r = rowIndex();
         // The order's number, date and customer on its first line only.
-        const bool first = r == 0 || text(QStringLiteral("訂單單號"), r - 1) != text(QStringLiteral("訂單單號"));
+        const bool first = !sameAsRowBefore(QStringLiteral("訂單單號"));
         for (const char* name : {"txt訂單單號", "txt訂單日期", "txt客戶簡稱"})
             control(QString::fromUtf8(name)).setVisible(first);
         control(QStringLiteral("txt訂單日期")).setText(formatText(text(QStringLiteral("訂單日期")), kDateMask).right(5));

@@ -291,8 +291,7 @@ BillingStatementReport::BillingStatementReport(bool unpaidOnly, bool skipZero) :
         control(QStringLiteral("txt頁次")).setText(QString::number(m_page));
     };
     detail().onFormat = [this] {
-        const int r = rowIndex();
-        const bool first = r == 0 || text(QStringLiteral("訂單單號"), r - 1) != text(QStringLiteral("訂單單號"));
+        const bool first = !sameAsRowBefore(QStringLiteral("訂單單號"));
         control(QStringLiteral("txt訂單單號")).setVisible(first);
         control(QStringLiteral("txt訂單日期")).setVisible(first);
         control(QStringLiteral("txt數量")).setText(FormatAmountOrText(text(QStringLiteral("數量"))));

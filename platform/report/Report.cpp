@@ -541,6 +541,11 @@ QString Report::text(int position, int row) const
     return m_rows.text(position, row);
 }
 
+bool Report::sameAsRowBefore(const QString& column) const
+{
+    return m_rowIndex > 0 && m_rows.sameText(m_rows.fieldIndex(column), m_rowIndex, m_rowIndex - 1);
+}
+
 ReportControl* Report::findControl(const QString& name) const
 {
     if (ReportControl* const* known = m_controlNames.find(name))

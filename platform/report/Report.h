@@ -352,6 +352,9 @@ public:
     QString text(int position) const;
     QString text(const QString& column, int row) const; // of any row (look-ahead), empty beyond the rows
     QString text(int position, int row) const;
+    // Whether the current row shows the same text in the column as the row before it (false on
+    // the first row).
+    bool sameAsRowBefore(const QString& column) const;
     QVariant firstValue(const QString& column) const { return value(column, 0); }
     QVariant firstValue(int position) const { return value(position, 0); }
     int pageNumber() const { return m_pageNumber; } // the page being laid out, from 1

@@ -348,7 +348,11 @@ void customerFormSteps()
               .prepare = [&] { f->showByCode(middle); },
               .run = [&, move] { (f->*move)(); },
               .note = [&] { return QStringLiteral("at ") + f->currentCode(); }});
-    // The search panel on the short name, contains.
+    // The search panel on the short name, contains: each run asks for another name than the run
+    // before, so that the list shows other rows than it showed (the same rows again are left as
+    // they are shown).
+    const QString names[] = {QStringLiteral("宏達"), QStringLiteral("三和")};
+    int asked = 0;
     int criterion = 0;
     for (int i = 0; i < static_cast<int>(f->setup().criteria.size()); ++i)
         if (f->setup().criteria[i].column == u"客戶簡稱")
@@ -358,7 +362,7 @@ void customerFormSteps()
              .prepare = [&] {
                  f->enterSearchMode(false);
                  f->chooseCriterion(criterion);
-                 f->setCriterionText(QStringLiteral("宏達"));
+                 f->setCriterionText(names[++asked % 2]);
              },
              .run = [&] {
                  f->runSearch();
@@ -366,7 +370,9 @@ void customerFormSteps()
              },
              .beforeBare = [&] { f->goBack(); },
              .note = [&] {
-                 return QStringLiteral("%1 contains \"宏達\": %2 rows").arg(f->setup().criteria[criterion].column).arg(rows);
+                 return QStringLiteral("%1 contains \"%2\" or \"%3\" by turns: %4 rows")
+                     .arg(f->setup().criteria[criterion].column, names[0], names[1])
+                     .arg(rows);
              }});
     bench::closeForm(f);
 }

@@ -279,6 +279,15 @@ QString ReportControl::displayText(int pageNumber) const
     return m_format.isEmpty() ? textOf(boundValue()) : formatValue(boundValue(), m_format);
 }
 
+void ReportControl::displayTextInto(int pageNumber, QString& out) const
+{
+    if (m_kind == Kind::Field && !m_explicitText && m_pageText.isEmpty() && m_summary == Summary::None
+        && m_pendingRow >= 0 && m_format.isEmpty())
+        m_section->report().m_rows.textInto(m_column, m_pendingRow, out);
+    else
+        out = displayText(pageNumber);
+}
+
 void ReportControl::setGeometry(int left, int top, int width, int height)
 {
     m_left = left;
@@ -1047,17 +1056,18 @@ void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy)
         switch (c.m_kind) {
         case ReportControl::Kind::Label:
         case ReportControl::Kind::Field: {
-            QString text = c.displayText(r.m_pageNumber);
-            if (text.isEmpty())
-                continue;
             PageItem& item = nextItem();
+            c.displayTextInto(r.m_pageNumber, item.text);
+            if (item.text.isEmpty()) {
+                --m_itemCount; // nothing to draw
+                continue;
+            }
             item.kind = PageItem::Kind::Text;
             item.x = ox + c.m_left;
             item.y = oy + top;
             item.width = c.m_width;
             item.height = height;
-            item.needsPageCount = !c.m_pageText.isEmpty() && text.contains(QStringLiteral("{pages}"));
-            item.text = std::move(text);
+            item.needsPageCount = !c.m_pageText.isEmpty() && item.text.contains(QStringLiteral("{pages}"));
             shareFont(item.font, c.m_font);
             item.align = c.m_align;
             item.valign = c.m_valign;

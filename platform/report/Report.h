@@ -153,6 +153,7 @@ private:
     enum class Summary : unsigned char { None, Sum, Count };
     ReportControl(ReportSection* section, Kind kind, const QString& name);
     QString displayText(int pageNumber) const;
+    void displayTextInto(int pageNumber, QString& out) const; // the same into a text used again
 
     ReportSection* m_section;
     Kind m_kind;

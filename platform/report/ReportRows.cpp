@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -377,6 +380,38 @@ QString ReportRows::text(int field, int record) const
     if (m_types[cell] == Null)
         return QString();
     return textOf(value(field, record));
+}
+
+void ReportRows::textInto(int field, int record, QString& out) const
+{
+    if (field < 0 || field >= fieldCount() || !hasRecord(record)) {
+        out.resize(0);
+        return;
+    }
+    const size_t cell = size_t(record) * size_t(fieldCount()) + size_t(field);
+    if (m_types[cell] == Null) {
+        out.resize(0);
+        return;
+    }
+    if (m_types[cell] != Text) {
+        out = textOf(value(field, record));
+        return;
+    }
+    // Decoded as fromUtf8() decodes (a leading byte-order mark kept), then trimmed as trimmed()
+    // trims, in place.
+    const QByteArrayView bytes = bytesAt(cell);
+    out.resize(bytes.size()); // never fewer characters than bytes
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QChar* const begin = out.data();
+    QChar* end = decoder.appendToBuffer(begin, bytes);
+    QChar* first = begin;
+    while (first < end && first->isSpace())
+        ++first;
+    while (end > first && end[-1].isSpace())
+        --end;
+    if (first != begin)
+        std::copy(first, end, begin);
+    out.resize(end - first);
 }
 
 QString ReportRows::text(const QString& field, int record) const

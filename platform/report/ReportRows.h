@@ -64,6 +64,9 @@ public:
     // Null as the empty text, then trimmed.
     QString text(int field, int record) const;
     QString text(const QString& field, int record) const;
+    // The same into a text whose room is used again (a layout fills the same few texts row after
+    // row).
+    void textInto(int field, int record, QString& out) const;
     // Whether two rows show the same text in the field (text() of each, compared).
     bool sameText(int field, int record, int other) const;
     // A copy of count rows from the row first on (rows beyond the last are left out), with every

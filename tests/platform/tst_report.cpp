@@ -621,7 +621,16 @@ private slots:
         const ReportRows rows(Rows({QStringLiteral("單號"), QStringLiteral("Name"), QStringLiteral("name"), QStringLiteral("n")},
                                    {{QStringLiteral("A1"), QStringLiteral(" x "), QVariant(), qlonglong(5)},
                                     {QStringLiteral("A1 "), QStringLiteral("x"), QStringLiteral(""), QStringLiteral("5")},
-                                    {QStringLiteral("A2"), QStringLiteral("y"), QVariant(2.5), qlonglong(6)}}));
+                                    {QStringLiteral("A2"), QStringLiteral("y"), QVariant(2.5), qlonglong(6)},
+                                    {QStringLiteral("\u3000甲乙\u3000"), QStringLiteral("\U0001F600 z"), QStringLiteral("\t "),
+                                     QStringLiteral("長一點的文字，比前面的都長")}}));
+        // A text read into one kept text is the text read afresh, whatever that text held before.
+        QString kept;
+        for (int f = 0; f < rows.fieldCount(); ++f)
+            for (int r = 0; r < rows.recordCount(); ++r) {
+                rows.textInto(f, r, kept);
+                QCOMPARE(kept, rows.text(f, r));
+            }
         const std::pair<QString, int> lookups[] = {{QStringLiteral("單號"), 0}, {QStringLiteral("Name"), 1},
                                                    {QStringLiteral("name"), 1}, {QStringLiteral("NAME"), 1},
                                                    {QStringLiteral("N"), 3}, {QStringLiteral("無"), -1}};
@@ -632,11 +641,12 @@ private slots:
         QVERIFY(rows.sameText(2, 0, 1));
         QVERIFY(rows.sameText(3, 0, 1));
         QVERIFY(!rows.sameText(0, 1, 2));
+        QCOMPARE(rows.text(0, 3), QStringLiteral("甲乙"));
 
         const ReportRows part = rows.slice(1, 5);
         QCOMPARE(part.names(), rows.names());
-        QCOMPARE(part.recordCount(), 2);
-        for (int r = 0; r < 2; ++r)
+        QCOMPARE(part.recordCount(), 3);
+        for (int r = 0; r < 3; ++r)
             for (int f = 0; f < rows.fieldCount(); ++f)
                 QCOMPARE(part.value(f, r), rows.value(f, r + 1));
         QCOMPARE(part.fieldIndex(QStringLiteral("NAME")), 1);

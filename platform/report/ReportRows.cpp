@@ -196,13 +196,17 @@ bool ReportRows::readMore(int upTo) const
     int rc = SQLITE_ROW;
     while (m_records <= upTo && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int f = 0; f < fields; ++f) {
-            switch (sqlite3_column_type(st, f)) {
+            // Each value is taken once and read in place (its statement is stepped by this thread
+            // alone): one call into the engine a value instead of one for its type, its text and
+            // its length.
+            sqlite3_value* v = sqlite3_column_value(st, f);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
-                self.m_cells.push_back(sqlite3_column_int64(st, f));
+                self.m_cells.push_back(sqlite3_value_int64(v));
                 self.m_types.push_back(Integer);
                 break;
             case SQLITE_FLOAT: {
-                const double d = sqlite3_column_double(st, f);
+                const double d = sqlite3_value_double(v);
                 qint64 bits;
                 std::memcpy(&bits, &d, sizeof bits);
                 self.m_cells.push_back(bits);
@@ -210,13 +214,13 @@ bool ReportRows::readMore(int upTo) const
                 break;
             }
             case SQLITE_TEXT: {
-                const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, f));
-                self.appendText(bytes, sqlite3_column_bytes(st, f));
+                const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                self.appendText(bytes, sqlite3_value_bytes(v));
                 break;
             }
             case SQLITE_BLOB: {
-                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, f));
-                self.appendCell(QByteArray(bytes, sqlite3_column_bytes(st, f)));
+                const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v));
+                self.appendCell(QByteArray(bytes, sqlite3_value_bytes(v)));
                 break;
             }
             default:

@@ -276,6 +276,9 @@ struct PageModel::Store {
     // from one instance to the next): a new instance shaped as one of them shares its shapes and
     // the texts that did not change.
     QHash<const void*, std::vector<Block>> recent;
+    // The section of the last block and its recent blocks (sections mostly follow themselves).
+    const void* lastKey = nullptr;
+    std::vector<Block>* lastRecent = nullptr;
     std::list<std::pair<int, Page>> cache;
 
     quint32 styleFor(const PageItem& item)
@@ -325,7 +328,11 @@ void PageModel::addBlock(const void* key, std::span<const PageItem> items, int o
     if (items.empty() || m_pages.empty())
         return;
     Store& st = *m_store;
-    std::vector<Block>& recent = st.recent[key];
+    if (key != st.lastKey || !st.lastRecent) {
+        st.lastRecent = &st.recent[key]; // in place until another section is added
+        st.lastKey = key;
+    }
+    std::vector<Block>& recent = *st.lastRecent;
     const Block* like = nullptr;
     for (const Block& b : recent)
         if (st.sameShapes(b, items, originX, originY)) {
@@ -358,11 +365,15 @@ void PageModel::addBlock(const void* key, std::span<const PageItem> items, int o
         }
         st.texts.push_back(id);
     }
-    if (like)
-        recent.erase(recent.begin() + (like - recent.data()));
-    recent.insert(recent.begin(), block);
-    if (recent.size() > kRecentShapes)
-        recent.pop_back();
+    if (like && like == recent.data()) {
+        recent.front() = block; // shaped as the last one: it stays first
+    } else {
+        if (like)
+            recent.erase(recent.begin() + (like - recent.data()));
+        recent.insert(recent.begin(), block);
+        if (recent.size() > kRecentShapes)
+            recent.pop_back();
+    }
 
     PageRange& page = m_pages.back();
     if (atFront)

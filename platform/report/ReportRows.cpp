@@ -57,13 +57,16 @@ void ReportRows::appendFrom(const ReportRows& source, int field, int record)
         appendNull();
         return;
     }
-    const size_t cell = size_t(record) * size_t(source.fieldCount()) + size_t(field);
-    const Type type = Type(source.m_types[cell]);
+    appendCellOf(source, size_t(record) * size_t(source.fieldCount()) + size_t(field));
+}
+
+void ReportRows::appendCellOf(const ReportRows& source, size_t cell)
+{
+    const unsigned char type = source.m_types[cell];
     if (&source == this || type == Integer || type == Real || type == Null) {
-        const qint64 value = source.m_cells[cell];
-        const unsigned char kind = source.m_types[cell];
+        const qint64 value = source.m_cells[cell]; // read before the blocks may grow
         m_cells.push_back(value);
-        m_types.push_back(kind);
+        m_types.push_back(type);
     } else if (type == Text) {
         const QByteArrayView bytes = source.bytesAt(cell);
         appendText(bytes.data(), bytes.size());
@@ -81,19 +84,8 @@ void ReportRows::appendRecord(const ReportRows& source, int record)
         return;
     }
     const size_t first = size_t(record) * size_t(source.fieldCount());
-    for (size_t cell = first; cell < first + size_t(fields); ++cell) {
-        const unsigned char type = source.m_types[cell];
-        if (&source == this || type == Integer || type == Real || type == Null) {
-            const qint64 value = source.m_cells[cell];
-            m_cells.push_back(value);
-            m_types.push_back(type);
-        } else if (type == Text) {
-            const QByteArrayView bytes = source.bytesAt(cell);
-            appendText(bytes.data(), bytes.size());
-        } else {
-            appendCell(source.m_others[size_t(source.m_cells[cell])]);
-        }
-    }
+    for (size_t cell = first; cell < first + size_t(fields); ++cell)
+        appendCellOf(source, cell);
 }
 
 void ReportRows::setInteger(int field, qint64 value)
@@ -404,6 +396,10 @@ void ReportRows::textInto(int field, int record, QString& out) const
     // Decoded as fromUtf8() decodes (a leading byte-order mark kept), then trimmed as trimmed()
     // trims, in place.
     const QByteArrayView bytes = bytesAt(cell);
+    if (bytes.isEmpty()) {
+        out.resize(0);
+        return;
+    }
     out.resize(bytes.size()); // never fewer characters than bytes
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QChar* const begin = out.data();
@@ -443,22 +439,8 @@ ReportRows ReportRows::slice(int first, int count) const
     out.m_nameIndex = m_nameIndex; // shared, not copied
     const size_t fields = size_t(fieldCount());
     for (int r = std::max(first, 0); r < first + count && hasRecord(r); ++r) {
-        for (size_t cell = size_t(r) * fields; cell < size_t(r + 1) * fields; ++cell) {
-            switch (m_types[cell]) {
-            case Text: {
-                const QByteArrayView t = bytesAt(cell);
-                out.appendText(t.data(), t.size());
-                break;
-            }
-            case Other:
-                out.appendCell(m_others[size_t(m_cells[cell])]);
-                break;
-            default:
-                out.m_cells.push_back(m_cells[cell]);
-                out.m_types.push_back(m_types[cell]);
-                break;
-            }
-        }
+        for (size_t cell = size_t(r) * fields; cell < size_t(r + 1) * fields; ++cell)
+            out.appendCellOf(*this, cell);
         ++out.m_records;
     }
     return out;

@@ -81,6 +81,8 @@ private:
     bool readMore(int upTo) const;
     enum Type : unsigned char { Null, Integer, Real, Text, Other };
     void appendCell(const QVariant& v);
+    // A value of a cell of rows read before, or of these rows (then shared).
+    void appendCellOf(const ReportRows& source, size_t cell);
     // Texts are kept as the engine gives them (UTF-8) and made into QStrings when they are read.
     void appendText(const char* utf8, qsizetype bytes);
     QByteArrayView bytesAt(size_t cell) const;

@@ -43,16 +43,6 @@ void storedInvoice(TempDatabase& db, const QString& no, const QString& order = Q
     db.exec("INSERT INTO 發票明細 VALUES ('', '名片', 4, 250, 1000, 1, ?)", {no});
 }
 
-void typeCell(SpreadGrid* grid, int row, int col, const QString& text)
-{
-    grid->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(grid->window()));
-    grid->setFocus();
-    grid->setActiveCell(row, col);
-    type(text);
-    QTest::keyClick(grid, Qt::Key_Return);
-}
-
 // The customer and one line (2 x 250.5 = 501), as typed.
 void fillInvoice(InvoiceForm* f)
 {

@@ -23,16 +23,6 @@ QString rolls(TempDatabase& db)
     return out.join(u';');
 }
 
-void typeCell(SpreadGrid* grid, int row, int col, const QString& text)
-{
-    grid->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(grid->window()));
-    grid->setFocus();
-    grid->setActiveCell(row, col);
-    type(text);
-    QTest::keyClick(grid, Qt::Key_Return);
-}
-
 } // namespace
 
 class TestInvoiceRolls : public QObject {

@@ -52,16 +52,6 @@ QStringList column(SpreadGrid* g, int col, int rows)
     return out;
 }
 
-void typeCell(SpreadGrid* grid, int row, int col, const QString& text)
-{
-    grid->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(grid->window()));
-    grid->setFocus();
-    grid->setActiveCell(row, col);
-    type(text);
-    QTest::keyClick(grid, Qt::Key_Return);
-}
-
 void clickCell(SpreadGrid* grid, int row, int col)
 {
     const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));

@@ -33,17 +33,6 @@ QAction* secondKey(PurchaseForm* f, const QString& key)
     return nullptr;
 }
 
-// Types into a cell of the grid and ends the edit with Enter.
-void typeCell(SpreadGrid* grid, int row, int col, const QString& text)
-{
-    grid->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(grid->window()));
-    grid->setFocus();
-    grid->setActiveCell(row, col);
-    type(text);
-    QTest::keyClick(grid, Qt::Key_Return);
-}
-
 QString label(PurchaseForm* f, const QString& name)
 {
     return child<QLabel>(f, name)->text();
@@ -104,11 +93,7 @@ private slots:
             DialogScript script;
             auto* f = openOnStored();
             QCOMPARE(f->lineCount(), lines);
-            SpreadGrid* grid = f->grid();
-            typeCell(grid, 1, 3, QStringLiteral("2")); // the first edit after the load reads the loaded lines once
-            const quint64 before = grid->cellReads();
-            typeCell(grid, 2, 3, QStringLiteral("3"));
-            reads.push_back(grid->cellReads() - before);
+            reads.push_back(cellReadsOfAnEdit(f->grid(), 3));
             // 2 x 10.5 = 21, 3 x 10.5 = 32 (whole units), the other lines' stored 10.5 each; 5% tax.
             const Decimal sum = Decimal(53) + Decimal::fromText(QStringLiteral("10.5")) * Decimal(lines - 2);
             QCOMPARE(label(f, QStringLiteral("lbl合計")), sum.normalized().toString());

@@ -63,18 +63,6 @@ QAction* secondKey(QuotationForm* f, const QString& key)
     return nullptr;
 }
 
-// Types into the active cell of the grid and ends the edit with Enter.
-void typeCell(SpreadGrid* grid, int row, int col, const QString& text)
-{
-    // Offscreen no window manager gives the form back its activation after a lookup: the test does.
-    grid->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(grid->window()));
-    grid->setFocus();
-    grid->setActiveCell(row, col);
-    type(text);
-    QTest::keyClick(grid, Qt::Key_Return);
-}
-
 QuotationForm* openQuotations()
 {
     return openForm<QuotationForm>();
@@ -258,11 +246,7 @@ private slots:
             auto* f = openQuotations();
             f->button(QStringLiteral("edit"))->trigger();
             QCOMPARE(f->lineCount(), lines);
-            SpreadGrid* grid = f->grid();
-            typeCell(grid, 1, 4, QStringLiteral("2")); // the first edit after the load reads the loaded lines once
-            const quint64 before = grid->cellReads();
-            typeCell(grid, 2, 4, QStringLiteral("3"));
-            reads.push_back(grid->cellReads() - before);
+            reads.push_back(cellReadsOfAnEdit(f->grid(), 4));
             // 2 x 10.5 = 21, 3 x 10.5 = 32 (whole units), the other lines' stored 10.5 each; 5% tax.
             const Decimal sum = Decimal(53) + Decimal::fromText(QStringLiteral("10.5")) * Decimal(lines - 2);
             QCOMPARE(child<QLabel>(f, QStringLiteral("lbl合計"))->text(), sum.normalized().toString());

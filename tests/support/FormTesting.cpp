@@ -37,6 +37,24 @@ void type(const QString& text)
     }
 }
 
+void typeCell(platform::SpreadGrid* grid, int row, int col, const QString& text)
+{
+    grid->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(grid->window()));
+    grid->setFocus();
+    grid->setActiveCell(row, col);
+    type(text);
+    QTest::keyClick(grid, Qt::Key_Return);
+}
+
+quint64 cellReadsOfAnEdit(platform::SpreadGrid* grid, int quantityColumn)
+{
+    typeCell(grid, 1, quantityColumn, QStringLiteral("2"));
+    const quint64 before = grid->cellReads();
+    typeCell(grid, 2, quantityColumn, QStringLiteral("3"));
+    return grid->cellReads() - before;
+}
+
 void typeInto(QWidget* form, const QString& box, const QString& text)
 {
     auto* e = child<QLineEdit>(form, box);

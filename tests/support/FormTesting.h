@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/SpreadGrid.h"
 
 #include <QString>
 #include <QWidget>
@@ -31,6 +32,14 @@ void press(QWidget* form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 
 // Text typed on the keyboard into the focused widget, key by key (Chinese included).
 void type(const QString& text);
+
+// Types into a cell of a line grid and ends the edit with Enter (the grid's window is made active
+// first: offscreen no window manager gives a form its activation back after a lookup).
+void typeCell(platform::SpreadGrid* grid, int row, int col, const QString& text);
+
+// The cells a document's line grid reads while "3" is typed as the quantity of its second line,
+// after "2" was typed into its first (the first edit after loading reads the loaded lines once).
+quint64 cellReadsOfAnEdit(platform::SpreadGrid* grid, int quantityColumn);
 
 // Clicks into a box of the form (the focus goes there, its text is selected) and types over its
 // text; an empty text deletes it.

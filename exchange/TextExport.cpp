@@ -51,10 +51,7 @@ int exportMasterTable(Party party, const QString& path)
     }
     c.reset();
 
-    int codeField = -1;
-    for (int f = 0; f < rows.fieldCount() && codeField < 0; ++f)
-        if (rows.names().at(f).compare(w.codeColumn, Qt::CaseInsensitive) == 0)
-            codeField = f;
+    const int codeField = columnIndex(rows.names(), w.codeColumn);
     QByteArray out;
     QString spare;
     for (int r = 0; r < rows.recordCount(); ++r) {

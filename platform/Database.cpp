@@ -330,12 +330,17 @@ void flushFile(const QString& path)
 
 // ---- Rows ----
 
-int Rows::fieldIndex(const QString& name) const
+int columnIndex(const QStringList& names, const QString& name)
 {
-    for (int i = 0; i < m_names.size(); ++i)
-        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+int Rows::fieldIndex(const QString& name) const
+{
+    return columnIndex(m_names, name);
 }
 
 QVariant Rows::value(int field, int record) const

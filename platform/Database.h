@@ -74,6 +74,10 @@ void flushFile(const QString& path);
 // The file the program works on: ConnectionString once start-up has set it, else the default.
 QString databasePath();
 
+// The place of a column among a query's column names, compared without regard to case (the first
+// of names alike); -1 when absent.
+int columnIndex(const QStringList& names, const QString& name);
+
 // Rows read from a query, kept after the connection is gone. Indexed field-major as the forms use
 // them: value(field, record), both from 0.
 class Rows {

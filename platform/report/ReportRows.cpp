@@ -317,7 +317,7 @@ int ReportRows::fieldIndex(const QString& name) const
         return *known;
     nameIndex();
     const auto it = m_nameIndex.constFind(name);
-    const int index = it != m_nameIndex.constEnd() ? *it : scanFieldIndex(name);
+    const int index = it != m_nameIndex.constEnd() ? *it : columnIndex(m_names, name);
     m_literalNames.remember(name, index);
     return index;
 }
@@ -327,16 +327,8 @@ void ReportRows::nameIndex() const
     if (m_nameIndex.isEmpty() && !m_names.isEmpty()) {
         for (const QString& n : m_names)
             if (!m_nameIndex.contains(n))
-                m_nameIndex.insert(n, scanFieldIndex(n));
+                m_nameIndex.insert(n, columnIndex(m_names, n));
     }
-}
-
-int ReportRows::scanFieldIndex(const QString& name) const
-{
-    for (int i = 0; i < m_names.size(); ++i)
-        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
 }
 
 QVariant ReportRows::value(int field, int record) const

@@ -87,7 +87,6 @@ private:
     void appendText(const char* utf8, qsizetype bytes);
     QByteArrayView bytesAt(size_t cell) const;
     QString textAt(size_t cell) const;
-    int scanFieldIndex(const QString& name) const;
     void nameIndex() const; // makes the table of names when there is none
 
     QStringList m_names;

@@ -5,9 +5,9 @@
 #include "core/SharedState.h"
 #include "platform/Formats.h"
 
-#include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 using namespace platform;
 
@@ -66,7 +66,8 @@ public:
     void start()
     {
         m_block = ReportRows();
-        m_lines.clear();
+        m_orders.clear();
+        m_at = 0;
         m_today = RocTodayText();
     }
     const QString& today() const { return m_today; }
@@ -74,18 +75,34 @@ public:
     // order outside the range, or one of more lines than a block).
     std::optional<ReportRows> linesOf(const QString& orderNo)
     {
-        auto it = m_lines.find(orderNo);
-        if (it == m_lines.end()) {
+        // The orders come in the block's order: the one asked for is the last one (its heading
+        // repeated on a new page) or one after it.
+        if (!find(orderNo)) {
             readFrom(orderNo);
-            it = m_lines.find(orderNo);
+            if (!find(orderNo))
+                return std::nullopt;
         }
-        if (it == m_lines.end())
-            return std::nullopt;
-        return m_block.slice(it->second.first, it->second.count);
+        const Range& r = m_orders[m_at];
+        return m_block.slice(r.first, r.count);
     }
 
 private:
     static constexpr int kBlock = 5000;
+    struct Range {
+        int first, count;
+    };
+    // Moves to the order among the block's from the last one found on.
+    bool find(const QString& orderNo)
+    {
+        for (size_t i = m_at; i < m_orders.size(); ++i) {
+            m_block.textInto(0, m_orders[i].first, m_number);
+            if (m_number == orderNo) {
+                m_at = i;
+                return true;
+            }
+        }
+        return false;
+    }
     // The lines of the range's orders from this one on, in number and 序 order, the key's index
     // walked (never the dates'); the last order of a full block may be cut, so it is left for the
     // next block.
@@ -98,7 +115,8 @@ private:
                            " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
                            " ORDER BY o.訂單單號, d.序 LIMIT ?"),
             {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo, criterion(PrintRange2To), kBlock});
-        m_lines.clear(); // what was printed is not asked for again
+        m_orders.clear(); // what was printed is not asked for again
+        m_at = 0;
         const int rows = m_block.recordCount();
         const bool cut = rows == kBlock;
         int first = 0;
@@ -106,20 +124,18 @@ private:
             const bool last = i + 1 == rows;
             if (last && cut)
                 break;
-            const QString no = m_block.value(0, i).toString();
-            if (last || m_block.value(0, i + 1).toString() != no) {
+            if (last || !m_block.sameText(0, i, i + 1)) {
                 // An order without lines has one row, without a 序.
                 const bool none = i == first && m_block.value(1, i).isNull();
-                m_lines.insert_or_assign(no, Range{first, none ? 0 : i + 1 - first});
+                m_orders.push_back({first, none ? 0 : i + 1 - first});
                 first = i + 1;
             }
         }
     }
-    struct Range {
-        int first, count;
-    };
     ReportRows m_block; // 訂單單號, 序, 品名
-    std::map<QString, Range> m_lines;
+    std::vector<Range> m_orders; // in the block's order
+    size_t m_at = 0; // the order last found
+    QString m_number; // room for an order's number read from the block
     QString m_today;
 };
 

@@ -364,6 +364,18 @@ private slots:
         QCOMPARE(script.reports.size(), 2);
         QCOMPARE(script.reports[1].name, QStringLiteral("rpt成本分析表"));
         QCOMPARE(script.reports[1].pages->pageCount(), 2);
+        // An order left out between two printed ones: the next one still lists its own lines.
+        addOrder(db, QStringLiteral("099030004"), QStringLiteral("0990304"), {"x|1|1|1", "y|1|1|1"});
+        addCosts(db, QStringLiteral("099030004"), {QStringLiteral("V5|4")});
+        db.exec(QStringLiteral("UPDATE 明細作業 SET 品名 = 規格"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 3);
+        const auto& a4 = script.reports[2].pages;
+        QCOMPARE(a4->pageCount(), 3);
+        QCOMPARE(a4->textsOf(0, QStringLiteral("txt品名")), (QStringList{"a", "b", "c", "d", "e"}));
+        QCOMPARE(a4->textsOf(1, QStringLiteral("txt品名")), QStringList());
+        QCOMPARE(a4->textsOf(2, QStringLiteral("txt訂單單號")), QStringList{QStringLiteral("099030004")});
+        QCOMPARE(a4->textsOf(2, QStringLiteral("txt品名")), (QStringList{"x", "y"}));
     }
 
     // Orders of odd and even line counts, without lines, without cost lines, of more cost lines

@@ -84,6 +84,12 @@ void ReportRows::appendRecord(const ReportRows& source, int record)
         return;
     }
     const size_t first = size_t(record) * size_t(source.fieldCount());
+    if (&source == this) {
+        // Texts of these rows are shared: the cells are copied as they are.
+        m_cells.appendCopy(m_cells, first, size_t(fields));
+        m_types.appendCopy(m_types, first, size_t(fields));
+        return;
+    }
     for (size_t cell = first; cell < first + size_t(fields); ++cell)
         appendCellOf(source, cell);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <utility>
@@ -113,14 +114,25 @@ private:
         }
         void push_back(T value)
         {
-            if (m_next == m_limit) {
-                const size_t size = m_blocks.size() < kDoublings ? kFirst << m_blocks.size() : kLast;
-                m_blocks.push_back(std::make_unique_for_overwrite<T[]>(size));
-                m_next = m_blocks.back().get();
-                m_limit = m_next + size;
-            }
+            if (m_next == m_limit)
+                grow();
             *m_next++ = value;
             ++m_size;
+        }
+        // Appends count values kept before, from the one at first on (of these blocks too: a block
+        // never moves once made).
+        void appendCopy(const Blocks& from, size_t first, size_t count)
+        {
+            while (count > 0) {
+                if (m_next == m_limit)
+                    grow();
+                const T* source = &const_cast<Blocks&>(from).at(first);
+                const size_t run = std::min({count, from.runFrom(first), size_t(m_limit - m_next)});
+                m_next = std::copy_n(source, run, m_next);
+                m_size += run;
+                first += run;
+                count -= run;
+            }
         }
         T& operator[](size_t i) { return at(i); }
         const T& operator[](size_t i) const { return const_cast<Blocks*>(this)->at(i); }
@@ -132,6 +144,21 @@ private:
         static constexpr size_t kDoubled = kFirst * ((size_t(1) << kDoublings) - 1); // values before them
         // Block k < kDoublings holds the values kFirst * (2^k - 1) .. kFirst * (2^(k+1) - 1) - 1;
         // the later blocks kLast values each.
+        void grow()
+        {
+            const size_t size = m_blocks.size() < kDoublings ? kFirst << m_blocks.size() : kLast;
+            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(size));
+            m_next = m_blocks.back().get();
+            m_limit = m_next + size;
+        }
+        // The values from the one at i to the end of its block.
+        size_t runFrom(size_t i) const
+        {
+            if (i >= kDoubled)
+                return kLast - (i - kDoubled) % kLast;
+            const size_t k = size_t(std::bit_width(i / kFirst + 1)) - 1;
+            return kFirst * ((size_t(1) << (k + 1)) - 1) - i;
+        }
         T& at(size_t i)
         {
             if (i >= kDoubled) {

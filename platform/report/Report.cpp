@@ -159,8 +159,10 @@ ReportControl& ReportControl::multiLine(bool on)
 ReportControl& ReportControl::canGrow(bool on)
 {
     m_canGrow = on;
-    if (on)
+    if (on) {
         m_multiLine = true;
+        m_section->m_mayGrow = true;
+    }
     return *this;
 }
 
@@ -321,6 +323,8 @@ ReportControl& ReportSection::add(
     control->setGeometry(left, top, width, height);
     ReportControl& ref = *control;
     m_controls.push_back(std::move(control));
+    if (kind == ReportControl::Kind::SubReport)
+        m_mayGrow = true;
     if (!name.isEmpty()) {
         m_report->m_controls.insert(name, &ref);
         m_report->m_controlNames.clear();
@@ -688,6 +692,8 @@ private:
     std::vector<PageItem> m_items;
     size_t m_itemCount = 0;
     std::vector<PageItem> m_spareItems; // kept from a sub-report's run for the next one
+    std::vector<int> m_delta, m_shift; // room for measuring a section that grows
+    std::vector<size_t> m_grown;
 };
 
 namespace {
@@ -978,9 +984,12 @@ ReportEngine::Instance ReportEngine::measure(ReportSection& s)
 {
     Instance inst;
     inst.height = s.m_height;
+    if (!s.m_mayGrow)
+        return inst;
     const auto& controls = s.m_controls;
     // Growth of each control that needs more room than designed.
-    std::vector<int> delta;
+    std::vector<int>& delta = m_delta;
+    delta.clear();
     for (size_t i = 0; i < controls.size(); ++i) {
         ReportControl& c = *controls[i];
         if (!c.m_visible || !withinSection(c.m_kind, c.m_top, s.m_height))
@@ -1008,13 +1017,23 @@ ReportEngine::Instance ReportEngine::measure(ReportSection& s)
 
     // Controls below a grown control move down by its growth; lines and boxes that reach below its
     // bottom stretch with it.
-    std::vector<size_t> order(controls.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(
-        order.begin(), order.end(), [&](size_t a, size_t b) { return controls[a]->m_top < controls[b]->m_top; });
-    std::vector<int> shift(controls.size(), 0);
-    std::vector<size_t> grown; // mostly one control (a sub-report) of many
+    std::vector<size_t>& order = s.m_byTop; // the same as the last time, unless a control moved
+    auto before = [&](size_t a, size_t b) {
+        return controls[a]->m_top < controls[b]->m_top || (controls[a]->m_top == controls[b]->m_top && a < b);
+    };
+    bool sorted = order.size() == controls.size();
+    for (size_t k = 1; sorted && k < order.size(); ++k)
+        sorted = before(order[k - 1], order[k]);
+    if (!sorted) {
+        order.resize(controls.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), before);
+    }
+    std::vector<int>& shift = m_shift;
+    shift.assign(controls.size(), 0);
+    std::vector<size_t>& grown = m_grown; // mostly one control (a sub-report) of many
+    grown.clear();
     for (size_t g = 0; g < controls.size(); ++g)
         if (delta[g] > 0)
             grown.push_back(g);

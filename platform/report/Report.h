@@ -245,6 +245,7 @@ public:
 
 private:
     friend class Report;
+    friend class ReportControl;
     friend class ReportEngine;
     ReportSection(Report* report, Kind kind, const QString& name, int level);
     ReportControl& add(ReportControl::Kind kind, const QString& name, int left, int top, int width, int height);
@@ -261,6 +262,8 @@ private:
     bool m_breakBeforeOnce = false;
     int m_columns = 1;
     std::vector<std::unique_ptr<ReportControl>> m_controls;
+    bool m_mayGrow = false; // a sub-report or a field that grows is among the controls
+    std::vector<size_t> m_byTop; // the controls' places from the top down, as last found
 };
 
 class ReportGroup {

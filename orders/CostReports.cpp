@@ -69,8 +69,10 @@ public:
         m_orders.clear();
         m_at = 0;
         m_today = RocTodayText();
+        m_title = CompanyName + QStringLiteral("－成本分析表");
     }
     const QString& today() const { return m_today; }
+    const QString& title() const { return m_title; }
     // The lines of the order (序 and 品名, by 序); nothing when they were not read together (an
     // order outside the range, or one of more lines than a block).
     std::optional<ReportRows> linesOf(const QString& orderNo)
@@ -137,6 +139,7 @@ private:
     size_t m_at = 0; // the order last found
     QString m_number; // room for an order's number read from the block
     QString m_today;
+    QString m_title;
 };
 
 void buildCostAnalysis(Report& r, const CostLayout& l, const std::shared_ptr<CostRun>& run)
@@ -199,7 +202,7 @@ void buildCostAnalysis(Report& r, const CostLayout& l, const std::shared_ptr<Cos
     h.onFormat = [&r, run, half = l.half, title = &r.control(QStringLiteral("txt標題")),
                   customer = &r.control(QStringLiteral("txt客戶")), printed = &r.control(QStringLiteral("txt印表日期")),
                   items = &r.control(QStringLiteral("srpt品名"))] {
-        title->setText(CompanyName + QStringLiteral("－成本分析表"));
+        title->setText(run->title());
         customer->setText(r.text(QStringLiteral("客戶代號")) + QStringLiteral("  ") + r.text(QStringLiteral("客戶簡稱")));
         printed->setText(run->today());
         HandoverNo = r.text(QStringLiteral("訂單單號"));

@@ -283,11 +283,16 @@ QString ReportControl::displayText(int pageNumber) const
 
 void ReportControl::displayTextInto(int pageNumber, QString& out) const
 {
-    if (m_kind == Kind::Field && !m_explicitText && m_pageText.isEmpty() && m_summary == Summary::None
-        && m_pendingRow >= 0 && m_format.isEmpty())
+    if (m_kind == Kind::Label || (m_kind == Kind::Field && m_explicitText)) {
+        // The very text given: left as it is when it holds it already.
+        if (out.constData() != m_text.constData() || out.size() != m_text.size())
+            out = m_text;
+    } else if (m_kind == Kind::Field && m_pageText.isEmpty() && m_summary == Summary::None && m_pendingRow >= 0
+               && m_format.isEmpty()) {
         m_section->report().m_rows.textInto(m_column, m_pendingRow, out);
-    else
+    } else {
         out = displayText(pageNumber);
+    }
 }
 
 void ReportControl::setGeometry(int left, int top, int width, int height)

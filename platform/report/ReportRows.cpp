@@ -373,6 +373,8 @@ QString ReportRows::text(int field, int record) const
         return textAt(cell).trimmed();
     if (m_types[cell] == Null)
         return QString();
+    if (m_types[cell] == Integer)
+        return QString::number(qlonglong(m_cells[cell]));
     return textOf(value(field, record));
 }
 
@@ -385,6 +387,10 @@ void ReportRows::textInto(int field, int record, QString& out) const
     const size_t cell = size_t(record) * size_t(fieldCount()) + size_t(field);
     if (m_types[cell] == Null) {
         out.resize(0);
+        return;
+    }
+    if (m_types[cell] == Integer) {
+        out.setNum(qlonglong(m_cells[cell]));
         return;
     }
     if (m_types[cell] != Text) {

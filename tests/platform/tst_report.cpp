@@ -563,6 +563,32 @@ private slots:
         QCOMPARE(m->itemsOf(0, QStringLiteral("fld旁")).front()->y, 400 + 300 + growth);
     }
 
+    // Growth adds up down a section (a field pushed by one above it pushes the next), also after
+    // its controls were moved between two runs.
+    void growthAddsUpAfterControlsMoved()
+    {
+        Report rpt(QStringLiteral("rpt成長"));
+        rpt.pageSetup().setPaperSize(PaperA4);
+        rpt.pageSetup().setMargins(400, 400, 200, 400);
+        ReportSection& d = rpt.detail();
+        d.setHeight(900);
+        const QString long40(40, QChar(0x5B57)); // four lines of 240 twips in 2400
+        d.field(QStringLiteral("fld一"), 0, 0, 2400, 270).fontSize(12).canGrow().setText(long40);
+        ReportControl& second = d.field(QStringLiteral("fld二"), 0, 600, 2400, 270).fontSize(12).canGrow();
+        second.setText(long40);
+        ReportControl& third = d.field(QStringLiteral("fld三"), 0, 300, 2400, 270);
+        third.setText(QStringLiteral("三"));
+        const int growth = 4 * 240 - 270;
+        const auto first = rpt.render();
+        QCOMPARE(first->itemsOf(0, QStringLiteral("fld三")).front()->y, 400 + 300 + growth);
+        QCOMPARE(first->itemsOf(0, QStringLiteral("fld二")).front()->y, 400 + 600 + growth);
+        second.setGeometry(0, 300, 2400, 270);
+        third.setGeometry(0, 600, 2400, 270);
+        const auto moved = rpt.render();
+        QCOMPARE(moved->itemsOf(0, QStringLiteral("fld二")).front()->y, 400 + 300 + growth);
+        QCOMPARE(moved->itemsOf(0, QStringLiteral("fld三")).front()->y, 400 + 600 + 2 * growth);
+    }
+
     // The rows a layout is fed keep every value, of every kind, across the blocks they are kept in.
     void rowsKeepEveryValueAcrossTheirBlocks()
     {

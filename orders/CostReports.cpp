@@ -368,11 +368,12 @@ ReportRows HalfSheetCostRows()
     ReportRows out(read.names().mid(0, kLines));
     int written = 0;
     // A row of the order: the read row's (the order's first row, or a cost line) or the row before's
-    // (texts then shared), 序 set, the cost line's values left out of a blank row.
-    auto addRow = [&](const ReportRows& from, int record, int seq, bool blank) {
+    // (texts then shared), 序 set, the cost line's values left out when it is blank and they are
+    // there.
+    auto addRow = [&](const ReportRows& from, int record, int seq, bool clear) {
         out.appendRecord(from, record);
         out.setInteger(kSeq, seq);
-        if (blank)
+        if (clear)
             for (int f = kFirstCost; f <= kLastCost; ++f)
                 out.setNull(f);
         out.endRecord();
@@ -408,11 +409,12 @@ ReportRows HalfSheetCostRows()
                 first = false;
             }
         const int total = n == 0 ? kBlock : (n + kBlock - 1) / kBlock * kBlock;
-        for (; n < total; first = false) {
+        // A blank row after another is that row again but for its 序.
+        for (bool afterBlank = false; n < total; first = false, afterBlank = true) {
             if (first)
                 addRow(read, r, ++n, true);
             else
-                addRow(out, written - 1, ++n, true);
+                addRow(out, written - 1, ++n, !afterBlank);
         }
         r = next;
     }

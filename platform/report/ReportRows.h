@@ -144,6 +144,15 @@ private:
         static constexpr size_t kDoubled = kFirst * ((size_t(1) << kDoublings) - 1); // values before them
         // Block k < kDoublings holds the values kFirst * (2^k - 1) .. kFirst * (2^(k+1) - 1) - 1;
         // the later blocks kLast values each.
+        T& at(size_t i)
+        {
+            if (i >= kDoubled) {
+                const size_t j = i - kDoubled;
+                return m_blocks[kDoublings + j / kLast][j % kLast];
+            }
+            const size_t k = size_t(std::bit_width(i / kFirst + 1)) - 1;
+            return m_blocks[k][i - kFirst * ((size_t(1) << k) - 1)];
+        }
         void grow()
         {
             const size_t size = m_blocks.size() < kDoublings ? kFirst << m_blocks.size() : kLast;
@@ -158,15 +167,6 @@ private:
                 return kLast - (i - kDoubled) % kLast;
             const size_t k = size_t(std::bit_width(i / kFirst + 1)) - 1;
             return kFirst * ((size_t(1) << (k + 1)) - 1) - i;
-        }
-        T& at(size_t i)
-        {
-            if (i >= kDoubled) {
-                const size_t j = i - kDoubled;
-                return m_blocks[kDoublings + j / kLast][j % kLast];
-            }
-            const size_t k = size_t(std::bit_width(i / kFirst + 1)) - 1;
-            return m_blocks[k][i - kFirst * ((size_t(1) << k) - 1)];
         }
         std::vector<std::unique_ptr<T[]>> m_blocks;
         size_t m_size = 0;

@@ -295,6 +295,13 @@ void ReportControl::displayTextInto(int pageNumber, QString& out) const
     }
 }
 
+bool ReportControl::showsNull() const
+{
+    // Null is shown as the empty text through any format.
+    return m_kind == Kind::Field && m_pendingRow >= 0 && !m_explicitText && m_pageText.isEmpty()
+           && m_summary == Summary::None && m_section->report().m_rows.isNull(m_column, m_pendingRow);
+}
+
 void ReportControl::setGeometry(int left, int top, int width, int height)
 {
     m_left = left;
@@ -970,7 +977,7 @@ void ReportEngine::accumulate()
             ReportControl* src = c->m_sourceControl;
             c->m_sum += (src->m_explicitText || src->m_kind == ReportControl::Kind::Label) ? numberOf(src->m_text)
                                                                                            : numberOf(src->value());
-        } else if (c->m_column >= 0) {
+        } else if (c->m_column >= 0 && !r.m_rows.isNull(c->m_column, r.m_rowIndex)) {
             c->m_sum += numberOf(r.m_rows.value(c->m_column, r.m_rowIndex));
         }
     }
@@ -1080,6 +1087,8 @@ void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy)
         switch (c.m_kind) {
         case ReportControl::Kind::Label:
         case ReportControl::Kind::Field: {
+            if (c.showsNull())
+                continue; // nothing to draw
             PageItem& item = nextItem();
             c.displayTextInto(r.m_pageNumber, item.text);
             if (item.text.isEmpty()) {

@@ -154,6 +154,7 @@ private:
     ReportControl(ReportSection* section, Kind kind, const QString& name);
     QString displayText(int pageNumber) const;
     void displayTextInto(int pageNumber, QString& out) const; // the same into a text used again
+    bool showsNull() const; // a field showing its column's value, which is Null: it shows nothing
 
     ReportSection* m_section;
     Kind m_kind;

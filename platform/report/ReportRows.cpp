@@ -423,6 +423,12 @@ QString ReportRows::text(const QString& field, int record) const
     return text(fieldIndex(field), record);
 }
 
+bool ReportRows::isNull(int field, int record) const
+{
+    return field < 0 || field >= fieldCount() || !hasRecord(record)
+           || m_types[size_t(record) * size_t(fieldCount()) + size_t(field)] == Null;
+}
+
 bool ReportRows::sameText(int field, int record, int other) const
 {
     if (field >= 0 && field < fieldCount() && hasRecord(record) && hasRecord(other)) {

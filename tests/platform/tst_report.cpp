@@ -422,6 +422,31 @@ private slots:
         QCOMPARE(rows[1]->y - rows[0]->y, 300);
     }
 
+    // A Null shows nothing through any format and adds nothing to a sum; a field its handler gives
+    // a text shows that text.
+    void nullsShowNothingUnlessGivenAText()
+    {
+        Report rpt(QStringLiteral("rpt空值"));
+        rpt.setData(std::vector<std::vector<QVariant>> {{1.5, QVariant(), QStringLiteral("2.25"), QVariant()}});
+        ReportSection& d = rpt.detail();
+        d.setHeight(300);
+        d.field(QStringLiteral("fld值"), 0, 0, 1000, 270).bind(0);
+        d.field(QStringLiteral("fld金額"), 1000, 0, 1000, 270).bind(0).format(QStringLiteral("#,##0.00"));
+        ReportControl& given = d.field(QStringLiteral("fld給"), 2000, 0, 1000, 270).bind(0);
+        d.onFormat = [&] {
+            if (rpt.value(0).isNull())
+                given.setText(QStringLiteral("空"));
+        };
+        ReportSection& end = rpt.addGroup().footer(); // a group without a column spans the report
+        end.setHeight(300);
+        end.field(QStringLiteral("fld合計"), 0, 0, 2000, 270).sum(0).format(QStringLiteral("#,##0.00"));
+        const auto m = rpt.render();
+        QCOMPARE(m->textsOf(0, QStringLiteral("fld值")), (QStringList {"1.5", "2.25"}));
+        QCOMPARE(m->textsOf(0, QStringLiteral("fld金額")), (QStringList {"1.50", "2.25"}));
+        QCOMPARE(m->textsOf(0, QStringLiteral("fld給")), (QStringList {"1.5", "空", "2.25", "空"}));
+        QCOMPARE(m->textOf(0, QStringLiteral("fld合計")), QStringLiteral("3.75"));
+    }
+
     // A text that needs more lines than its box holds keeps all of it inside the box.
     void textLongerThanItsBoxStaysInside()
     {

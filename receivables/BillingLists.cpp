@@ -272,22 +272,25 @@ BillingStatementReport::BillingStatementReport(bool unpaidOnly, bool skipZero) :
         m_month.clear();
         m_page = 0;
         m_total = m_tax = m_grand = Decimal();
+        m_letterhead = CompanyAddress + QStringLiteral("　TEL：") + CompanyPhone + QStringLiteral("　FAX：") + CompanyFax;
+        m_printed = RocTodayText();
     };
     head.onFormat = [this] {
         // Pages are counted within one customer's month.
         const QString customer = text(QStringLiteral("客戶代號"));
         const QString month = text(QStringLiteral("請款年月"));
         if (m_page == 0 || customer != m_customer || month != m_month) {
+            if (m_page == 0 || month != m_month)
+                m_monthText = billingMonthText(month, false);
             m_customer = customer;
             m_month = month;
             m_page = 0;
         }
         ++m_page;
-        control(QStringLiteral("fld請款年月")).setText(billingMonthText(month, false));
+        control(QStringLiteral("fld請款年月")).setText(m_monthText);
         control(QStringLiteral("txt公司名稱")).setText(CompanyName);
-        control(QStringLiteral("txt地址")).setText(CompanyAddress + QStringLiteral("　TEL：") + CompanyPhone
-                                                  + QStringLiteral("　FAX：") + CompanyFax);
-        control(QStringLiteral("txt印表日期")).setText(RocTodayText());
+        control(QStringLiteral("txt地址")).setText(m_letterhead);
+        control(QStringLiteral("txt印表日期")).setText(m_printed);
         control(QStringLiteral("txt頁次")).setText(QString::number(m_page));
     };
     detail().onFormat = [this] {

@@ -45,6 +45,7 @@ private:
     QString m_customer, m_month;
     int m_page = 0;
     platform::Decimal m_total, m_tax, m_grand;
+    QString m_monthText, m_letterhead, m_printed; // made once a month or a run
 };
 
 // rpt未請款明細表.

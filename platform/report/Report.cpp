@@ -14,6 +14,13 @@ constexpr int kDoubleRuleGap = 30;
 // Rows read ahead at each step of a long report's layout once its first page is out.
 constexpr int kReadAhead = 1000;
 
+// Gives the text the other's characters; the very same characters are left as they are.
+void share(QString& to, const QString& from)
+{
+    if (to.constData() != from.constData() || to.size() != from.size())
+        to = from;
+}
+
 QString sectionDefaultName(ReportSection::Kind kind)
 {
     switch (kind) {
@@ -284,9 +291,7 @@ QString ReportControl::displayText(int pageNumber) const
 void ReportControl::displayTextInto(int pageNumber, QString& out) const
 {
     if (m_kind == Kind::Label || (m_kind == Kind::Field && m_explicitText)) {
-        // The very text given: left as it is when it holds it already.
-        if (out.constData() != m_text.constData() || out.size() != m_text.size())
-            out = m_text;
+        share(out, m_text); // the very text given: left as it is when it holds it already
     } else if (m_kind == Kind::Field && m_pageText.isEmpty() && m_summary == Summary::None && m_pendingRow >= 0
                && m_format.isEmpty()) {
         m_section->report().m_rows.textInto(m_column, m_pendingRow, out);
@@ -709,13 +714,6 @@ private:
 };
 
 namespace {
-
-// Gives the text the other's characters; the very same characters are left as they are.
-void share(QString& to, const QString& from)
-{
-    if (to.constData() != from.constData() || to.size() != from.size())
-        to = from;
-}
 
 void shareFont(ReportFont& to, const ReportFont& from)
 {

@@ -366,16 +366,11 @@ QVariant ReportRows::value(const QString& field, int record) const
 
 QString ReportRows::text(int field, int record) const
 {
-    if (field < 0 || field >= fieldCount() || !hasRecord(record))
+    if (isNull(field, record))
         return QString();
-    const size_t cell = size_t(record) * size_t(fieldCount()) + size_t(field);
-    if (m_types[cell] == Text)
-        return textAt(cell).trimmed();
-    if (m_types[cell] == Null)
-        return QString();
-    if (m_types[cell] == Integer)
-        return QString::number(qlonglong(m_cells[cell]));
-    return textOf(value(field, record));
+    QString out;
+    textInto(field, record, out);
+    return out;
 }
 
 void ReportRows::textInto(int field, int record, QString& out) const

@@ -128,16 +128,24 @@ private:
             while (count > 0) {
                 if (m_next == m_limit)
                     grow();
-                const T* source = &const_cast<Blocks&>(from).at(first);
-                const size_t run = std::min({count, from.runFrom(first), size_t(m_limit - m_next)});
-                m_next = std::copy_n(source, run, m_next);
+                const Place p = from.placeOf(first);
+                const size_t run = std::min({count, p.left, size_t(m_limit - m_next)});
+                m_next = std::copy_n(from.m_blocks[p.block].get() + p.offset, run, m_next);
                 m_size += run;
                 first += run;
                 count -= run;
             }
         }
-        T& operator[](size_t i) { return at(i); }
-        const T& operator[](size_t i) const { return const_cast<Blocks*>(this)->at(i); }
+        T& operator[](size_t i)
+        {
+            const Place p = placeOf(i);
+            return m_blocks[p.block][p.offset];
+        }
+        const T& operator[](size_t i) const
+        {
+            const Place p = placeOf(i);
+            return m_blocks[p.block][p.offset];
+        }
 
     private:
         static constexpr size_t kFirst = 64;
@@ -146,14 +154,18 @@ private:
         static constexpr size_t kDoubled = kFirst * ((size_t(1) << kDoublings) - 1); // values before them
         // Block k < kDoublings holds the values kFirst * (2^k - 1) .. kFirst * (2^(k+1) - 1) - 1;
         // the later blocks kLast values each.
-        T& at(size_t i)
+        struct Place {
+            size_t block, offset, left; // left: the values from it to the end of its block
+        };
+        static Place placeOf(size_t i)
         {
             if (i >= kDoubled) {
                 const size_t j = i - kDoubled;
-                return m_blocks[kDoublings + j / kLast][j % kLast];
+                return {kDoublings + j / kLast, j % kLast, kLast - j % kLast};
             }
             const size_t k = size_t(std::bit_width(i / kFirst + 1)) - 1;
-            return m_blocks[k][i - kFirst * ((size_t(1) << k) - 1)];
+            const size_t offset = i - kFirst * ((size_t(1) << k) - 1);
+            return {k, offset, (kFirst << k) - offset};
         }
         void grow()
         {
@@ -161,14 +173,6 @@ private:
             m_blocks.push_back(std::make_unique_for_overwrite<T[]>(size));
             m_next = m_blocks.back().get();
             m_limit = m_next + size;
-        }
-        // The values from the one at i to the end of its block.
-        size_t runFrom(size_t i) const
-        {
-            if (i >= kDoubled)
-                return kLast - (i - kDoubled) % kLast;
-            const size_t k = size_t(std::bit_width(i / kFirst + 1)) - 1;
-            return kFirst * ((size_t(1) << (k + 1)) - 1) - i;
         }
         std::vector<std::unique_ptr<T[]>> m_blocks;
         size_t m_size = 0;

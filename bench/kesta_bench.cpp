@@ -40,8 +40,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -56,9 +58,16 @@ bool g_showStatements = false; // --statements: each step's statements of 1 ms o
 
 // ---- the statements a step sends ----
 
-bool g_capturing = false;
+std::atomic<bool> g_capturing{false};
 sqlite3* g_bareDb = nullptr;
-std::vector<std::string> g_captured;
+std::vector<std::string> g_captured; // guarded by g_capturedLock: a report may read on a thread of its own
+std::mutex g_capturedLock;
+
+size_t capturedCount()
+{
+    std::lock_guard lock(g_capturedLock);
+    return g_captured.size();
+}
 
 // A report's preview window showing its first page: the time since the step began and how many
 // statements had been sent by then (-1: no preview in this run).
@@ -73,7 +82,10 @@ int traceStatement(unsigned, void*, void* p, void* x)
     if (!g_capturing || sqlite3_db_handle(stmt) == g_bareDb || (text && text[0] == '-' && text[1] == '-'))
         return 0;
     if (char* expanded = sqlite3_expanded_sql(stmt)) {
-        g_captured.emplace_back(expanded);
+        {
+            std::lock_guard lock(g_capturedLock);
+            g_captured.emplace_back(expanded);
+        }
         sqlite3_free(expanded);
     }
     return 0;
@@ -165,14 +177,21 @@ void measure(const Step& s)
     int statements = 0;
     for (int i = 0; i < g_runs; ++i) {
         s.prepare();
-        g_captured.clear();
+        {
+            std::lock_guard lock(g_capturedLock);
+            g_captured.clear();
+        }
         g_firstPageMs = -1;
         g_capturing = true;
         g_stepTimer.start();
         s.run();
         const double whole = g_stepTimer.nsecsElapsed() / 1e6;
         g_capturing = false;
-        const std::vector<std::string> caught = g_captured;
+        std::vector<std::string> caught;
+        {
+            std::lock_guard lock(g_capturedLock);
+            caught = g_captured;
+        }
         statements = static_cast<int>(caught.size());
         s.beforeBare();
         double before = -1;
@@ -385,7 +404,7 @@ void drivePreviews(DialogScript& script)
     script.onEveryModal([](QDialog* d) {
         if (qobject_cast<ReportPreview*>(d)) {
             g_firstPageMs = g_stepTimer.nsecsElapsed() / 1e6;
-            g_firstPageStatements = g_captured.size();
+            g_firstPageStatements = capturedCount();
             QTest::keyClick(d, Qt::Key_Escape);
         }
         if (d->isVisible())

@@ -49,16 +49,16 @@ void CostAnalysisForm::print(bool preview)
         return;
     }
     // The half sheet: the work rows are laid out and read privately, then printed.
-    ReportRows rows;
+    std::unique_ptr<Report> report;
     try {
         WaitCursor wait;
         doEvents();
-        rows = HalfSheetCostRows();
+        report = makeHalfSheetCostAnalysisReport();
     } catch (const DbError& e) {
         msgBox(e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("印表錯誤"));
         return;
     }
-    printLayout(makeHalfSheetCostAnalysisReport(std::move(rows)), preview, true);
+    printLayout(std::move(report), preview, true);
 }
 
 // ---- 成本分析總表 ----

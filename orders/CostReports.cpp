@@ -5,6 +5,7 @@
 #include "core/SharedState.h"
 #include "platform/Formats.h"
 
+#include <future>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -56,13 +57,39 @@ const CostColumn kCostColumns[] = {
 };
 
 QString criterion(const QString& text);
+QVariantList orderRange();
+
+// The item lines of the orders of the range (order number, 序, 品名) in number and 序 order, the
+// key's index walked (never the dates'): a block of them from an order on, or all of them from the
+// range's first order to its last (found in the dates' index, which holds the numbers).
+const QString kLinesBlockSql = QStringLiteral(
+    "SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
+    " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
+    " ORDER BY o.訂單單號, d.序 LIMIT ?");
+const QString kAllLinesSql = QStringLiteral(
+    "SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
+    " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 BETWEEN"
+    " (SELECT min(訂單單號) FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND +訂單單號 BETWEEN ? AND ?) AND"
+    " (SELECT max(訂單單號) FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND +訂單單號 BETWEEN ? AND ?)"
+    " ORDER BY o.訂單單號, d.序");
 
 // The item lines of the orders a cost analysis prints, read a block of lines at a time in
-// order-number order (as the report runs) instead of one statement per order heading; and the
-// print date, read once a run.
+// order-number order (as the report runs) instead of one statement per order heading, or read
+// ahead all together; and the print date, read once a run.
 class CostRun {
 public:
-    // A new run: the lines are read as they are then.
+    // The lines of every order of the range read on a thread of their own (its own connection)
+    // while the half sheet's rows are read: the run takes them instead of reading them a block at
+    // a time.
+    void readAhead()
+    {
+        const QVariantList range = orderRange();
+        m_ahead = std::async(std::launch::async, [params = range.mid(0, 2) + range + range] {
+            Connection c;
+            return ReportRows::select(c, kAllLinesSql, params);
+        });
+    }
+    // A new run: the lines are read as they are then (or were read ahead).
     void start()
     {
         m_block = ReportRows();
@@ -77,6 +104,8 @@ public:
     // order outside the range, or one of more lines than a block).
     std::optional<ReportRows> linesOf(const QString& orderNo)
     {
+        if (m_ahead.valid())
+            takeAhead();
         // The orders come in the block's order: the one asked for is the last one (its heading
         // repeated on a new page) or one after it.
         if (!find(orderNo)) {
@@ -105,22 +134,35 @@ private:
         }
         return false;
     }
-    // The lines of the range's orders from this one on, in number and 序 order, the key's index
-    // walked (never the dates'); the last order of a full block may be cut, so it is left for the
-    // next block.
+    // The lines read ahead become the block; when their read failed, the lines are read a block at
+    // a time as without them (a fault of the file then shows there).
+    void takeAhead()
+    {
+        try {
+            index(m_ahead.get(), false);
+        } catch (const DbError&) {
+            m_block = ReportRows();
+            m_orders.clear();
+            m_at = 0;
+        }
+    }
+    // The lines of the range's orders from this one on; the last order of a full block may be cut,
+    // so it is left for the next block.
     void readFrom(const QString& orderNo)
     {
         Connection c;
-        m_block = ReportRows::select(c,
-            QStringLiteral("SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o"
-                           " LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
-                           " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
-                           " ORDER BY o.訂單單號, d.序 LIMIT ?"),
-            {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo, criterion(PrintRange2To), kBlock});
-        m_orders.clear(); // what was printed is not asked for again
+        index(ReportRows::select(c, kLinesBlockSql,
+                                 {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo, criterion(PrintRange2To), kBlock}),
+              true);
+    }
+    // Finds where each order's lines are among the block's (what was printed is not asked for again).
+    void index(ReportRows block, bool limited)
+    {
+        m_block = std::move(block);
+        m_orders.clear();
         m_at = 0;
         const int rows = m_block.recordCount();
-        const bool cut = rows == kBlock;
+        const bool cut = limited && rows == kBlock;
         int first = 0;
         for (int i = 0; i < rows; ++i) {
             const bool last = i + 1 == rows;
@@ -134,6 +176,7 @@ private:
             }
         }
     }
+    std::future<ReportRows> m_ahead; // the lines read ahead, until a run takes them
     ReportRows m_block; // 訂單單號, 序, 品名
     std::vector<Range> m_orders; // in the block's order
     size_t m_at = 0; // the order last found
@@ -302,13 +345,14 @@ std::unique_ptr<Report> makeCostAnalysisReport()
     return r;
 }
 
-std::unique_ptr<Report> makeHalfSheetCostAnalysisReport(ReportRows rows)
+std::unique_ptr<Report> makeHalfSheetCostAnalysisReport()
 {
     auto r = std::make_unique<Report>(QStringLiteral("rpt成本分析表_噴墨"));
     r->setTitle(QStringLiteral("成本分析表"));
     auto run = std::make_shared<CostRun>();
     buildCostAnalysis(*r, kHalfSheet, run);
-    r->setData(std::move(rows));
+    run->readAhead();
+    r->setData(HalfSheetCostRows());
     Report* self = r.get();
     auto footers = std::make_shared<int>(0);
     r->onReportStart = [self, footers, run] {

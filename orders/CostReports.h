@@ -14,9 +14,10 @@
 namespace orders {
 
 // The cost analysis of the orders of PrintDateFrom..To and PrintRange2From..To. The full page reads
-// 成本分析表 (the stored cost lines) itself; the half sheet is handed HalfSheetCostRows().
+// 成本分析表 (the stored cost lines) itself; the half sheet reads HalfSheetCostRows() when it is
+// made (throws DbError), the orders' item lines meanwhile on a thread of their own.
 std::unique_ptr<platform::Report> makeCostAnalysisReport();
-std::unique_ptr<platform::Report> makeHalfSheetCostAnalysisReport(platform::ReportRows rows);
+std::unique_ptr<platform::Report> makeHalfSheetCostAnalysisReport();
 // The item list of one order (明細作業 by 序) in two columns, "1." "2." ...
 std::unique_ptr<platform::Report> makeItemListReport(const QString& orderNo, bool halfSheet);
 

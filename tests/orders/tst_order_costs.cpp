@@ -421,7 +421,8 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單成本報表")).toInt(), 0);
     }
 
-    // The item lists are read a block of lines at a time; the order cut off at a block's end is read
+    // The item lists are read a block of lines at a time as the full page is laid out (the half
+    // sheet reads them all while it reads its rows); the order cut off at a block's end is read
     // again with the next block, and every order still lists its own lines.
     void itemListsAcrossTheReadBlocks()
     {
@@ -432,21 +433,80 @@ private slots:
         db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
                                "INSERT INTO 明細作業 (品名, 訂單單號, 序) "
                                "SELECT substr(o.訂單單號, 6) || '-' || n.i, o.訂單單號, n.i FROM 訂單作業 o, n"));
+        db.exec(QStringLiteral("INSERT INTO 訂單成本 (製作項目, 數量, 單價, 小計, 訂單單號, 序) "
+                               "SELECT '項1', 1, 1, 1, 訂單單號, 1 FROM 訂單作業"));
         ClockOverride clock(QDate(2010, 3, 20));
         DialogScript script;
         auto* f = openForm<orders::CostAnalysisForm>();
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(script.reports.size(), 1);
         const PageModel& pages = *script.reports[0].pages;
-        // 1700 orders of 3 lines, two to a sheet: the first block of lines ends within order 1667.
+        // 1700 orders of 3 lines, two to a sheet; on A4 one to a page, the first block of lines
+        // ending within order 1667.
         QCOMPARE(pages.pageCount(), 850);
-        for (const int page : {832, 833}) {
+        auto linesOf = [](int first, int last) {
             QStringList lines;
-            for (int order = 2 * page + 1; order <= 2 * page + 2; ++order)
+            for (int order = first; order <= last; ++order)
                 for (int line = 1; line <= 3; ++line)
-                    lines << QStringLiteral("%1-%2").arg(order).arg(line);
-            QCOMPARE(pages.textsOf(page, QStringLiteral("txt品名")), lines);
+                    lines << QStringLiteral("%1-%2").arg(order, 4, 10, QLatin1Char('0')).arg(line);
+            return lines;
+        };
+        for (const int page : {0, 832, 833, 849})
+            QCOMPARE(pages.textsOf(page, QStringLiteral("txt品名")), linesOf(2 * page + 1, 2 * page + 2));
+        f->findChild<QWidget*>(QStringLiteral("sopt紙張大小2"))->setProperty("checked", true);
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.reports.size(), 2);
+        const PageModel& a4 = *script.reports[1].pages;
+        QCOMPARE(a4.pageCount(), 1700);
+        for (const int page : {0, 1665, 1666, 1667, 1699})
+            QCOMPARE(a4.textsOf(page, QStringLiteral("txt品名")), linesOf(page + 1, page + 1));
+    }
+
+    // Orders before and after the range, by date and by number, around orders with and without
+    // lines: each order of the range lists its own lines, on either paper.
+    void itemListsOfARangeAmongOtherOrders()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2010, 3, 20));
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("5"), QString());
+        const struct {
+            const char *no, *date;
+            QStringList lines;
+        } orders[] = {
+            {"099020001", "0990228", {"a0|1|1|1"}}, {"099030001", "0990301", {"a1|1|1|1"}},
+            {"099030002", "0990302", {"b1|1|1|1", "b2|1|1|1", "b3|1|1|1"}}, {"099030003", "0990303", {}},
+            {"099030004", "0990304", {"d1|1|1|1"}}, {"099030005", "0990305", {"e1|1|1|1"}},
+            {"099040001", "0990401", {"f1|1|1|1"}},
+        };
+        for (const auto& o : orders) {
+            addOrder(db, QString::fromLatin1(o.no), QString::fromLatin1(o.date), o.lines);
+            addCosts(db, QString::fromLatin1(o.no), {QStringLiteral("V5|1")});
         }
+        db.exec(QStringLiteral("UPDATE 明細作業 SET 品名 = 規格"));
+        DialogScript script;
+        auto* f = openForm<orders::CostAnalysisForm>();
+        typeInto(f, QStringLiteral("txt日期_起"), QStringLiteral("0990301"));
+        typeInto(f, QStringLiteral("txt日期_末"), QStringLiteral("0990331"));
+        typeInto(f, QStringLiteral("txt單號_起"), QStringLiteral("099030002"));
+        typeInto(f, QStringLiteral("txt單號_末"), QStringLiteral("099030004"));
+        for (const QString& paper : {QStringLiteral("sopt紙張大小0"), QStringLiteral("sopt紙張大小2")}) {
+            f->findChild<QWidget*>(paper)->setProperty("checked", true);
+            click(f, QStringLiteral("ssc預覽列印"));
+            const PageModel& pages = *script.reports.last().pages;
+            QStringList numbers, lines;
+            for (int p = 0; p < pages.pageCount(); ++p) {
+                numbers << pages.textsOf(p, QStringLiteral("txt訂單單號")).join(u',');
+                lines << pages.textsOf(p, QStringLiteral("txt品名")).join(u',');
+            }
+            if (paper.endsWith(u'0')) {
+                QCOMPARE(numbers, (QStringList{"099030002,099030003", "099030004"}));
+                QCOMPARE(lines, (QStringList{"b1,b2,b3", "d1"}));
+            } else {
+                QCOMPARE(numbers, (QStringList{"099030002", "099030003", "099030004"}));
+                QCOMPARE(lines, (QStringList{"b1,b2,b3", "", "d1"}));
+            }
+        }
+        QCOMPARE(script.reports.size(), 2);
     }
 
     void costSummaryListsEachOrderOnce()

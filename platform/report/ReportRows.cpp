@@ -1,5 +1,7 @@
 #include "platform/report/ReportRows.h"
 
+#include <cctype>
+
 #include "platform/Formats.h"
 
 #include <sqlite3.h>
@@ -429,9 +431,21 @@ bool ReportRows::sameText(int field, int record, int other) const
     if (field >= 0 && field < fieldCount() && hasRecord(record) && hasRecord(other)) {
         const size_t a = size_t(record) * size_t(fieldCount()) + size_t(field);
         const size_t b = size_t(other) * size_t(fieldCount()) + size_t(field);
-        // Texts kept alike are the same without being read.
-        if (m_types[a] == Text && m_types[b] == Text && bytesAt(a) == bytesAt(b))
-            return true;
+        if (m_types[a] == Text && m_types[b] == Text) {
+            // Texts kept alike are the same without being read; ASCII texts that differ differ
+            // when read, unless trimming makes them alike (a letter or digit at both ends of each
+            // leaves nothing to trim).
+            const QByteArrayView x = bytesAt(a), y = bytesAt(b);
+            if (x == y)
+                return true;
+            auto plain = [](QByteArrayView t) {
+                auto firm = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
+                return !t.isEmpty() && firm(t.front()) && firm(t.back())
+                       && std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            };
+            if (plain(x) && plain(y))
+                return false;
+        }
     }
     return text(field, record) == text(field, other);
 }

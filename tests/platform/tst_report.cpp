@@ -693,6 +693,19 @@ private slots:
         QVERIFY(rows.sameText(3, 0, 1));
         QVERIFY(!rows.sameText(0, 1, 2));
         QCOMPARE(rows.text(0, 3), QStringLiteral("甲乙"));
+        // Whatever the texts, rows are the same exactly when the texts they show are.
+        const ReportRows codes(Rows({QStringLiteral("代號")}, {{QStringLiteral("114010001")}, {QStringLiteral("114010002")},
+                                                             {QStringLiteral(" 114010001")}, {QStringLiteral("114010001\t")},
+                                                             {QStringLiteral("a1")}, {QStringLiteral("A1")},
+                                                             {QStringLiteral("\u3000A1")}, {QStringLiteral("A1\u00a0")},
+                                                             {QStringLiteral("1")}, {qlonglong(1)}, {QVariant()},
+                                                             {QStringLiteral("")}}));
+        for (const ReportRows* r : {&rows, &codes})
+            for (int f = 0; f < r->fieldCount(); ++f)
+                for (int a = 0; a < r->recordCount(); ++a)
+                    for (int b = 0; b < r->recordCount(); ++b)
+                        QVERIFY2(r->sameText(f, a, b) == (r->text(f, a) == r->text(f, b)),
+                                 qPrintable(r->text(f, a) + u'|' + r->text(f, b)));
 
         const ReportRows part = rows.slice(1, 5);
         QCOMPARE(part.names(), rows.names());

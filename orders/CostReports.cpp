@@ -57,41 +57,44 @@ const CostColumn kCostColumns[] = {
 };
 
 QString criterion(const QString& text);
-QVariantList orderRange();
 
 // The item lines of the orders of the range (order number, 序, 品名) in number and 序 order, the
-// key's index walked (never the dates'): a block of them from an order on, or all of them from the
-// range's first order to its last (found in the dates' index, which holds the numbers).
+// key's index walked (never the dates'): a block of them from an order on, or all of them from an
+// order on to the range's last (the first and the last found in the dates' index, which holds the
+// numbers).
 const QString kLinesBlockSql = QStringLiteral(
     "SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
     " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
     " ORDER BY o.訂單單號, d.序 LIMIT ?");
-const QString kAllLinesSql = QStringLiteral(
+const QString kRestOfLinesSql = QStringLiteral(
     "SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
     " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 BETWEEN"
     " (SELECT min(訂單單號) FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND +訂單單號 BETWEEN ? AND ?) AND"
     " (SELECT max(訂單單號) FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND +訂單單號 BETWEEN ? AND ?)"
     " ORDER BY o.訂單單號, d.序");
 
-// The item lines of the orders a cost analysis prints, read a block of lines at a time in
-// order-number order (as the report runs) instead of one statement per order heading, or read
-// ahead all together; and the print date, read once a run.
+// The item lines of the orders a cost analysis prints, read in order-number order (as the report
+// runs) instead of one statement per order heading: the first block of them at once, the rest
+// all together on a thread of their own (its own connection) while the report is laid out; and
+// the print date, read once a run.
 class CostRun {
 public:
-    // The lines of every order of the range read on a thread of their own (its own connection)
-    // while the half sheet's rows are read: the run takes them instead of reading them a block at
-    // a time.
-    void readAhead()
+    // Reads the lines from the order on to the range's last on a thread of its own; the next run
+    // takes them.
+    void readAhead(const QString& fromOrder)
     {
-        const QVariantList range = orderRange();
-        m_ahead = std::async(std::launch::async, [params = range.mid(0, 2) + range + range] {
+        m_readingAhead = true;
+        const QString from = criterion(PrintDateFrom), to = criterion(PrintDateTo), last = criterion(PrintRange2To);
+        m_ahead = std::async(std::launch::async, [params = QVariantList{from, to, from, to, fromOrder, last, from, to,
+                                                                         fromOrder, last}] {
             Connection c;
-            return ReportRows::select(c, kAllLinesSql, params);
+            return ReportRows::select(c, kRestOfLinesSql, params);
         });
     }
-    // A new run: the lines are read as they are then (or were read ahead).
+    // A new run: the lines are read as they are then (unless they were read ahead for it).
     void start()
     {
+        m_readingAhead = m_ahead.valid();
         m_block = ReportRows();
         m_orders.clear();
         m_at = 0;
@@ -104,17 +107,18 @@ public:
     // order outside the range, or one of more lines than a block).
     std::optional<ReportRows> linesOf(const QString& orderNo)
     {
-        if (m_ahead.valid())
-            takeAhead();
         // The orders come in the block's order: the one asked for is the last one (its heading
         // repeated on a new page) or one after it.
-        if (!find(orderNo)) {
-            readFrom(orderNo);
-            if (!find(orderNo))
-                return std::nullopt;
-        }
-        const Range& r = m_orders[m_at];
-        return m_block.slice(r.first, r.count);
+        if (find(orderNo))
+            return lines();
+        if (m_ahead.valid() && takeAhead() && find(orderNo))
+            return lines();
+        readFrom(orderNo);
+        if (!m_readingAhead && !m_next.isEmpty())
+            readAhead(m_next);
+        if (find(orderNo))
+            return lines();
+        return std::nullopt;
     }
 
 private:
@@ -122,6 +126,11 @@ private:
     struct Range {
         int first, count;
     };
+    ReportRows lines() const
+    {
+        const Range& r = m_orders[m_at];
+        return m_block.slice(r.first, r.count);
+    }
     // Moves to the order among the block's from the last one found on.
     bool find(const QString& orderNo)
     {
@@ -134,20 +143,19 @@ private:
         }
         return false;
     }
-    // The lines read ahead become the block; when their read failed, the lines are read a block at
-    // a time as without them (a fault of the file then shows there).
-    void takeAhead()
+    // The lines read ahead become the block; false when their read failed (the lines are then
+    // read a block at a time, and a fault of the file shows there).
+    bool takeAhead()
     {
         try {
             index(m_ahead.get(), false);
+            return true;
         } catch (const DbError&) {
-            m_block = ReportRows();
-            m_orders.clear();
-            m_at = 0;
+            return false;
         }
     }
     // The lines of the range's orders from this one on; the last order of a full block may be cut,
-    // so it is left for the next block.
+    // so it is left for what is read next.
     void readFrom(const QString& orderNo)
     {
         Connection c;
@@ -155,19 +163,23 @@ private:
                                  {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo, criterion(PrintRange2To), kBlock}),
               true);
     }
-    // Finds where each order's lines are among the block's (what was printed is not asked for again).
+    // Finds where each order's lines are among the block's (what was printed is not asked for
+    // again), and the order to read on from (none when the block holds the range's last lines).
     void index(ReportRows block, bool limited)
     {
         m_block = std::move(block);
         m_orders.clear();
         m_at = 0;
+        m_next.clear();
         const int rows = m_block.recordCount();
         const bool cut = limited && rows == kBlock;
         int first = 0;
         for (int i = 0; i < rows; ++i) {
             const bool last = i + 1 == rows;
-            if (last && cut)
+            if (last && cut) {
+                m_next = m_block.text(0, first);
                 break;
+            }
             if (last || !m_block.sameText(0, i, i + 1)) {
                 // An order without lines has one row, without a 序.
                 const bool none = i == first && m_block.value(1, i).isNull();
@@ -177,6 +189,8 @@ private:
         }
     }
     std::future<ReportRows> m_ahead; // the lines read ahead, until a run takes them
+    bool m_readingAhead = false; // this run's lines are read ahead (or were)
+    QString m_next; // the order the block's last lines belong to, when it was cut
     ReportRows m_block; // 訂單單號, 序, 品名
     std::vector<Range> m_orders; // in the block's order
     size_t m_at = 0; // the order last found
@@ -351,7 +365,7 @@ std::unique_ptr<Report> makeHalfSheetCostAnalysisReport()
     r->setTitle(QStringLiteral("成本分析表"));
     auto run = std::make_shared<CostRun>();
     buildCostAnalysis(*r, kHalfSheet, run);
-    run->readAhead();
+    run->readAhead(criterion(PrintRange2From));
     r->setData(HalfSheetCostRows());
     Report* self = r.get();
     auto footers = std::make_shared<int>(0);

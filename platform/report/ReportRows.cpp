@@ -1,7 +1,5 @@
 #include "platform/report/ReportRows.h"
 
-#include <cctype>
-
 #include "platform/Formats.h"
 
 #include <sqlite3.h>

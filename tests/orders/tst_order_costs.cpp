@@ -421,9 +421,9 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單成本報表")).toInt(), 0);
     }
 
-    // The item lists are read a block of lines at a time as the full page is laid out (the half
-    // sheet reads them all while it reads its rows); the order cut off at a block's end is read
-    // again with the next block, and every order still lists its own lines.
+    // The item lists: on A4 the first block of lines is read at once and the rest (from the order
+    // cut off at the block's end on) while the pages are laid out; the half sheet reads them all
+    // while it reads its rows. Every order lists its own lines.
     void itemListsAcrossTheReadBlocks()
     {
         TempDatabase db;

@@ -62,16 +62,17 @@ QString criterion(const QString& text);
 // key's index walked (never the dates'): a block of them from an order on, or all of them from an
 // order on to the range's last (the first and the last found in the dates' index, which holds the
 // numbers).
-const QString kLinesBlockSql = QStringLiteral(
+const QString kLinesOfDates = QStringLiteral(
     "SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
-    " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 >= ? AND o.訂單單號 <= ?"
-    " ORDER BY o.訂單單號, d.序 LIMIT ?");
-const QString kRestOfLinesSql = QStringLiteral(
-    "SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
-    " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 BETWEEN"
-    " (SELECT min(訂單單號) FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND +訂單單號 BETWEEN ? AND ?) AND"
-    " (SELECT max(訂單單號) FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND +訂單單號 BETWEEN ? AND ?)"
-    " ORDER BY o.訂單單號, d.序");
+    " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 ");
+const QString kLinesBlockSql =
+    kLinesOfDates + QStringLiteral(">= ? AND o.訂單單號 <= ? ORDER BY o.訂單單號, d.序 LIMIT ?");
+const QString kRestOfLinesSql =
+    kLinesOfDates
+    + QStringLiteral("BETWEEN"
+                     " (SELECT min(訂單單號) FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND +訂單單號 BETWEEN ? AND ?) AND"
+                     " (SELECT max(訂單單號) FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND +訂單單號 BETWEEN ? AND ?)"
+                     " ORDER BY o.訂單單號, d.序");
 
 // The item lines of the orders a cost analysis prints, read in order-number order (as the report
 // runs) instead of one statement per order heading: the first block of them at once, the rest

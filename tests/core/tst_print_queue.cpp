@@ -3,7 +3,8 @@
 // followed to its end, and the PDF that the queue wrote read back with pdftotext: the paper of the
 // layout and where some fields stand. Invoices are marked printed only for the pages the queue
 // took; a stopped or refusing queue leaves them unmarked with a message; with no printer at all the
-// print button says so. Without a PDF queue (no CUPS) the queue tests are skipped, except in CI.
+// print button says so. Without the tests' own PDF queue (no CUPS, not root) the queue tests are
+// skipped with the reason, except in CI, where they fail with it.
 #include "core/SharedState.h"
 #include "invoicing/InvoiceForm.h"
 #include "mailing/MailingForm.h"
@@ -41,21 +42,17 @@ namespace {
 constexpr double kMillimetre = 72.0 / 25.4; // in points
 constexpr int kJobSeconds = 120;            // the longest a job may take on a busy machine
 
-// The first queue that writes PDF files through cups-pdf (or KESTA_TEST_PRINTER); "" when none.
+// The tests' own CUPS-PDF queue (KESTA_TEST_PRINTER names another), as scripts/print-queue.sh
+// makes it ready; "" when the print system does not have it.
 QString findPdfQueue()
 {
-    const QString chosen = qEnvironmentVariable("KESTA_TEST_PRINTER");
+    const QString wanted = qEnvironmentVariable("KESTA_TEST_PRINTER", QStringLiteral("KESTA_TEST_PDF"));
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests(&dests);
     QString found;
-    for (int i = 0; i < count && found.isEmpty(); ++i) {
-        const char* uri = cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
-        const QString name = QString::fromUtf8(dests[i].name);
-        if (dests[i].instance)
-            continue;
-        if (chosen.isEmpty() ? (uri && QByteArray(uri).startsWith("cups-pdf:")) : name == chosen)
-            found = name;
-    }
+    for (int i = 0; i < count && found.isEmpty(); ++i)
+        if (!dests[i].instance && QString::fromUtf8(dests[i].name) == wanted)
+            found = wanted;
     cupsFreeDests(count, dests);
     return found;
 }
@@ -362,10 +359,17 @@ private:
     {
         if (!m_queue.isEmpty())
             return true;
+        // scripts/test.sh hands on why its set-up could not make the queue ready.
+        QString why = qEnvironmentVariable("KESTA_TEST_PRINTING_UNAVAILABLE");
+        if (why.isEmpty())
+            why = QStringLiteral("scripts/print-queue.sh (run as root by scripts/test.sh) sets it up");
+        const QByteArray message = QStringLiteral("no CUPS-PDF print queue %1: %2")
+                                       .arg(qEnvironmentVariable("KESTA_TEST_PRINTER", QStringLiteral("KESTA_TEST_PDF")), why)
+                                       .toUtf8();
         if (qEnvironmentVariableIsSet("CI"))
-            QTest::qFail("no CUPS-PDF print queue: scripts/print-queue.sh (run as root by scripts/test.sh) sets one up", __FILE__, __LINE__);
+            QTest::qFail(message.constData(), __FILE__, __LINE__);
         else
-            QTest::qSkip("no CUPS-PDF print queue (install CUPS and run scripts/print-queue.sh as root)", __FILE__, __LINE__);
+            QTest::qSkip(message.constData(), __FILE__, __LINE__);
         return false;
     }
 

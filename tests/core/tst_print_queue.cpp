@@ -96,12 +96,16 @@ QStringList outputDirectories()
     return {out, anonymous};
 }
 
-QSet<QString> pdfFiles()
+// The PDF files in those directories, each with when it was last written: cups-pdf names a file
+// after its job's title and number, and job numbers start again at 1 when CUPS is installed anew,
+// so a job may write over the file of an earlier run's job of the same number.
+using PdfFiles = QHash<QString, QDateTime>;
+PdfFiles pdfFiles()
 {
-    QSet<QString> files;
+    PdfFiles files;
     for (const QString& dir : outputDirectories())
         for (const QFileInfo& f : QDir(dir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-            files.insert(f.absoluteFilePath());
+            files.insert(f.absoluteFilePath(), f.lastModified());
     return files;
 }
 
@@ -177,7 +181,7 @@ void answerPrinterDialog(QDialog* d, const DialogAnswer& answer)
 
 // Follows the one job that reached the queue since `before` to its end (a bounded wait) and
 // returns the PDF file cups-pdf wrote for it; fails the test otherwise.
-QString finishedPdf(const QString& queue, int before, const QSet<QString>& filesBefore)
+QString finishedPdf(const QString& queue, int before, const PdfFiles& filesBefore)
 {
     const QList<int> jobs = jobsOf(queue).keys();
     QList<int> mine;
@@ -202,13 +206,14 @@ QString finishedPdf(const QString& queue, int before, const QSet<QString>& files
         QTest::qFail(qPrintable(QStringLiteral("job %1 ended in state %2").arg(job).arg(int(state))), __FILE__, __LINE__);
         return {};
     }
-    // cups-pdf names its file after the job; the new file of this job is the one.
+    // The file written since the job was sent (new, or an earlier run's written over) is the one.
     QString pdf;
     while (pdf.isEmpty() && clock.elapsed() < kJobSeconds * 1000) {
         QStringList made;
-        for (const QString& f : pdfFiles())
-            if (!filesBefore.contains(f))
-                made << f;
+        const PdfFiles now = pdfFiles();
+        for (auto f = now.cbegin(); f != now.cend(); ++f)
+            if (filesBefore.value(f.key()) != f.value())
+                made << f.key();
         for (const QString& f : made)
             if (made.size() == 1 || QFileInfo(f).fileName().contains(QStringLiteral("job_%1.").arg(job)))
                 pdf = f;
@@ -381,7 +386,7 @@ private:
         script.printToPrinters = true;
         script.onModal([this, pages](QDialog* d) { answerPrinterDialog(d, {m_queue, pages}); });
         const int before = lastJob(m_queue);
-        const QSet<QString> files = pdfFiles();
+        const PdfFiles files = pdfFiles();
         auto* form = invoicePrintPanel(all);
         const qsizetype shown = script.messages.size();
         click(form, "ssc列印");
@@ -459,7 +464,7 @@ private slots:
         click(f, QStringLiteral("sopt條件設定0"));
         click(f, QStringLiteral("sopt印表機0"));
         const int before = lastJob(m_queue);
-        const QSet<QString> files = pdfFiles();
+        const PdfFiles files = pdfFiles();
         click(f, QStringLiteral("ssc列印"));
         QVERIFY2(script.messages.isEmpty(), qPrintable(lastMessage(script)));
         const QString pdf = finishedPdf(m_queue, before, files);
@@ -490,7 +495,7 @@ private slots:
         typeInto(f, QStringLiteral("txt列印範圍0"), QStringLiteral("2025040001"));
         typeInto(f, QStringLiteral("txt列印範圍1"), QStringLiteral("2025040001"));
         const int before = lastJob(m_queue);
-        const QSet<QString> files = pdfFiles();
+        const PdfFiles files = pdfFiles();
         click(f, QStringLiteral("ssc列印"));
         QVERIFY2(script.messages.isEmpty(), qPrintable(lastMessage(script)));
         const QString pdf = finishedPdf(m_queue, before, files);
@@ -524,7 +529,7 @@ private slots:
         auto* f = openForm<mailing::CustomerMailingForm>();
         click(f, "cmd確認");
         const int before = lastJob(m_queue);
-        const QSet<QString> files = pdfFiles();
+        const PdfFiles files = pdfFiles();
         click(f, "scmd橫式標籤");
         QVERIFY2(script.messages.isEmpty(), qPrintable(lastMessage(script)));
         const QString pdf = finishedPdf(m_queue, before, files);

@@ -172,3 +172,40 @@ SELECT 廠商代號, 付款日期, 來源, 單號, 應付金額, 已付金額, �
 -- 應付帳齡分析_未付: the payables still open, for what a range brings forward.
 CREATE VIEW 應付帳齡分析_未付 AS
 SELECT 廠商代號, 付款日期, 來源, 單號, 未付金額 FROM 應付帳款餘額 WHERE 未付金額 <> 0;
+
+-- version 24
+-- 已付金額 and 未付金額 are added and subtracted exactly (dadd, dsub), as every other money figure:
+-- a 折讓金額 typed with decimals no longer leaves a settled payable a few 1e-17 open. The balances
+-- already kept are worked out again.
+DROP TRIGGER 應付帳款重算_結算;
+CREATE TRIGGER 應付帳款重算_結算 INSTEAD OF INSERT ON 應付帳款重算
+BEGIN
+    DELETE FROM 應付帳款餘額 WHERE 來源 = NEW.來源 AND 單號 = NEW.單號;
+    INSERT INTO 應付帳款餘額 (廠商代號, 付款日期, 來源, 單號, 應付金額, 已付金額, 未付金額, 折讓)
+    SELECT s.廠商代號, s.付款日期, s.來源, s.單號, s.應付金額, IFNULL(p.已付, 0), dsub(s.應付金額, p.已付),
+           IFNULL(p.折讓, 0)
+    FROM (SELECT 採購資料.廠商代號 AS 廠商代號, 採購資料.帳款確認 AS 付款日期, '採購' AS 來源,
+                 採購資料.採購單號 AS 單號, IFNULL(採購資料.總計, 0) AS 應付金額
+          FROM 採購資料
+          WHERE NEW.來源 = '採購' AND 採購資料.採購單號 = NEW.單號
+            AND IFNULL(採購資料.帳款確認, '') <> '' AND IFNULL(採購資料.廠商代號, '') <> ''
+          UNION ALL
+          SELECT 訂單成本.廠商代號, COALESCE(MIN(NULLIF(訂單成本.付款日期, '')), 訂單作業.付款日期, ''), '訂單',
+                 訂單成本.訂單單號,
+                 dadd(dsum(訂單成本.小計), dsum(dpercent(訂單成本.小計, 廠商資料.發票稅率)))
+          FROM 訂單成本
+          INNER JOIN 訂單作業 ON 訂單作業.訂單單號 = 訂單成本.訂單單號
+          LEFT JOIN 廠商資料 ON 廠商資料.廠商代號 = 訂單成本.廠商代號
+          WHERE NEW.來源 = '訂單' AND 訂單成本.訂單單號 = NEW.單號 AND IFNULL(訂單成本.廠商代號, '') <> ''
+          GROUP BY 訂單成本.訂單單號, 訂單成本.廠商代號) s
+    LEFT JOIN (SELECT 付款銷帳作業.廠商代號 AS 廠商代號,
+                      dadd(dsum(付款銷帳明細.本次沖帳), dsum(付款銷帳明細.折讓金額)) AS 已付,
+                      dsum(付款銷帳明細.折讓金額) AS 折讓
+               FROM 付款銷帳明細 INNER JOIN 付款銷帳作業 ON 付款銷帳作業.付款單號 = 付款銷帳明細.付款單號
+               WHERE 付款銷帳明細.幣別 = NEW.單號 AND 付款銷帳明細.來源 = NEW.來源
+               GROUP BY 付款銷帳作業.廠商代號) p
+           ON p.廠商代號 = s.廠商代號;
+END;
+
+INSERT INTO 應付帳款重算 SELECT '採購', 採購單號 FROM 採購資料;
+INSERT INTO 應付帳款重算 SELECT DISTINCT '訂單', 訂單單號 FROM 訂單成本;

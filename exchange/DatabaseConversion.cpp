@@ -518,13 +518,12 @@ ConversionOutcome convertDatabase(const QString& sourcePath, const ConversionPro
         try {
             Connection old(path);
             old.execute(QStringLiteral("PRAGMA query_only = ON"));
-            old.execute(QStringLiteral("BEGIN")); // one view of the older file for the whole run
+            ReadTransaction oneView(old); // one view of the older file for the whole run
             Run run(live, old, progress, outcome);
             run.copyTables();
             run.fixUps();
             run.settlePhrases(run.writeDefaultRows());
             run.checkIntegrity();
-            old.execute(QStringLiteral("COMMIT"));
             t.commit();
         } catch (const ExchangeError& e) {
             throw ExchangeError(e.headline(), e.detail() + QStringLiteral("\n\n轉檔已取消, 資料庫沒有任何變動; 轉檔前的備份為 %1")

@@ -353,20 +353,22 @@ void MasterImportForm::run()
     std::optional<WaitCursor> wait;
     wait.emplace();
     doEvents();
-    // The counters follow the run; the window is repainted every so many rows.
+    // The counters follow the run, repainted every so many rows. Only they are: no event is run
+    // meanwhile, so no button, file dialog or close box can act while the run holds the file.
     constexpr int kRepaintEvery = 256;
-    ImportProgress progress;
-    progress.reading = [this](int read) {
-        if (read % kRepaintEvery == 0) {
-            m_total->setText(QString::number(read));
-            doEvents();
-        }
+    const auto show = [](QLabel* label, int count) {
+        label->setText(QString::number(count));
+        label->repaint();
     };
-    progress.writing = [this](int imported, int refused) {
+    ImportProgress progress;
+    progress.reading = [this, show](int read) {
+        if (read % kRepaintEvery == 0)
+            show(m_total, read);
+    };
+    progress.writing = [this, show](int imported, int refused) {
         if ((imported + refused) % kRepaintEvery == 0) {
-            m_imported->setText(QString::number(imported));
-            m_refused->setText(QString::number(refused));
-            doEvents();
+            show(m_imported, imported);
+            show(m_refused, refused);
         }
     };
     ImportOutcome outcome;

@@ -212,8 +212,10 @@ PrintResult PrintInvoices(const InvoiceSelection& selection, bool preview, QWidg
         std::unique_ptr<Report> layout;
         QStringList numbers;
         QList<int> forms; // how many forms (pages) each invoice fills, in the order printed
-        Connection c;
         {
+            // No connection is kept while the preview or the printer dialog is open: the file may
+            // be restored from a backup meanwhile.
+            Connection c;
             WaitCursor wait;
             QString where = QStringLiteral("作廢 = 'N'");
             QVariantList params;
@@ -302,7 +304,9 @@ PrintResult PrintInvoices(const InvoiceSelection& selection, bool preview, QWidg
             std::move(layout), preview ? ReportOutput::Preview : ReportOutput::PrintWithDialog, options, parent);
         if (result != PrintResult::Printed || printed.isEmpty())
             return result;
-        // Their pages reached the printer: these invoices are printed from now on.
+        // Their pages reached the printer: these invoices are printed from now on, in the file
+        // there is now.
+        Connection c;
         Transaction t(c);
         for (const QString& no : printed)
             c.execute(QStringLiteral("UPDATE 發票列印作業 SET 列印 = 'Y' WHERE 發票號碼 = ?"), {no});

@@ -5,7 +5,11 @@
 #include "core/SharedState.h"
 #include "platform/Formats.h"
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -80,15 +84,30 @@ const QString kRestOfLinesSql =
 // the print date, read once a run.
 class CostRun {
 public:
+    // The report is gone (its preview closed, or it failed): a read still going ahead is stopped
+    // rather than waited for to the end of the range.
+    ~CostRun() { m_stop->store(true); }
+
     // Reads the lines from the order on to the range's last on a thread of its own; the next run
     // takes them.
     void readAhead(const QString& fromOrder)
     {
         m_readingAhead = true;
         const QString from = criterion(PrintDateFrom), to = criterion(PrintDateTo), last = criterion(PrintRange2To);
-        m_ahead = std::async(std::launch::async, [params = QVariantList{from, to, from, to, fromOrder, last, from, to,
-                                                                         fromOrder, last}] {
+        m_ahead = std::async(std::launch::async, [stop = m_stop, params = QVariantList{from, to, from, to, fromOrder,
+                                                                                        last, from, to, fromOrder, last}] {
             Connection c;
+            auto* engine = static_cast<sqlite3*>(c.sqliteHandle());
+            // The engine asks every so many steps whether to go on.
+            struct Stoppable {
+                sqlite3* engine;
+                Stoppable(sqlite3* e, std::atomic<bool>* stop) : engine(e)
+                {
+                    sqlite3_progress_handler(
+                        engine, 1000, [](void* s) { return static_cast<std::atomic<bool>*>(s)->load() ? 1 : 0; }, stop);
+                }
+                ~Stoppable() { sqlite3_progress_handler(engine, 0, nullptr, nullptr); }
+            } stoppable(engine, stop.get());
             return ReportRows::select(c, kRestOfLinesSql, params);
         });
     }
@@ -189,6 +208,7 @@ private:
             }
         }
     }
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false); // the report is gone
     std::future<ReportRows> m_ahead; // the lines read ahead, until a run takes them
     bool m_readingAhead = false; // this run's lines are read ahead (or were)
     QString m_next; // the order the block's last lines belong to, when it was cut

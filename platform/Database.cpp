@@ -151,6 +151,17 @@ void sqlDpercent(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultDecimal(ctx, product.dividedBy(Decimal(100LL), 0));
 }
 
+// dadd(x, y), dsub(x, y): x + y and x - y, exactly (Null reads 0).
+void sqlDadd(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    resultDecimal(ctx, decimalOf(argv[0]) + decimalOf(argv[1]));
+}
+
+void sqlDsub(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    resultDecimal(ctx, decimalOf(argv[0]) - decimalOf(argv[1]));
+}
+
 // textof(x): the text of a value as the forms read it (Rows::text): a number's exact text, a text
 // trimmed; Null stays Null.
 void sqlTextOf(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -268,6 +279,47 @@ QString errorText(const QSqlError& error)
     if (!error.databaseText().isEmpty())
         return error.databaseText();
     return error.driverText().isEmpty() ? error.text() : error.driverText();
+}
+
+// The engine's handle of a connection; null when it is not open.
+sqlite3* engineOf(const QSqlDatabase& db)
+{
+    const QSqlDriver* driver = db.driver();
+    const QVariant v = driver ? driver->handle() : QVariant();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+// True while the engine has a transaction open on the connection (whoever began it).
+bool engineInTransaction(const QSqlDatabase& db)
+{
+    sqlite3* h = engineOf(db);
+    return h && !sqlite3_get_autocommit(h);
+}
+
+// A statement that begins or ends a transaction: only this layer runs those.
+bool controlsTransaction(const QString& sql)
+{
+    static const QLatin1String words[] = {QLatin1String("BEGIN"), QLatin1String("COMMIT"), QLatin1String("END"),
+                                          QLatin1String("ROLLBACK"), QLatin1String("SAVEPOINT"),
+                                          QLatin1String("RELEASE")};
+    qsizetype at = 0;
+    while (at < sql.size() && sql[at].isSpace())
+        ++at;
+    for (QLatin1String word : words) {
+        if (sql.size() - at < word.size() || QStringView(sql).mid(at, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype after = at + word.size();
+        if (after == sql.size() || !(sql[after].isLetterOrNumber() || sql[after] == u'_'))
+            return true;
+    }
+    return false;
+}
+
+[[noreturn]] void refuseTransactionControl(const QString& sql)
+{
+    throw DbError(QStringLiteral("交易只能由資料庫層開始與結束: %1").arg(sql.simplified()));
 }
 
 QString nextConnectionName()
@@ -424,7 +476,6 @@ struct Kept {
     QString path;
     FileIdentity identity;
     int handles = 0;               // Connection objects on it
-    bool transactionOpen = false;  // one of them has begun a transaction
     Connection::LockWait lockWait; // the wait of its statements (the engine's busy handler)
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements;
 };
@@ -528,7 +579,8 @@ Connection::Connection()
     if (kept && (kept->path != path || kept->identity != id) && kept->handles == 0)
         closeKept(); // another file, or this one replaced: nobody uses the old connection any more
     bool checked = false; // another handle is on it: the version was checked when that one came
-    if (kept && kept->path == path && kept->identity == id && !kept->transactionOpen) {
+    if (kept && kept->path == path && kept->identity == id
+        && !engineInTransaction(QSqlDatabase::database(kept->name, false))) {
         m_name = kept->name;
         m_db = QSqlDatabase::database(m_name, false);
         checked = kept->handles > 0;
@@ -602,6 +654,10 @@ void Connection::open(const QString& path)
                                    sqlDsumStep, sqlDsumFinal, nullptr);
         sqlite3_create_function_v2(handle, "dpercent", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlDpercent,
                                    nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(handle, "dadd", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlDadd, nullptr,
+                                   nullptr, nullptr);
+        sqlite3_create_function_v2(handle, "dsub", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlDsub, nullptr,
+                                   nullptr, nullptr);
         sqlite3_create_function_v2(handle, "textof", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlTextOf,
                                    nullptr, nullptr, nullptr);
         if (scalar(QStringLiteral("PRAGMA application_id")).toLongLong() != kApplicationId)
@@ -621,6 +677,18 @@ void Connection::release()
         m_db = QSqlDatabase();
         if (kept->handles > 0)
             --kept->handles;
+        if (kept->handles == 0) {
+            // No handle is left to end a transaction still open on it: it would hold its lock (and
+            // take this thread's next writes into it) until the program ends. It is rolled back.
+            QSqlDatabase db = QSqlDatabase::database(kept->name, false);
+            if (engineInTransaction(db)) {
+                qWarning("kept connection: a transaction no handle owned was left open; rolled back");
+                kept->statements.clear();
+                sqlite3_exec(engineOf(db), "ROLLBACK", nullptr, nullptr, nullptr);
+                if (engineInTransaction(db))
+                    kept->path.clear(); // closing it ends the transaction
+            }
+        }
         if (kept->handles == 0 && kept->path.isEmpty())
             closeKept(); // let go of while this handle was still on it
         return;
@@ -643,10 +711,12 @@ Connection::~Connection()
 
 void* Connection::sqliteHandle()
 {
-    QVariant v = m_db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3**>(v.data());
-    return nullptr;
+    return engineOf(m_db);
+}
+
+bool Connection::inTransaction() const
+{
+    return engineInTransaction(m_db);
 }
 
 DbError Connection::lastEngineError()
@@ -822,6 +892,8 @@ auto runStatement(Kept* kept, Connection::LockWait& ownWait, QSqlDatabase& db, c
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
+    if (controlsTransaction(sql))
+        refuseTransactionControl(sql);
     return runStatement(keptNamed(m_name), m_lockWait, m_db, sql, params,
                         [this](const QSqlError& e) { fail(e); },
                         [](QSqlQuery& q) { return q.numRowsAffected(); });
@@ -829,6 +901,8 @@ int Connection::execute(const QString& sql, const QVariantList& params)
 
 Rows Connection::select(const QString& sql, const QVariantList& params)
 {
+    if (controlsTransaction(sql))
+        refuseTransactionControl(sql);
     const auto failed = [this](const QSqlError& e) { fail(e); };
     return runStatement(keptNamed(m_name), m_lockWait, m_db, sql, params, failed, [&](QSqlQuery& q) {
         QSqlError error;
@@ -841,6 +915,8 @@ Rows Connection::select(const QString& sql, const QVariantList& params)
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
+    if (controlsTransaction(sql))
+        refuseTransactionControl(sql);
     const auto failed = [this](const QSqlError& e) { fail(e); };
     return runStatement(keptNamed(m_name), m_lockWait, m_db, sql, params, failed, [&](QSqlQuery& q) {
         if (q.next())
@@ -876,32 +952,64 @@ QDateTime Connection::now()
     return QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Runs one of this layer's own statements beginning or ending a transaction.
+void Connection::control(const char* statement)
+{
+    runStatement(keptNamed(m_name), m_lockWait, m_db, QString::fromLatin1(statement), {},
+                 [this](const QSqlError& e) { fail(e); }, [](QSqlQuery&) { return 0; });
+}
+
 void Connection::begin()
 {
     // IMMEDIATE takes the write lock at once, so a conflicting save waits here (busy timeout)
     // rather than failing halfway through.
-    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    control("BEGIN IMMEDIATE");
     m_inTransaction = true;
-    if (Kept* kept = keptNamed(m_name))
-        kept->transactionOpen = true;
+    // The save may have waited for another workstation's upgrade: what it writes must fit the
+    // version it now holds the lock on.
+    try {
+        refuseNewerVersion(*this, m_db.databaseName());
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void Connection::beginRead()
+{
+    control("BEGIN");
+    m_inTransaction = true;
 }
 
 void Connection::commit()
 {
-    execute(QStringLiteral("COMMIT"));
-    m_inTransaction = false;
-    if (Kept* kept = keptNamed(m_name))
-        kept->transactionOpen = false;
+    try {
+        control("COMMIT");
+    } catch (...) {
+        // A commit that failed may still be open (the handle rolls it back), or ended by the engine.
+        m_inTransaction = inTransaction();
+        throw;
+    }
+    m_inTransaction = inTransaction();
 }
 
 void Connection::rollback()
 {
     if (!m_inTransaction)
         return;
-    m_inTransaction = false;
-    if (Kept* kept = keptNamed(m_name))
-        kept->transactionOpen = false;
-    execute(QStringLiteral("ROLLBACK"));
+    // The engine ends a transaction by itself on some failures (a full disk, an I/O error).
+    if (inTransaction()) {
+        try {
+            control("ROLLBACK");
+        } catch (...) {
+            if (inTransaction())
+                throw; // still open: still this handle's to end
+        }
+    }
+    m_inTransaction = inTransaction();
 }
 
 QVariant nullIfEmpty(const QString& text)

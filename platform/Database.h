@@ -26,6 +26,13 @@
 //            exactly as dsum reads its values (Null reads 0); the result is given as dsum gives one.
 //   textof(x) the text of a value as Rows::text reads it (a number's exact text, a text trimmed);
 //            Null stays Null.
+//   dadd(x, y), dsub(x, y)  x + y and x - y, exactly as dsum reads its values (Null reads 0); the
+//            result is given as dsum gives one: 0.3 - (0.1 + 0.2) is 0.
+//
+// Transactions belong to this layer: a save's write transaction is a Transaction, a read that must
+// see one moment a ReadTransaction; both end on every way out of their scope. No statement given to
+// execute, select or scalar may begin or end a transaction itself (it is refused). Whether a
+// transaction is open is asked of the engine, whoever began it.
 #pragma once
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -128,10 +135,18 @@ public:
     // The engine's own local date and time.
     QDateTime now();
 
+    // Begins a save's write transaction (BEGIN IMMEDIATE: a conflicting save waits here, not
+    // halfway through). Inside it the file's version is checked again: a file that another
+    // workstation upgraded past this program while the save waited is refused (DbError, nothing
+    // held).
     void begin();
+    // Begins a read transaction (ReadTransaction): the reads until it ends see one moment.
+    void beginRead();
     void commit();
+    // Rolls back the transaction this handle began; its state is cleared once the engine has.
     void rollback();
-    bool inTransaction() const { return m_inTransaction; }
+    // True while the engine has a transaction open on this connection, whoever began it.
+    bool inTransaction() const;
 
     QSqlDatabase& database() { return m_db; }
     void* sqliteHandle();
@@ -156,6 +171,7 @@ public:
 private:
     void open(const QString& path);
     void release();
+    void control(const char* statement);
     QSqlQuery run(const QString& sql, const QVariantList& params);
     [[noreturn]] void fail(const QSqlError& error);
     QString m_name;
@@ -164,7 +180,26 @@ private:
     LockWait m_lockWait;
 };
 
-// Begins a transaction; rolls it back when the scope is left without commit().
+// A read that must see one moment (a form's header, its lines and its snapshot): a read transaction
+// that ends however the scope is left (a return, an exception). It keeps no change.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection& c) : m_conn(c) { m_conn.beginRead(); }
+    ~ReadTransaction()
+    {
+        try {
+            m_conn.rollback();
+        } catch (...) {
+        }
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Connection& m_conn;
+};
+
+// Begins a write transaction; rolls it back when the scope is left without commit().
 class Transaction {
 public:
     explicit Transaction(Connection& c) : m_conn(c) { m_conn.begin(); }

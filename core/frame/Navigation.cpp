@@ -195,7 +195,7 @@ int DataEntryForm::showRecord(const QString& code)
         try {
             Connection c;
             // One read transaction: the fields, the lines and the snapshot show the same moment.
-            c.execute(QStringLiteral("BEGIN"));
+            ReadTransaction read(c);
             const Rows rows = c.select(QStringLiteral("SELECT * FROM ") + ident(m_setup.table) + QStringLiteral(" WHERE ")
                                            + ident(m_setup.keyColumn) + QStringLiteral(" = ?"),
                                        {code.trimmed()});
@@ -204,7 +204,6 @@ int DataEntryForm::showRecord(const QString& code)
             fillFields(rows);
             readDetails(c, code.trimmed());
             m_snapshot = readSnapshot(c, code.trimmed());
-            c.execute(QStringLiteral("COMMIT"));
             m_browseCode = code.trimmed();
             m_browseValues.clear();
             for (const QString& column : m_setup.browseOrder.isEmpty() ? QStringList{m_setup.keyColumn} : m_setup.browseOrder) {

@@ -7,12 +7,16 @@
 // parties, remarks, fixed decimals, shown-only fields), the frame's settings and the print
 // panel's boxes on a small item form.
 #include "core/Numbering.h"
+#include "core/Passwords.h"
 #include "core/SharedState.h"
+#include "core/SystemMaintenance.h"
 #include "core/frame/DataEntryForm.h"
 #include "lookups/LookupDialog.h"
 #include "lookups/PartyFields.h"
 #include "platform/Clock.h"
+#include "platform/KeptConnection.h"
 #include "platform/ListGrid.h"
+#include "platform/Schema.h"
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
 
@@ -24,6 +28,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace platform;
 using namespace testing;
@@ -453,6 +458,97 @@ private slots:
         press(f, Qt::Key_F8);
         QCOMPARE(lastMessage(script), QStringLiteral("資料更新|資料更新完畢!"));
         QCOMPARE(storedParty(db, f->currentCode()), QStringLiteral("戊"));
+    }
+
+    // A record deleted at another workstation is shown again (還原, or picked from a search list
+    // that still lists it): the form says so, and this program holds nothing afterwards. Another
+    // workstation's save goes through at once, this one's next save and a password change are kept
+    // after the program's connection has closed.
+    void staleShowHoldsNothing_data()
+    {
+        QTest::addColumn<bool>("fromSearch");
+        QTest::newRow("還原") << false;
+        QTest::newRow("search pick") << true;
+    }
+    void staleShowHoldsNothing()
+    {
+        QFETCH(bool, fromSearch);
+        TempDatabase db;
+        makeTables(db);
+        insertDocument(db, QStringLiteral("D0"), QStringLiteral("0940101"));
+        insertDocument(db, QStringLiteral("D1"), QStringLiteral("0940102"), {QStringLiteral("紙")});
+        db.exec(QStringLiteral("UPDATE 使用者資料 SET 密碼 = ?"), {HashPassword(QStringLiteral("old1"))});
+        CurrentUserName = QStringLiteral("demo");
+        DialogScript script;
+        DocumentForm* f = openDocuments();
+        QCOMPARE(f->currentCode(), QStringLiteral("D1"));
+        if (fromSearch) {
+            press(f, Qt::Key_F2);
+            click(f, QStringLiteral("scmd查詢條件"));
+            click(f, QStringLiteral("sopt查詢條件0"));
+            typeInto(f, QStringLiteral("txt查詢內容0"), QStringLiteral("D1"));
+            click(f, QStringLiteral("scmd確定"));
+            QCOMPARE(f->statusPanel(2)->text(), QStringLiteral("1"));
+            f->resultGrid()->setRow(1);
+        }
+        // The other workstation never waits for a lock: it fails at once where one is held.
+        Connection other(db.path());
+        sqlite3_busy_timeout(static_cast<sqlite3*>(other.sqliteHandle()), 0);
+        other.execute(QStringLiteral("DELETE FROM 單據 WHERE 單號 = 'D1'"));
+        if (fromSearch) {
+            click(f, QStringLiteral("scmd看此資料"));
+        } else {
+            script.answer(MsgAnswer::Yes);
+            click(f, QStringLiteral("reload"));
+        }
+        QCOMPARE(lastMessage(script), QStringLiteral("錯誤|依單號顯示資料發生錯誤!"));
+
+        Transaction elsewhere(other);
+        other.execute(QStringLiteral("UPDATE 單據 SET 客戶 = '丙' WHERE 單號 = 'D0'"));
+        elsewhere.commit();
+
+        press(f, Qt::Key_F1);
+        typeInto(f, QStringLiteral("txt單號"), QStringLiteral("D2"));
+        typeInto(f, QStringLiteral("txt日期"), QStringLiteral("0940103"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+
+        auto* maintenance = FormRegistry::instance<MaintenanceForm>();
+        showForm(maintenance, false);
+        for (const auto& [box, value] : {std::pair{"txt舊的密碼", "old1"}, {"txt新的密碼", "new2"}, {"txt確認新的密碼", "new2"}})
+            QTest::keyClicks(child<QLineEdit>(maintenance, QString::fromUtf8(box)), QString::fromUtf8(value));
+        click(maintenance, QStringLiteral("cmd變更密碼"));
+        QCOMPARE(lastMessage(script), QStringLiteral("訊息|密碼變更成功!"));
+
+        FormRegistry::releaseAll();
+        closeKeptConnection();
+        QCOMPARE(storedParty(db, QStringLiteral("D0")), QStringLiteral("丙"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 單據 WHERE 單號 = 'D2'")).toInt(), 1);
+        QVERIFY(PasswordMatches(db.scalar(QStringLiteral("SELECT 密碼 FROM 使用者資料 WHERE 使用者 = 'demo'")),
+                                QStringLiteral("new2")));
+    }
+
+    // A save that waited for another workstation to upgrade the file past this program is refused
+    // inside its transaction, with the message of a newer file; nothing is written.
+    void saveAfterANewerUpgradeIsRefused()
+    {
+        TempDatabase db;
+        makeTables(db);
+        insertDocument(db, QStringLiteral("D1"), QStringLiteral("0940102"));
+        DialogScript script;
+        DocumentForm* f = openDocuments();
+        Connection kept; // the program's connection, its version checked when it was made
+        {
+            Connection upgrading(db.path());
+            Transaction t(upgrading);
+            upgrading.execute(QStringLiteral("ALTER TABLE 單據 ADD COLUMN 新欄 TEXT"));
+            upgrading.execute(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion() + 1));
+            t.commit();
+        }
+        typeInto(f, QStringLiteral("txt客戶"), QStringLiteral("乙"));
+        press(f, Qt::Key_F8);
+        QVERIFY(lastMessage(script).contains(newerDatabaseText(databasePath(), schemaVersion() + 1)));
+        QCOMPARE(kept.scalar(QStringLiteral("SELECT 客戶 FROM 單據 WHERE 單號 = 'D1'")).toString(), QStringLiteral("甲"));
     }
 
     void numbersDrawnAtSaving()

@@ -12,7 +12,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace platform;
 using namespace exchange;
@@ -90,6 +92,51 @@ private slots:
         QCOMPARE(QDir::fromNativeSeparators(testing::text(f, QStringLiteral("txt新資料庫路徑"))), db.path());
         QCOMPARE(counters(f), (QStringList{"0", "0", "0"}));
         QCOMPARE(listed(f, QStringLiteral("lst重複廠商名稱")), QStringList());
+    }
+
+    // While an import writes, the window takes no click: a file dialog asked for from it meanwhile
+    // opens only once the run is done, and another workstation saving then does not wait for it.
+    void nothingActsWhileTheImportWrites()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString source = makeDatabase(dir.filePath(QStringLiteral("old.db")));
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 300; ++i)
+            rows << master(QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("客%1").arg(i),
+                           QStringLiteral("客戶%1公司").arg(i));
+        insertMasters(source, QStringLiteral("客戶資料"), rows);
+        DialogScript script;
+        MasterImportForm* f = openImport(Party::Customer);
+        QStringList countersWhenActed;
+        bool otherSaved = false;
+        QTimer user;
+        user.setInterval(0);
+        connect(&user, &QTimer::timeout, f, [&] {
+            if (child<QLabel>(f, QStringLiteral("lbl已轉檔筆數"))->text() == u"0")
+                return; // the writing has not begun
+            user.stop();
+            countersWhenActed = counters(f);
+            script.fileName(QString()); // the browse dialog, cancelled
+            testing::click(f, QStringLiteral("cmd開啟舊資料庫檔案"));
+            Connection other(db.path());
+            sqlite3_busy_timeout(static_cast<sqlite3*>(other.sqliteHandle()), 0);
+            try {
+                Transaction t(other);
+                other.execute(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱) VALUES ('大同')"));
+                t.commit();
+                otherSaved = true;
+            } catch (const DbError&) {
+            }
+        });
+        user.start();
+        runImport(f, 1, source);
+        QCOMPARE(testing::lastMessage(script), QStringLiteral("訊息|轉檔完畢!"));
+        QTRY_VERIFY(!user.isActive());
+        QCOMPARE(countersWhenActed, (QStringList{"300", "300", "0"}));
+        QCOMPARE(script.fileCaptions.size(), 1);
+        QVERIFY(otherSaved);
+        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 300);
     }
 
     void importTwice_data()

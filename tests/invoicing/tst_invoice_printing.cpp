@@ -11,6 +11,7 @@
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,6 +103,7 @@ private slots:
         QTest::newRow("printer dialog cancelled") << "cancel" << "N" << "";
         QTest::newRow("printed") << "print" << "Y" << "";
         QTest::newRow("printed from the preview") << "previewPrint" << "Y" << "";
+        QTest::newRow("printed from the preview after a restore") << "previewRestored" << "Y" << "";
         QTest::newRow("error") << "error" << "N" << "印表錯誤";
     }
     void markedOnlyWhenPrinted()
@@ -125,16 +127,23 @@ private slots:
         QVERIFY(child<QRadioButton>(f, "sopt條件設定0")->isChecked());
         if (how == u"cancel")
             script.printDialog(false);
-        if (how == u"previewPrint") {
+        if (how.startsWith(u"preview") && how != u"preview") {
             script.showReportPreviews = true;
-            script.onModal([](QDialog* d) {
+            script.onModal([&](QDialog* d) {
                 QVERIFY(qobject_cast<ReportPreview*>(d));
+                if (how == u"previewRestored") {
+                    // Another workstation restores the file from a backup while the preview is open.
+                    const QString copy = db.path() + QStringLiteral(".bak");
+                    QVERIFY(QFile::copy(db.path(), copy));
+                    QVERIFY(QFile::remove(db.path()));
+                    QVERIFY(QFile::rename(copy, db.path()));
+                }
                 QTest::mouseClick(child<QPushButton>(d, "cmdPrint"), Qt::LeftButton);
                 QTest::keyClick(d, Qt::Key_Escape);
             });
         }
         const int before = script.messages.size();
-        click(f, how == u"preview" || how == u"previewPrint" ? "ssc預覽列印" : "ssc列印");
+        click(f, how.startsWith(u"preview") ? "ssc預覽列印" : "ssc列印");
         QCOMPARE(printed(db), QStringLiteral("AB00001000=%1,AB00001001=N").arg(marks));
         QCOMPARE(script.messages.size() > before ? script.messages.last().title : QString(), message);
         if (marks == u"Y") {

@@ -2,8 +2,10 @@
 // payments are written. Whatever is written, the kept rows must be what the documents themselves
 // give, worked out afresh.
 #include "platform/Database.h"
+#include "platform/Schema.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QtTest>
 
 using namespace platform;
@@ -105,6 +107,56 @@ private slots:
             db.exec(sql);
         const QStringList kept = payableBalances(db.path(), Balances::Kept);
         QCOMPARE(kept, payableBalances(db.path(), Balances::FromTheDocuments));
+    }
+
+    // A payable settled by amounts typed with decimals owes exactly nothing and is no longer open,
+    // however the payment splits it into paid and allowed.
+    void settledByDecimalsOwesNothing_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QVariantList>("paidAndAllowed"); // 本次沖帳, 折讓金額 of each payment line
+        QTest::newRow("0.1 paid, 0.2 allowed") << "0.3" << QVariantList{0.1, 0.2};
+        QTest::newRow("1000.1 paid, 0.2 allowed") << "1000.3" << QVariantList{1000.1, 0.2};
+        QTest::newRow("two lines") << "10.7" << QVariantList{10.4, 0.1, 0, 0.2};
+    }
+    void settledByDecimalsOwesNothing()
+    {
+        QFETCH(QString, total);
+        QFETCH(QVariantList, paidAndAllowed);
+        TempDatabase db;
+        db.exec(QStringLiteral("INSERT INTO 廠商資料 (廠商代號, 廠商簡稱, 發票稅率) VALUES ('V1', '大華', 0)"));
+        db.exec(QStringLiteral("INSERT INTO 採購資料 (採購單號, 廠商代號, 帳款確認, 總計) VALUES ('P1', 'V1', '1140228', ?)"),
+                {total.toDouble()});
+        db.exec(QStringLiteral("INSERT INTO 付款銷帳作業 (付款單號, 廠商代號, 日期) VALUES ('PAY1', 'V1', '1140320')"));
+        for (int i = 0; i < paidAndAllowed.size(); i += 2)
+            db.exec(QStringLiteral("INSERT INTO 付款銷帳明細 (付款單號, 序, 來源, 幣別, 本次沖帳, 折讓金額) VALUES "
+                                   "('PAY1', ?, '採購', 'P1', ?, ?)"),
+                    {i / 2 + 1, paidAndAllowed[i], paidAndAllowed[i + 1]});
+        const Rows row = db.select(QStringLiteral("SELECT 已付金額, 未付金額 FROM 應付帳款餘額 WHERE 單號 = 'P1'"));
+        QCOMPARE(row.text(0, 0), total);
+        QCOMPARE(row.value(1, 0), QVariant(0LL));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 應付帳齡分析_未付")).toInt(), 0);
+        QCOMPARE(payableBalances(db.path(), Balances::Kept), payableBalances(db.path(), Balances::FromTheDocuments));
+    }
+
+    // The upgrade works out again the balances an earlier version kept in floating arithmetic.
+    void upgradeWorksTheBalancesOutAgain()
+    {
+        TempDatabase db;
+        documents(db);
+        const QStringList expected = payableBalances(db.path(), Balances::Kept);
+        db.exec(QStringLiteral("UPDATE 應付帳款餘額 SET 未付金額 = -5.551115123125783e-17 WHERE 單號 = 'P1'"));
+        db.exec(QStringLiteral("PRAGMA user_version = 23"));
+        std::vector<UpgradeStep> steps;
+        for (const UpgradeStep& s : upgradeSteps())
+            if (s.version == 24 && s.source.contains(QStringLiteral("11c_payables_balances")))
+                steps.push_back(s);
+        QCOMPARE(steps.size(), size_t(1));
+        UpgradeStepsOverride only(steps);
+        const QString backup = upgradeDatabase(db.path());
+        QVERIFY(!backup.isEmpty());
+        QFile::remove(backup);
+        QCOMPARE(payableBalances(db.path(), Balances::Kept), expected);
     }
 
     // A save that fails takes its balances back with it.

@@ -479,6 +479,69 @@ private slots:
         QCOMPARE(c.count(QStringLiteral("SELECT * FROM 測試")), 4LL);
     }
 
+    // Transactions are this layer's: a statement beginning or ending one is refused, and a read
+    // transaction ends however its scope is left, holding no lock afterwards.
+    void transactionsBelongToTheLayer()
+    {
+        Connection c;
+        for (const char* sql : {"BEGIN", " begin immediate", "COMMIT", "END", "ROLLBACK", "SAVEPOINT s", "release s"})
+            QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QString::fromLatin1(sql)));
+        QVERIFY(!c.inTransaction());
+        try {
+            ReadTransaction read(c);
+            QVERIFY(c.inTransaction());
+            c.count(QStringLiteral("SELECT * FROM 測試"));
+            throw DbError(QStringLiteral("讀取中斷"));
+        } catch (const DbError&) {
+        }
+        QVERIFY(!c.inTransaction());
+        Connection other(m_db->path());
+        sqlite3_busy_timeout(static_cast<sqlite3*>(other.sqliteHandle()), 0);
+        Transaction t(other);
+        other.execute(QStringLiteral("INSERT INTO 測試 VALUES ('R1', 'a', 1)"));
+        t.commit();
+    }
+
+    // A transaction on the kept connection that no handle began (the engine knows of it, the
+    // handles do not) is not shared by the next handle, and is rolled back when the last handle
+    // goes: it holds no lock and takes none of the next writes with it.
+    void strayTransactionIsRolledBackWithTheLastHandle()
+    {
+        {
+            Connection c;
+            QCOMPARE(sqlite3_exec(static_cast<sqlite3*>(c.sqliteHandle()),
+                                  "BEGIN; INSERT INTO 測試 VALUES ('STRAY', 'a', 1)", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            QVERIFY(c.inTransaction());
+            Connection next;
+            QVERIFY(!isKeptConnection(next));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("rolled back")));
+        }
+        Connection c;
+        QVERIFY(isKeptConnection(c));
+        QVERIFY(!c.inTransaction());
+        Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO 測試 VALUES ('SAVED', 'b', 2)"));
+        t.commit();
+        Connection other(m_db->path());
+        sqlite3_busy_timeout(static_cast<sqlite3*>(other.sqliteHandle()), 0);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT group_concat(代號) FROM 測試")).toString(), QStringLiteral("SAVED"));
+        Transaction u(other);
+        other.execute(QStringLiteral("DELETE FROM 測試"));
+        u.commit();
+    }
+
+    // dadd and dsub: exact, as dsum.
+    void exactAddAndSubtract()
+    {
+        Connection c;
+        QCOMPARE(c.scalar(QStringLiteral("SELECT dsub(0.3, dadd(0.1, 0.2))")), QVariant(0LL));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT dadd(1000.1, 0.2)")).toDouble(), 1000.3);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT dsub(NULL, 2.5)")).toDouble(), -2.5);
+        QCOMPARE(textOf(c.scalar(QStringLiteral("SELECT dadd('12345678901234.12345', '0.000001')"))),
+                 QStringLiteral("12345678901234.123451"));
+    }
+
     // A file put in the place of the open one (a restore) is read, not the one it replaced.
     void replacedFileIsOpenedAfresh()
     {

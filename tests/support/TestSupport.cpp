@@ -53,17 +53,17 @@ WITH s AS (
     FROM 採購資料 WHERE IFNULL(帳款確認, '') <> '' AND IFNULL(廠商代號, '') <> ''
     UNION ALL
     SELECT 訂單成本.廠商代號, COALESCE(MIN(NULLIF(訂單成本.付款日期, '')), 訂單作業.付款日期, ''), '訂單', 訂單成本.訂單單號,
-           IFNULL(dsum(訂單成本.小計), 0) + IFNULL(dsum(dpercent(訂單成本.小計, 廠商資料.發票稅率)), 0)
+           dadd(dsum(訂單成本.小計), dsum(dpercent(訂單成本.小計, 廠商資料.發票稅率)))
     FROM 訂單成本 INNER JOIN 訂單作業 ON 訂單作業.訂單單號 = 訂單成本.訂單單號
     LEFT JOIN 廠商資料 ON 廠商資料.廠商代號 = 訂單成本.廠商代號
     WHERE IFNULL(訂單成本.廠商代號, '') <> ''
     GROUP BY 訂單成本.訂單單號, 訂單成本.廠商代號),
 p AS (
     SELECT h.廠商代號 AS 廠商代號, d.來源 AS 來源, d.幣別 AS 單號,
-           IFNULL(dsum(d.本次沖帳), 0) + IFNULL(dsum(d.折讓金額), 0) AS 已付, IFNULL(dsum(d.折讓金額), 0) AS 折讓
+           dadd(dsum(d.本次沖帳), dsum(d.折讓金額)) AS 已付, IFNULL(dsum(d.折讓金額), 0) AS 折讓
     FROM 付款銷帳明細 d INNER JOIN 付款銷帳作業 h ON h.付款單號 = d.付款單號
     GROUP BY h.廠商代號, d.來源, d.幣別)
-SELECT s.廠商代號, s.付款日期, s.來源, s.單號, s.應付金額, IFNULL(p.已付, 0), s.應付金額 - IFNULL(p.已付, 0), IFNULL(p.折讓, 0)
+SELECT s.廠商代號, s.付款日期, s.來源, s.單號, s.應付金額, IFNULL(p.已付, 0), dsub(s.應付金額, p.已付), IFNULL(p.折讓, 0)
 FROM s LEFT JOIN p ON p.廠商代號 = s.廠商代號 AND p.來源 = s.來源 AND p.單號 = s.單號
 )";
     const QString kept = QStringLiteral("SELECT 廠商代號, 付款日期, 來源, 單號, 應付金額, 已付金額, 未付金額, 折讓 FROM 應付帳款餘額");

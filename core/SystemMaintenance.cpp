@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,44 +63,10 @@ bool isLiveDatabase(const QString& path)
     return false;
 }
 
-// The backup is written beside its target under a hidden temporary name of this program's own
-// making, "." + the target's name + ".Morvane-backup-" + six characters + ".tmp", and renamed into
-// place when it is complete.
-const QString kBackupTempMark = QStringLiteral(".Morvane-backup-");
-
-QString backupTempTemplate(const QFileInfo& target)
-{
-    return QDir(target.absolutePath())
-        .filePath(u'.' + target.fileName() + kBackupTempMark + QStringLiteral("XXXXXX.tmp"));
-}
-
 // A temporary file left by a backup that was interrupted (the program ended, the workstation went
 // down) is removed by a later backup into the same folder once it has not been written for this
 // long; a younger one may belong to a backup running on another workstation.
 constexpr qint64 kStaleBackupSeconds = 60 * 60;
-
-// The files the engine may keep beside a database file while it writes it.
-const char* const kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
-
-// A temporary file of a backup with the engine's companions it may have left beside it.
-void removeBackupTemp(const QString& path)
-{
-    QFile::remove(path);
-    for (const char* suffix : kCompanionSuffixes)
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-void removeStaleBackupTemps(const QString& folder)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc(); // file times are the real world's
-    QStringList patterns{QStringLiteral(".*") + kBackupTempMark + QStringLiteral("??????.tmp")};
-    for (const char* suffix : kCompanionSuffixes)
-        patterns << patterns.first() + QLatin1String(suffix);
-    const QFileInfoList temps = QDir(folder).entryInfoList(patterns, QDir::Files | QDir::Hidden);
-    for (const QFileInfo& temp : temps)
-        if (temp.lastModified().toUTC().secsTo(now) > kStaleBackupSeconds)
-            QFile::remove(temp.absoluteFilePath());
-}
 
 // Removes the file (and its companions) when it goes out of scope, unless it was released: every way
 // out of a failed backup leaves nothing behind.
@@ -441,9 +408,9 @@ void MaintenanceForm::BackupDatabase()
         const QFileInfo info(target);
         if (!QFileInfo(info.absolutePath()).isDir())
             throw DbError(QStringLiteral("找不到資料夾 %1").arg(QDir::toNativeSeparators(info.absolutePath())));
-        removeStaleBackupTemps(info.absolutePath());
+        removeStaleBackupTemps(info.absolutePath(), kStaleBackupSeconds);
         {
-            QTemporaryFile reserve(backupTempTemplate(info));
+            QTemporaryFile reserve(backupTempTemplate(info.absoluteFilePath()));
             reserve.setAutoRemove(false);
             if (!reserve.open())
                 throw DbError(QStringLiteral("無法在 %1 建立檔案: %2")

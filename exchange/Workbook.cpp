@@ -38,8 +38,12 @@ quint32 le(const QByteArray& b, qsizetype at, int size)
 }
 
 // The workbook stream of a compound file ("Workbook", or "Book" of older versions); empty when the
-// file is no compound file the reader understands.
-QByteArray workbookStream(const QByteArray& file)
+// file is no compound file the reader understands. Every chain of sectors (that of the allocation
+// table's own sectors, the table, the directory, each stream and each stream kept in the mini
+// stream) is followed, and a file in which a sector is reached twice (a chain that loops, or
+// sectors shared) is refused naming it: so the walk reads each sector once at most and keeps no
+// more than the file holds.
+QByteArray workbookStream(const QString& path, const QByteArray& file)
 {
     if (file.size() < 512 || !file.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return {};
@@ -51,58 +55,105 @@ QByteArray workbookStream(const QByteArray& file)
     const auto sectorAt = [&](quint32 n) -> qsizetype {
         return n < quint64(sectors) ? 512 + qsizetype(n) * sectorSize : -1;
     };
+    const auto refuse = [&] { unreadable(path, QStringLiteral("檔案結構已損壞 (磁區的串鏈重複或形成迴圈), 無法匯入。")); };
+    // Each sector of the file belongs to one chain at most.
+    std::vector<bool> reached(static_cast<size_t>(sectors));
+    const auto reach = [&](quint32 n) {
+        const qsizetype at = sectorAt(n);
+        if (at >= 0) {
+            if (reached[n])
+                refuse();
+            reached[n] = true;
+        }
+        return at;
+    };
     // The sectors of the allocation table: 109 in the header, the rest in a chain of its own.
     QList<quint32> fatSectors;
     for (int i = 0; i < 109; ++i)
         fatSectors << le(file, 0x4C + 4 * i, 4);
-    quint32 difat = le(file, 0x44, 4);
-    for (qsizetype guard = 0; difat < 0xFFFFFFFA && guard < sectors; ++guard) {
-        const qsizetype at = sectorAt(difat);
+    for (quint32 difat = le(file, 0x44, 4); difat < 0xFFFFFFFA;) {
+        const qsizetype at = reach(difat);
         if (at < 0)
             return {};
         for (qsizetype i = 0; i + 1 < sectorSize / 4; ++i)
             fatSectors << le(file, at + 4 * i, 4);
         difat = le(file, at + sectorSize - 4, 4);
     }
+    // The table, as far as it names sectors of the file.
     std::vector<quint32> fat;
     for (const quint32 f : fatSectors) {
         if (f >= 0xFFFFFFFA)
             continue;
-        const qsizetype at = sectorAt(f);
+        const qsizetype at = reach(f);
         if (at < 0)
             return {};
-        for (qsizetype i = 0; i < sectorSize / 4; ++i)
+        for (qsizetype i = 0; i < sectorSize / 4 && qsizetype(fat.size()) < sectors; ++i)
             fat.push_back(le(file, at + 4 * i, 4));
     }
-    // The sectors of a chain, the first size bytes of them (the whole chain when size is -1).
-    const auto chain = [&](quint32 start, qsizetype size) {
-        QByteArray out;
-        for (qsizetype guard = 0; start < 0xFFFFFFFA && guard <= sectors && (size < 0 || out.size() < size); ++guard) {
-            const qsizetype at = sectorAt(start);
+    // Follows a chain for size bytes (to its end when size is -1), keeping them in out when given.
+    // False when the chain leaves the file or ends short of size.
+    const auto follow = [&](quint32 start, qsizetype size, QByteArray* out) {
+        qsizetype length = 0;
+        for (; start < 0xFFFFFFFA && (size < 0 || length < size); length += sectorSize) {
+            const qsizetype at = reach(start);
             if (at < 0 || start >= fat.size())
-                return QByteArray();
-            out += file.mid(at, sectorSize);
+                return false;
+            if (out)
+                *out += file.mid(at, sectorSize);
             start = fat[start];
         }
-        if (size < 0)
-            return out;
-        return out.size() >= size ? out.left(size) : QByteArray();
+        return size < 0 || length >= size;
     };
-    const QByteArray directory = chain(le(file, 0x30, 4), -1);
+    QByteArray directory;
+    if (!follow(le(file, 0x30, 4), -1, &directory) || directory.size() < 128)
+        return {};
+    // The mini stream (the root entry's chain) and its own table, for the small streams.
+    const qsizetype cutoff = le(file, 0x38, 4);
+    const qsizetype miniSize = qsizetype(1) << std::min<quint32>(le(file, 0x20, 2), 16);
+    const qsizetype rootSize = std::min<qsizetype>(le(directory, 0x78, 4), sectors * sectorSize);
+    QByteArray miniFat;
+    if (!follow(le(file, 0x3C, 4), -1, &miniFat))
+        return {};
+    std::vector<bool> miniReached(static_cast<size_t>(rootSize / miniSize));
+    const auto followMini = [&](quint32 start, qsizetype size) {
+        for (qsizetype length = 0; start < 0xFFFFFFFA && length < size; length += miniSize) {
+            if (start >= miniReached.size() || 4 * qsizetype(start) + 4 > miniFat.size())
+                return; // outside the mini stream: left to the reader
+            if (miniReached[start])
+                refuse();
+            miniReached[start] = true;
+            start = le(miniFat, 4 * qsizetype(start), 4);
+        }
+    };
+    QByteArray stream;
+    bool found = false;
     for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
-        const int nameBytes = static_cast<int>(le(directory, at + 0x40, 2));
-        if (nameBytes < 2 || nameBytes > 64 || directory[at + 0x42] != 2)
-            continue;
-        const QString name =
-            QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at), nameBytes / 2 - 1);
-        if (name != u"Workbook" && name != u"Book")
-            continue;
+        const int type = directory[at + 0x42];
         const qsizetype size = le(directory, at + 0x78, 4);
-        if (size < 4096)
-            return {}; // kept in the mini stream: too small to matter here
-        return chain(le(directory, at + 0x74, 4), size);
+        if ((type != 2 && type != 5) || size == 0)
+            continue;
+        const quint32 start = le(directory, at + 0x74, 4);
+        if (type == 2 && size < cutoff) {
+            followMini(start, size);
+            continue;
+        }
+        const int nameBytes = static_cast<int>(le(directory, at + 0x40, 2));
+        const bool workbook = type == 2 && !found && nameBytes >= 2 && nameBytes <= 64 && [&] {
+            const QString name =
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at), nameBytes / 2 - 1);
+            return name == u"Workbook" || name == u"Book";
+        }();
+        if (workbook) {
+            found = true;
+            if (!follow(start, size, &stream) || size < 4096)
+                stream.clear(); // a small one matters too little here
+            else
+                stream.truncate(size);
+        } else {
+            follow(start, size, nullptr);
+        }
     }
-    return {};
+    return stream;
 }
 
 // What the cell formats of a BIFF8 workbook say beyond FreeXL: the cells of the first worksheet
@@ -193,7 +244,7 @@ void readXls(const QString& path, const SheetRowVisitor& visit)
             throw ExchangeError(QString(), QStringLiteral("無法讀取 Excel 檔: %1").arg(fileFailureText(path, file)));
         if (file.size() > kMaxXlsBytes)
             unreadable(path, QStringLiteral("檔案超過 %1 MB, 無法匯入。").arg(kMaxXlsBytes / (1024 * 1024)));
-        formats = xlsFormats(workbookStream(file.readAll()));
+        formats = xlsFormats(workbookStream(path, file.readAll()));
     }
     if (formats.declaredCells > kMaxXlsCells)
         unreadable(path, QStringLiteral("工作表宣告的儲存格超過 %1 個, 無法匯入。").arg(kMaxXlsCells));
@@ -492,15 +543,19 @@ std::pair<int, int> cellReference(const QString& reference)
 // The shared strings of a workbook, kept in one buffer.
 class SharedStrings {
 public:
-    // The most characters kept.
+    // The most characters kept, and the most strings (each holds its place even when empty).
     static constexpr qsizetype kMost = 32 * 1024 * 1024;
-    bool add(const QString& text)
+    static constexpr qsizetype kMostItems = 4 * 1024 * 1024;
+    enum class Added { Yes, TooLong, TooMany };
+    Added add(const QString& text)
     {
         if (m_pool.size() + text.size() > kMost)
-            return false;
+            return Added::TooLong;
+        if (size() >= kMostItems)
+            return Added::TooMany;
         m_pool += text;
         m_ends.push_back(m_pool.size());
-        return true;
+        return Added::Yes;
     }
     qsizetype size() const { return static_cast<qsizetype>(m_ends.size()); }
     QString at(qsizetype i) const
@@ -540,8 +595,16 @@ void readXlsx(const QString& path, const SheetRowVisitor& visit)
     SharedStrings shared;
     if (const QString part = book.byType.value(QStringLiteral("sharedStrings")); !part.isEmpty())
         walk(package, path, part, [&](QXmlStreamReader& xml) {
-            if (xml.name() == u"si" && !shared.add(stringItem(xml)))
+            if (xml.name() != u"si")
+                return;
+            switch (shared.add(stringItem(xml))) {
+            case SharedStrings::Added::TooLong:
                 unreadable(path, QStringLiteral("共用字串超過 %1 個字, 無法匯入。").arg(SharedStrings::kMost));
+            case SharedStrings::Added::TooMany:
+                unreadable(path, QStringLiteral("共用字串超過 %1 個, 無法匯入。").arg(SharedStrings::kMostItems));
+            case SharedStrings::Added::Yes:
+                break;
+            }
         });
 
     // The date and percentage styles, by their index in cellXfs.

@@ -33,9 +33,9 @@ inline constexpr qint64 kEntryRatioFloor = qint64(1) << 20;
 
 // Reads the first worksheet by position, row by row, holding only one row (and the workbook's
 // shared strings) at a time. Throws ExchangeError (MasterTables.h) naming the file when it cannot be
-// read, is no workbook of either kind, or goes beyond a cap (an .xls file beyond 64 MB or declaring
-// too many cells, a package entry unpacking beyond its cap, a text run of its XML beyond 1 MB, shared
-// strings beyond 32 million characters).
+// read, is no workbook of either kind, or goes beyond a cap (an .xls file beyond 64 MB, declaring
+// too many cells or whose chains of sectors loop, a package entry unpacking beyond its cap, a text
+// run of its XML beyond 1 MB, shared strings beyond 32 million characters or 4 million items).
 void readFirstWorksheet(const QString& path, const SheetRowVisitor& visit);
 
 // The column's letter: 0 → "A".

@@ -41,19 +41,21 @@ QString nativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Copies the database at path, whole and consistent, to a new file beside it named
-// "<file>.v<version>-<yyyyMMddhhmmss>.bak" (never over an existing file); returns that name. The
-// copy is written under a temporary name and renamed when complete.
-QString backUp(const QString& path, int version)
+// The mark of the temporary name of a copy (see backupTempTemplate()).
+const QString kCopyTempMark = QStringLiteral(".Morvane-backup-");
+
+// The files the engine may keep beside a database file while it writes it.
+const char* const kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Copies the database at path, whole and consistent, to a new temporary file beside it (see
+// backupTempTemplate()) and returns its name. Leaves nothing behind when it fails.
+QString copyBeside(const QString& path)
 {
     const QFileInfo info(path);
-    const QString stem = info.absoluteFilePath() + QStringLiteral(".v%1-").arg(version)
-                         + now().toString(QStringLiteral("yyyyMMddHHmmss"));
     QString temp;
     try {
         {
-            QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                                   + QStringLiteral(".XXXXXX.tmp"));
+            QTemporaryFile reserve(backupTempTemplate(info.absoluteFilePath()));
             reserve.setAutoRemove(false);
             if (!reserve.open())
                 throw DbError(QStringLiteral("無法在 %1 建立檔案: %2").arg(nativePath(info.absolutePath()), reserve.errorString()));
@@ -65,20 +67,49 @@ QString backUp(const QString& path, int version)
         }
         QFile::setPermissions(temp, info.permissions());
         flushFile(temp);
-        for (int i = 1;; ++i) {
-            const QString target = stem + (i == 1 ? QString() : QStringLiteral("-%1").arg(i)) + QStringLiteral(".bak");
-            if (QFileInfo::exists(target))
-                continue;
-            QFile file(temp);
-            if (!file.rename(target))
-                throw DbError(QStringLiteral("無法寫入 %1: %2").arg(nativePath(target), file.errorString()));
-            return target;
-        }
+        return temp;
     } catch (...) {
         if (!temp.isEmpty())
-            QFile::remove(temp);
+            removeBackupTemp(temp);
         throw;
     }
+}
+
+// Renames a copy made by copyBeside() at the moment taken to "<file>.v<version>-<yyyyMMddhhmmss>.bak"
+// beside the database at path (never over an existing file) and returns that name; removes it when
+// that fails.
+QString keepCopy(const QString& temp, const QString& path, int version, const QDateTime& taken)
+{
+    const QString stem = QFileInfo(path).absoluteFilePath() + QStringLiteral(".v%1-").arg(version)
+                         + taken.toString(QStringLiteral("yyyyMMddHHmmss"));
+    for (int i = 1;; ++i) {
+        const QString target = stem + (i == 1 ? QString() : QStringLiteral("-%1").arg(i)) + QStringLiteral(".bak");
+        if (QFileInfo::exists(target))
+            continue;
+        QFile file(temp);
+        if (!file.rename(target)) {
+            const QString why = file.errorString();
+            removeBackupTemp(temp);
+            throw DbError(QStringLiteral("無法寫入 %1: %2").arg(nativePath(target), why));
+        }
+        return target;
+    }
+}
+
+// Removes the temporary copies of the database at path that runs killed while they held its write
+// lock left beside it, with the engine's files beside them: those named as backupTempTemplate()
+// names them, and those named "." + the file's name + "." + six characters + ".tmp", as earlier
+// versions of the program named the copy before an upgrade. Called with the write lock held: every
+// copy of the database is made under it (an upgrade's, a conversion's), so none is being written.
+void removeKilledCopies(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString own = u'.' + info.fileName();
+    QStringList patterns{own + kCopyTempMark + QStringLiteral("??????.tmp"), own + QStringLiteral(".??????.tmp")};
+    for (const char* suffix : kCompanionSuffixes)
+        patterns << patterns[0] + QLatin1String(suffix) << patterns[1] + QLatin1String(suffix);
+    for (const QFileInfo& temp : QDir(info.absolutePath()).entryInfoList(patterns, QDir::Files | QDir::Hidden))
+        QFile::remove(temp.absoluteFilePath());
 }
 
 } // namespace
@@ -262,9 +293,13 @@ QString upgradeDatabase(const QString& path)
         throw DbError(newerDatabaseText(path, from));
     if (from == target)
         return QString(); // another workstation has just upgraded it
-    QString backup;
+    removeKilledCopies(path);
+    // The copy keeps its temporary name until the steps have run: a run killed meanwhile leaves no
+    // backup, only a temporary file that the next run removes, so each version is backed up once.
+    const QDateTime taken = now();
+    QString copy;
     try {
-        backup = backUp(path, from);
+        copy = copyBeside(path);
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("升級前無法備份資料庫, 資料庫沒有任何變動。\n") + e.description());
     }
@@ -274,10 +309,17 @@ QString upgradeDatabase(const QString& path)
         try {
             c.executeScript(step.sql);
         } catch (const DbError& e) {
+            const QString backup = keepCopy(copy, path, from, taken);
             throw DbError(QStringLiteral("資料庫升級至第 %1 版失敗 (%2), 資料庫沒有任何變動; 升級前的備份為 %3。\n")
                               .arg(QString::number(step.version), step.source, nativePath(backup))
                           + e.description());
         }
+    }
+    QString backup;
+    try {
+        backup = keepCopy(copy, path, from, taken);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("升級前無法備份資料庫, 資料庫沒有任何變動。\n") + e.description());
     }
     c.execute(QStringLiteral("PRAGMA user_version = %1").arg(target));
     t.commit();
@@ -291,7 +333,34 @@ QString backUpDatabase(const QString& path)
         Connection c(path);
         version = c.scalar(QStringLiteral("PRAGMA user_version")).toInt();
     }
-    return backUp(path, version);
+    const QDateTime taken = now();
+    return keepCopy(copyBeside(path), path, version, taken);
+}
+
+QString backupTempTemplate(const QString& target)
+{
+    const QFileInfo info(target);
+    return QDir(info.absolutePath()).filePath(u'.' + info.fileName() + kCopyTempMark + QStringLiteral("XXXXXX.tmp"));
+}
+
+void removeBackupTemp(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QFile::remove(path);
+    for (const char* suffix : kCompanionSuffixes)
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void removeStaleBackupTemps(const QString& folder, qint64 seconds)
+{
+    const QDateTime moment = QDateTime::currentDateTimeUtc(); // file times are the real world's
+    QStringList patterns{QStringLiteral(".*") + kCopyTempMark + QStringLiteral("??????.tmp")};
+    for (const char* suffix : kCompanionSuffixes)
+        patterns << patterns.first() + QLatin1String(suffix);
+    for (const QFileInfo& temp : QDir(folder).entryInfoList(patterns, QDir::Files | QDir::Hidden))
+        if (temp.lastModified().toUTC().secsTo(moment) > seconds)
+            QFile::remove(temp.absoluteFilePath());
 }
 
 bool prepareDatabase(const QString& path)

@@ -17,9 +17,11 @@
 // databases) is the highest version of any step, 1 while there is none.
 //
 // Upgrading (at start-up, before login): a database of an older version is first copied beside
-// itself as "<file>.v<old version>-<yyyyMMddhhmmss>.bak", then upgraded in place in one transaction
-// that holds the write lock from before the copy to the end; a failed copy or step leaves the file
-// as it was. A database of a newer version than the program's is refused (also by Connection).
+// itself, then upgraded in place in one transaction that holds the write lock from before the copy
+// to the end; the copy is kept as "<file>.v<old version>-<yyyyMMddhhmmss>.bak" once the steps have
+// run (or one has failed). A failed copy or step leaves the file as it was; a run killed leaves
+// only its temporary copy, which the next one removes. A database of a newer version than the
+// program's is refused (also by Connection).
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -81,6 +83,17 @@ QString upgradeDatabase(const QString& path);
 // Another connection may hold the write lock meanwhile (the copy is what it started from).
 // Throws DbError, leaving nothing behind.
 QString backUpDatabase(const QString& path);
+
+// Copies of the database (a backup, the copy before an upgrade or a conversion) are written beside
+// their target under a hidden temporary name of this program's own making, "." + the target's name
+// + ".Morvane-backup-" + six characters + ".tmp", and renamed into place when complete. The template
+// of that name (for QTemporaryFile) for a target.
+QString backupTempTemplate(const QString& target);
+// Removes such a temporary file with the engine's journal, WAL and shared-memory files beside it.
+void removeBackupTemp(const QString& path);
+// Removes the temporary files of copies (and the engine's files beside them) in folder that have not
+// been written for more than the seconds given: younger ones may be written by another workstation.
+void removeStaleBackupTemps(const QString& folder, qint64 seconds);
 
 // Start-up: upgradeDatabase() with the hourglass; says what was done or why not in a message box.
 // Returns false when the program cannot go on with this database. A missing file is left to the

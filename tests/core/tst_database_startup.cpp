@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -73,9 +75,26 @@ QString firstSchemaPath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../tests/core/schema-v1.sql"));
 }
 
+// The upgrade step that never ends, and the variable that makes this program run it on the
+// database it names instead of its tests (to be killed while it runs).
+const QString kEndlessStep =
+    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n;");
+const char* const kEndlessUpgrade = "KESTA_TEST_ENDLESS_UPGRADE";
+
 class TestDatabaseStartup : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet(kEndlessUpgrade))
+            return;
+        UpgradeStepsOverride endless({{2, QStringLiteral("endless.upgrade.sql"), kEndlessStep}});
+        try {
+            upgradeDatabase(qEnvironmentVariable(kEndlessUpgrade));
+        } catch (...) {
+        }
+        ::exit(1);
+    }
     void init()
     {
         m_saved = startupWindows();
@@ -103,6 +122,74 @@ private slots:
         QCOMPARE(versionAtLogin, 2);
         QCOMPARE(script.messages.size(), 1);
         QVERIFY(script.messages[0].text.startsWith(QStringLiteral("資料庫已升級為第 2 版; 升級前的資料庫已備份為 ")));
+    }
+
+    // An upgrade killed while it runs leaves no backup, only its temporary copy; the next start
+    // removes that (and the copies that earlier versions of the program left when killed) and keeps
+    // one backup of the version. Files of other making stay.
+    void killedUpgradesLeaveOneBackup()
+    {
+        TempDatabase db;
+        db.exec(QStringLiteral("PRAGMA user_version = 1"));
+        const QDir folder = QFileInfo(db.path()).dir();
+        const auto files = [&] {
+            QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            names.removeAll(QStringLiteral("KESTA.db"));
+            return names;
+        };
+        const auto makeFile = [&](const QString& name) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("partial copy");
+        };
+        const QStringList others = {QStringLiteral(".other.db.a1B2c3.tmp"), QStringLiteral(".KESTA.db.a1B2c.tmp"),
+                                    QStringLiteral("KESTA.db.v1-20240101080000.bak")}; // a backup made on purpose
+        for (const QString& name : others)
+            makeFile(name);
+        // Left by the copy before an upgrade of an earlier version of the program, killed.
+        makeFile(QStringLiteral(".KESTA.db.Qw3Er5.tmp"));
+        makeFile(QStringLiteral(".KESTA.db.Qw3Er5.tmp-journal"));
+
+        // Two runs killed in a step that never ends, once the copy before it is complete.
+        for (int run = 0; run < 2; ++run) {
+            const QStringList before = files();
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(kEndlessUpgrade), db.path());
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForStarted());
+            const auto copied = [&] {
+                for (const QString& name : files()) {
+                    if (before.contains(name) || name.endsWith(QStringLiteral("-journal")))
+                        continue;
+                    if (name.endsWith(QStringLiteral(".bak"))
+                        || (QFileInfo(folder.filePath(name)).size() > 0 && !folder.exists(name + QStringLiteral("-journal"))))
+                        return true;
+                }
+                return false;
+            };
+            for (int wait = 0; wait < 120000 && !copied() && child.state() == QProcess::Running; wait += 10)
+                QTest::qSleep(10);
+            const bool done = copied() && child.state() == QProcess::Running;
+            child.kill();
+            child.waitForFinished();
+            QVERIFY2(done, qPrintable(files().join(u' ') + u'\n' + QString::fromLocal8Bit(child.readAllStandardError())));
+        }
+
+        UpgradeStepsOverride steps({{2, QStringLiteral("test.upgrade.sql"), QStringLiteral("CREATE TABLE 新表 (代號 TEXT);")}});
+        qputenv("KESTA_DB", db.path().toUtf8());
+        DialogScript script;
+        QVERIFY(!Main());
+        QCOMPARE(script.messages.size(), 1);
+        QStringList left = files();
+        for (const QString& name : others)
+            QVERIFY2(left.removeOne(name), qPrintable(name));
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^KESTA\\.db\\.v1-\\d{14}\\.bak$")).match(left[0]).hasMatch(),
+                 qPrintable(left[0]));
+        QCOMPARE(script.messages[0].text, QStringLiteral("資料庫已升級為第 2 版; 升級前的資料庫已備份為 %1。")
+                                              .arg(QDir::toNativeSeparators(folder.filePath(left[0]))));
     }
 
     void startEndsOnANewerDatabase()

@@ -23,9 +23,17 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+#include <QRandomGenerator>
+#include <atomic>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <shapefil.h>
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer runtime's allocation hooks and the size of a block it allocated.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
+#endif
 
 using namespace platform;
 using namespace exchange;
@@ -33,6 +41,70 @@ using namespace exchange_testing;
 using testing::child;
 
 namespace {
+
+// ---- memory ----
+
+// The most a hostile file may make an import hold, in MB.
+constexpr long long kHostileFileMegabytes = 200;
+
+#ifdef __SANITIZE_ADDRESS__
+// The heap bytes allocated since the count started, and the most of them at any moment. Counted by
+// the sanitizer's allocation hooks: its shadow and quarantine swell the resident set.
+std::atomic<bool> g_counting{false};
+std::atomic<long long> g_heapGrowth{0};
+std::atomic<long long> g_heapPeak{0};
+
+void countAllocation(const volatile void*, size_t size)
+{
+    if (!g_counting)
+        return;
+    const long long now = g_heapGrowth += static_cast<long long>(size);
+    for (long long peak = g_heapPeak; now > peak && !g_heapPeak.compare_exchange_weak(peak, now);) {
+    }
+}
+
+void countRelease(const volatile void* block)
+{
+    if (g_counting)
+        g_heapGrowth -= static_cast<long long>(__sanitizer_get_allocated_size(block));
+}
+#else
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:").
+long long statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+#endif
+
+// The most memory the program took while run ran, beyond what it held before, in MB.
+long long peakMegabytesOf(const std::function<void()>& run)
+{
+#ifdef __SANITIZE_ADDRESS__
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(countAllocation, countRelease) != 0;
+    if (!hooked)
+        qFatal("the allocation hooks could not be installed");
+    g_heapGrowth = 0;
+    g_heapPeak = 0;
+    g_counting = true;
+    run();
+    g_counting = false;
+    return g_heapPeak / (1024 * 1024);
+#else
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5"); // the resident set's peak starts again from here
+    clear.close();
+    const long long before = statusKb("VmRSS:");
+    run();
+    return (statusKb("VmHWM:") - before) / 1024;
+#endif
+}
 
 // ---- sample dBase tables ----
 
@@ -157,10 +229,14 @@ book.save(sys.argv[1])
                          sheet);
 }
 
+// Writes a part of a package.
+using PartWriter = std::function<void(QIODevice& part)>;
+
 // A workbook put together part by part: the 1904 date system, its first sheet (listed first in the
 // workbook, though not the first part) with sparse rows and cells, inline strings, cells without a
-// reference, a Taiwanese-era date format and a percentage; moreRows are added to that sheet.
-QString handMadeXlsx(const QString& path, const QString& moreRows = QString())
+// reference, a Taiwanese-era date format and a percentage; moreRows are added to that sheet, and
+// sharedStrings, when given, writes the workbook's shared strings.
+QString handMadeXlsx(const QString& path, const QString& moreRows = QString(), const PartWriter& sharedStrings = {})
 {
     const QString main = QStringLiteral("xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
     const QString relations = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
@@ -176,7 +252,10 @@ QString handMadeXlsx(const QString& path, const QString& moreRows = QString())
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"rId1\" Type=\"" + relations + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
          "<Relationship Id=\"rId9\" Type=\"" + relations + "/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
-         "<Relationship Id=\"rId3\" Type=\"" + relations + "/styles\" Target=\"styles.xml\"/></Relationships>"},
+         "<Relationship Id=\"rId3\" Type=\"" + relations + "/styles\" Target=\"styles.xml\"/>"
+         + (sharedStrings ? "<Relationship Id=\"rId4\" Type=\"" + relations + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                          : QString())
+         + "</Relationships>"},
         {"xl/styles.xml", "<styleSheet " + main + "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"e/m/d\"/>"
                           "</numFmts><cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"9\"/>"
                           "</cellXfs></styleSheet>"},
@@ -197,8 +276,66 @@ QString handMadeXlsx(const QString& path, const QString& moreRows = QString())
         file.write(text.toUtf8());
         file.close();
     }
+    if (sharedStrings) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/sharedStrings.xml")));
+        sharedStrings(file);
+        file.close();
+    }
     zip.close();
     return path;
+}
+
+// A compound file of 512-byte sectors laid out as a workbook writer does: sector 0 the allocation
+// table, 1 the directory (the root and "Workbook"), 2 to 9 the workbook stream. damage makes one of
+// its chains loop or share a sector: "directory" (the directory's sector follows itself), "stream"
+// (the stream turns back to its second sector), "table listed twice" (the header lists the table's
+// sector twice); "difat" is the header that lies of the files: sectors of 2^shift bytes,
+// the table's own chain starting at sector 0 and every entry, that chain's included, naming sector 0.
+QByteArray compoundFile(const QString& damage, int shift = 9, qsizetype size = 512 * 11)
+{
+    QByteArray file(size, '\0');
+    const auto put = [&](qsizetype at, quint32 value, int bytes = 4) {
+        for (int i = 0; i < bytes; ++i)
+            file[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    file.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    put(0x18, 0x3E, 2);
+    put(0x1A, 3, 2);
+    put(0x1C, 0xFFFE, 2);
+    put(0x1E, shift, 2);
+    put(0x20, 6, 2);
+    put(0x2C, 1);
+    put(0x38, 4096);
+    if (damage == u"difat")
+        return file; // everything else zero: every sector number is 0
+    put(0x30, 1);            // the directory
+    put(0x3C, 0xFFFFFFFE);   // no mini table
+    put(0x44, 0xFFFFFFFE);   // no further table sectors
+    for (int i = 0; i < 109; ++i)
+        put(0x4C + 4 * i, i == 0 || (i == 1 && damage == u"table listed twice") ? 0 : 0xFFFFFFFF);
+    const qsizetype fat = 512;
+    for (int i = 0; i < 128; ++i)
+        put(fat + 4 * i, 0xFFFFFFFF);
+    put(fat, 0xFFFFFFFD);
+    put(fat + 4, damage == u"directory" ? 1 : 0xFFFFFFFE);
+    for (int s = 2; s <= 9; ++s)
+        put(fat + 4 * s, s == 9 ? 0xFFFFFFFE : s == 5 && damage == u"stream" ? 3 : s + 1);
+    const auto entry = [&](int n, const QString& name, int type, quint32 start, quint32 bytes) {
+        const qsizetype at = 1024 + 128 * n;
+        for (int i = 0; i < name.size(); ++i)
+            put(at + 2 * i, name[i].unicode(), 2);
+        put(at + 0x40, 2 * (name.size() + 1), 2);
+        file[at + 0x42] = static_cast<char>(type);
+        put(at + 0x44, 0xFFFFFFFF);
+        put(at + 0x48, 0xFFFFFFFF);
+        put(at + 0x4C, n == 0 ? 1 : 0xFFFFFFFF);
+        put(at + 0x74, start);
+        put(at + 0x78, bytes);
+    };
+    entry(0, QStringLiteral("Root Entry"), 5, 0xFFFFFFFE, 0);
+    entry(1, QStringLiteral("Workbook"), 2, 2, 4096);
+    return file;
 }
 
 // A sheet row of twenty cells from the leading ones given.
@@ -589,6 +726,93 @@ private slots:
                  QStringLiteral("資料匯入錯誤|無法讀取 Excel 檔 %1: 活頁簿裡的 xl/worksheets/sheet2.xml 解壓縮後超過 1 MB, "
                                 "遠大於一般的活頁簿, 無法匯入。\n\n本次匯入已取消, 沒有匯入任何資料。")
                      .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
+    }
+
+    // A compound file whose chains of sectors loop is refused at once, naming the file, whatever its
+    // sectors' size, in little memory; nothing is written.
+    void xlsWithLoopingSectorsIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("size");
+        QTest::newRow("table's own chain on sector 0, 64 KB sectors") << "difat" << 16 << 1024 * 1024;
+        QTest::newRow("table's own chain on sector 0, 512-byte sectors") << "difat" << 9 << 64 * 1024;
+        QTest::newRow("table listed twice") << "table listed twice" << 9 << 512 * 11;
+        QTest::newRow("directory") << "directory" << 9 << 512 * 11;
+        QTest::newRow("workbook stream") << "stream" << 9 << 512 * 11;
+    }
+    void xlsWithLoopingSectorsIsRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, shift);
+        QFETCH(int, size);
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("loop.xls"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(compoundFile(damage, shift, size));
+        file.close();
+        DialogScript script;
+        const long long peak = peakMegabytesOf([&] { importExcelThroughWindow(Party::Customer, path); });
+        QCOMPARE(testing::lastMessage(script),
+                 QStringLiteral("資料匯入錯誤|無法讀取 Excel 檔 %1: 檔案結構已損壞 (磁區的串鏈重複或形成迴圈), 無法匯入。"
+                                "\n\n本次匯入已取消, 沒有匯入任何資料。")
+                     .arg(QDir::toNativeSeparators(path)));
+        QVERIFY2(peak < kHostileFileMegabytes, qPrintable(QStringLiteral("%1 MB").arg(peak)));
+        QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
+    }
+
+    // The same file undamaged is no loop: what it lacks is said otherwise.
+    void xlsWithoutLoopsIsNotRefusedAsOne()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("plain.xls")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(compoundFile(QStringLiteral("none")));
+        file.close();
+        try {
+            importWorkbook(Party::Customer, file.fileName(), db.path());
+            QFAIL("an empty workbook stream was read");
+        } catch (const ExchangeError& e) {
+            QVERIFY2(!e.text().contains(QStringLiteral("迴圈")), qPrintable(e.text()));
+        }
+    }
+
+    // Shared strings count by their items too: millions of empty ones (a small file, within the
+    // unpacking cap) are refused in little memory before a row is read.
+    void sharedStringsBeyondTheirCount()
+    {
+        testing::TempDatabase db;
+        QTemporaryDir dir;
+        const int items = 4 * 1024 * 1024 + 1;
+        const QString path = handMadeXlsx(dir.filePath(QStringLiteral("empty strings.xlsx")), QString(), [&](QIODevice& part) {
+            part.write("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
+            // Empty items, a random space between every few of them so that the part packs no
+            // tighter than a workbook.
+            QRandomGenerator random(56);
+            QByteArray chunk;
+            for (int i = 0; i < items; ++i) {
+                chunk += "<si/>";
+                if (i % 16 == 15)
+                    chunk += " \t\r\n"[random.bounded(4)];
+                if (chunk.size() > 64 * 1024) {
+                    part.write(chunk);
+                    chunk.clear();
+                }
+            }
+            part.write(chunk + "</sst>");
+        });
+        QVERIFY2(QFileInfo(path).size() < 1024 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
+        DialogScript script;
+        const long long peak = peakMegabytesOf([&] { importExcelThroughWindow(Party::Customer, path); });
+        QCOMPARE(testing::lastMessage(script),
+                 QStringLiteral("資料匯入錯誤|無法讀取 Excel 檔 %1: 共用字串超過 4194304 個, 無法匯入。"
+                                "\n\n本次匯入已取消, 沒有匯入任何資料。")
+                     .arg(QDir::toNativeSeparators(path)));
+        QVERIFY2(peak < kHostileFileMegabytes, qPrintable(QStringLiteral("%1 MB").arg(peak)));
         QCOMPARE(rowCount(db.path(), QStringLiteral("客戶資料")), 0);
     }
 

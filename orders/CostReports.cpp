@@ -108,7 +108,15 @@ public:
                 }
                 ~Stoppable() { sqlite3_progress_handler(engine, 0, nullptr, nullptr); }
             } stoppable(engine, stop.get());
-            return ReportRows::select(c, kRestOfLinesSql, params);
+            try {
+                return ReportRows::select(c, kRestOfLinesSql, params);
+            } catch (const DbError&) {
+                throw;
+            } catch (const std::exception& e) {
+                // Whatever failed here is the read's failure, which the run taking the lines drops
+                // (it reads them a block at a time instead).
+                throw DbError(QString::fromLocal8Bit(e.what()));
+            }
         });
     }
     // A new run: the lines are read as they are then (unless they were read ahead for it).

@@ -199,6 +199,7 @@ struct DataEntrySetup {
     QString unlockQuestion;     // 確定修改<keyCaption>?
     QString keyListErrorTitle;  // 取得所有<keyCaption>錯誤
     QString nextKeyErrorTitle;  // 取得<keyCaption>流水號錯誤 ("-": fail silently)
+    QString addedTitle = QStringLiteral("資料儲存"); // the title of "資料儲存完畢!" after a new record
 
     // The search panel
     std::vector<SearchCriterion> criteria;

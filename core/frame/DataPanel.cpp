@@ -385,22 +385,20 @@ void DataEntryForm::placeAfterField(const QString& column, const QList<QWidget*>
 void DataEntryForm::placeInSlotAfter(const QString& column, QWidget* caption, QWidget* widget)
 {
     QWidget* w = field(column);
-    const int index = w && m_dataGrid ? m_dataGrid->indexOf(w) : -1;
+    if (!w || !m_dataGrid)
+        return;
+    // The field's place: its own, or that of the layout it shares (placeAfterField).
     int row = 0, col = 0, rows = 0, cols = 0;
-    if (index >= 0) {
-        m_dataGrid->getItemPosition(index, &row, &col, &rows, &cols);
-    } else {
-        // The field stands in a layout of its place: find that place.
-        for (int i = 0; i < m_dataGrid->count() && w; ++i) {
-            QLayout* l = m_dataGrid->itemAt(i)->layout();
-            if (l && (l->indexOf(w) >= 0 || boxHolding(l, w))) {
-                m_dataGrid->getItemPosition(i, &row, &col, &rows, &cols);
-                break;
-            }
+    for (int i = 0; i < m_dataGrid->count(); ++i) {
+        QLayoutItem* item = m_dataGrid->itemAt(i);
+        QLayout* shared = item->layout();
+        if (item->widget() == w || (shared && (shared->indexOf(w) >= 0 || boxHolding(shared, w)))) {
+            m_dataGrid->getItemPosition(i, &row, &col, &rows, &cols);
+            break;
         }
-        if (!w || cols == 0)
-            return;
     }
+    if (cols == 0)
+        return;
     m_dataGrid->addWidget(caption, row, col + cols);
     m_dataGrid->addWidget(widget, row, col + cols + 1, Qt::AlignLeft);
 }

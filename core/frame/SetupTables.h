@@ -32,7 +32,7 @@ struct EntryField {
     bool upperCase = false;   // typed letters become capitals
     bool digitsOnly = false;  // only digits, Backspace and Enter
     bool wide = false;        // takes a whole row of the default layout
-    int slotsAfter = 0;       // places of the default layout left empty after it, for the form's own
+    int slotsAfter = 0;       // places of the default layout left empty after it (placeInSlotAfter)
     QString control;          // objectName when not "txt" + column ("cbo" + column for a choice)
     QStringList choices;      // Choice: the list, refilled whenever the fields are cleared
     std::function<QString()> initial; // the value of a new record (none: empty)

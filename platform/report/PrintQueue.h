@@ -21,9 +21,8 @@ int submitPrintJob(const QString& queue, const QString& file, const QString& tit
     const QList<PrintJobOption>& options);
 
 // What the user is told when a job does not reach the queue: what happened, in Chinese (the queue
-// or the print service gone meanwhile, the queue refusing jobs), then
-// the print system's own words (detail) on a line of their own. status is the print system's IPP
-// status of the failure.
+// or the print service gone meanwhile, the queue refusing jobs), then the print system's own words
+// (detail) on a line of their own. status is the print system's IPP status of the failure.
 QString printJobFailureText(const QString& queue, int status, const QString& detail);
 
 } // namespace platform

@@ -111,7 +111,9 @@ WriteOffSetup payableSetup()
     // The print panel: six reports; the number (or date) range, the vendor range and the dates.
     s.reports = {QStringLiteral("單號"),           QStringLiteral("日期"), QStringLiteral("廠商"),
                  QStringLiteral("應付帳款簽回條"), QStringLiteral("支票"), QStringLiteral("應付帳款通知單")};
-    core::PrintRangeBox numberFrom(QStringLiteral("範　　圍:"), 10);
+    s.reportRows = {{ByNumber, ByDate, ByVendor}, {Cheque, Acknowledgement, Remittance}};
+    // The number (or date) range follows 列印範圍 without a caption of its own.
+    core::PrintRangeBox numberFrom(QString(), 10);
     core::PrintRangeBox numberTo(QStringLiteral("～"), 10);
     numberTo.sameRow = true;
     core::PrintRangeBox vendorFrom(QStringLiteral("廠　　商:"), 10);

@@ -68,9 +68,24 @@ bool hasModalInFront(const QWidget* form)
     return false;
 }
 
+// Enter on a button presses it as Space does: office staff move to a button and press Enter. The key
+// goes no further, so neither the form's key preview nor its Enter as Tab sees it; a held key
+// presses once, as Space does. Check boxes and option buttons keep Enter as Tab.
+bool pressButtonOnEnter(QWidget* target, const QKeyEvent* e)
+{
+    if ((e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) || (e->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    auto* button = qobject_cast<QAbstractButton*>(target);
+    if (!button || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        return false;
+    if (!e->isAutoRepeat() && button->isEnabled())
+        button->click();
+    return true;
+}
+
 // Routes every key press of the application through the preview of the form it belongs to and the
 // key filter of the widget that receives it. A key travelling up to the parents of its first
-// receiver is seen once.
+// receiver is seen once. Enter on a button presses it (pressButtonOnEnter).
 class KeyRouter : public QObject {
 public:
     static void install()
@@ -116,6 +131,8 @@ private:
         m_lastEvent = e;
         m_lastTarget = target;
         m_lastKey = e->key();
+        if (pressButtonOnEnter(target, e))
+            return true;
 
         QPointer<QWidget> guard(target);
         Form* form = formOf(target);

@@ -35,7 +35,8 @@ public:
     void setReleaseOnUnload(bool release);
     bool releasesOnUnload() const { return m_release; }
 
-    // Enter in a text box, combo box or check box moves on as Tab does (on by default).
+    // Enter in a text box, combo box or check box moves on as Tab does (on by default). Enter on a
+    // button presses it, in every window, as Space does; the form's key preview never sees it.
     void setEnterAsTab(bool on) { m_enterAsTab = on; }
     bool enterAsTab() const { return m_enterAsTab; }
 

@@ -90,6 +90,7 @@ QuotationForm::QuotationForm()
     s.table = kTable;
     s.keyColumn = kNo;
     s.keyCaption = kNo;
+    s.addedTitle = QStringLiteral("資料更新"); // every message of a quotation's save has this title
     EntryField customer = lookups::customerField(kCustomer, QStringLiteral("客戶名稱:"), kCustomerName);
     s.fields = {
         EntryField::text(kNo, QStringLiteral("報價單號:"), 9).upper(),

@@ -108,9 +108,11 @@ QuotationSheet::QuotationSheet()
     d.field(QStringLiteral("fld備註"), 1440, 540, 9315, 2340).bind(pRemark).multiLine();
     d.hline(90, 2970, 10800);
     d.label(QStringLiteral("lbl總金額"), QStringLiteral("總金額："), 180, 3255, 1200, 360).fontSize(14);
-    d.field(QStringLiteral("fld總計"), 1346, 3189, 4678, 425).fontSize(18);
-    d.label(QStringLiteral("lbl單價"), QStringLiteral("單價："), 6030, 3255, 900, 360).fontSize(14);
-    d.field(QStringLiteral("fld成交單價"), 6840, 3195, 1125, 360).fontSize(12).bind(pDealPrice);
+    // The largest total ends short of "單價："; the deal price follows the caption on its line, in
+    // its size, clear of it and of the 金額 box: a calculated price of three decimals prints whole.
+    d.field(QStringLiteral("fld總計"), 1346, 3189, 4190, 425).fontSize(18);
+    d.label(QStringLiteral("lbl單價"), QStringLiteral("單價："), 5700, 3255, 720, 360);
+    d.field(QStringLiteral("fld成交單價"), 6480, 3255, 1480, 360).bind(pDealPrice);
     d.vline(8010, 2970, 3870);
     d.vline(8730, 2970, 3870);
     d.hline(8010, 3420, 10800);

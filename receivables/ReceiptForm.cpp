@@ -83,9 +83,9 @@ WriteOffSetup receiptSetup()
         EntryField::text(QStringLiteral("支票號碼"), QStringLiteral("支票號碼:"), 14).upper(),
         EntryField::date(QStringLiteral("到期日"), QStringLiteral("到  期  日:")),
         EntryField::text(QStringLiteral("入帳銀行"), QStringLiteral("入帳銀行:"), 20),
-        EntryField::text(QStringLiteral("現金"), QStringLiteral("現        金:"), 10).digits(),
+        EntryField::text(QStringLiteral("現金"), QStringLiteral("現        金:"), 10).digits().slotAfter(), // 合計
         EntryField::text(kMonth, QStringLiteral("請款年月:"), 5).digits(),
-        EntryField::text(QStringLiteral("備註"), QStringLiteral("備        註:"), 250),
+        EntryField::text(QStringLiteral("備註"), QStringLiteral("備        註:"), 250).slotAfter(), // 收款未銷
     };
     s.focusAfterShow = kDate;
 
@@ -137,6 +137,8 @@ WriteOffSetup receiptSetup()
     w.totalColumn = QStringLiteral("合計");
     w.unappliedColumn = QStringLiteral("收款未銷");
     w.openTotalColumn = QStringLiteral("未收總計");
+    w.totalAfter = QStringLiteral("現金");
+    w.unappliedAfter = QStringLiteral("備註");
     w.totalLabel = QStringLiteral("lbl合計");
     w.unappliedLabel = QStringLiteral("lbl收款未銷");
     w.openTotalLabel = QStringLiteral("lbl總未收款");

@@ -95,32 +95,30 @@ void WriteOffForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     DataEntryForm::buildDataPanel(panel, layout);
     delete layout->takeAt(layout->count() - 1); // the base's closing stretch: the grid takes the room
 
-    auto* row = new QHBoxLayout;
+    // The buttons and the check box stand right after the boxes they serve.
     auto button = [&](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, panel);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        row->addWidget(b);
         return b;
     };
-    auto figure = [&](QHBoxLayout* into, const QString& name, const QString& caption) {
+    auto figure = [&](const QString& name) {
         auto* l = new QLabel(QStringLiteral("0"), panel);
         l->setObjectName(name);
         l->setMinimumWidth(90);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
-        into->addWidget(new QLabel(caption, panel));
-        into->addWidget(l);
         return l;
     };
     if (!m_wo.flagColumn.isEmpty()) {
         m_flag = new QCheckBox(m_wo.flagCaption, panel);
         m_flag->setObjectName(QStringLiteral("chk") + m_wo.flagColumn);
-        row->addWidget(m_flag);
+        placeAfterField(m_wo.moneyColumns.last(), {m_flag});
     }
     if (!m_wo.bankButton.isEmpty()) {
         m_bank = button(m_wo.bankButton, m_wo.bankCaption);
+        placeAfterField(m_wo.bankColumn, {m_bank});
         connect(m_bank, &QPushButton::clicked, this, [this] {
             LookupSeed.clear();
             ClearLookupResult();
@@ -136,10 +134,21 @@ void WriteOffForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     connect(m_load, &QPushButton::clicked, this, [this] { loadOpenItems(); });
     m_batch = button(m_wo.batchButton, m_wo.batchCaption);
     connect(m_batch, &QPushButton::clicked, this, [this] { allocate(); });
-    row->addStretch(1);
-    m_total = figure(row, m_wo.totalLabel, m_wo.totalCaption);
-    m_unapplied = figure(row, m_wo.unappliedLabel, m_wo.unappliedCaption);
-    layout->addLayout(row);
+    placeAfterField(m_wo.filterColumns.last(), {m_load, m_batch});
+    m_total = figure(m_wo.totalLabel);
+    m_unapplied = figure(m_wo.unappliedLabel);
+    auto* totalCaption = new QLabel(m_wo.totalCaption, panel);
+    auto* unappliedCaption = new QLabel(m_wo.unappliedCaption, panel);
+    if (!m_wo.totalAfter.isEmpty() && !m_wo.unappliedAfter.isEmpty()) {
+        placeInSlotAfter(m_wo.totalAfter, totalCaption, m_total);
+        placeInSlotAfter(m_wo.unappliedAfter, unappliedCaption, m_unapplied);
+    } else {
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        for (QWidget* w : std::initializer_list<QWidget*>{totalCaption, m_total, unappliedCaption, m_unapplied})
+            row->addWidget(w);
+        layout->addLayout(row);
+    }
 
     buildGrid(panel);
     layout->addWidget(m_grid, 1);
@@ -163,7 +172,9 @@ void WriteOffForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
         });
     }
     bottom->addStretch(1);
-    m_openTotal = figure(bottom, m_wo.openTotalLabel, m_wo.openTotalCaption);
+    bottom->addWidget(new QLabel(m_wo.openTotalCaption, panel));
+    m_openTotal = figure(m_wo.openTotalLabel);
+    bottom->addWidget(m_openTotal);
     layout->addLayout(bottom);
 }
 

@@ -78,6 +78,9 @@ struct WriteOffSetup {
     QString totalColumn, unappliedColumn, openTotalColumn;  // 合計, 收款未銷, 未收總計
     QString totalLabel, unappliedLabel, openTotalLabel;     // lbl合計, lbl收款未銷, lbl總未收款
     QString totalCaption, unappliedCaption, openTotalCaption;
+    // The fields whose empty place after them (EntryField::slotsAfter) takes the total and the
+    // unwritten-off figure ("": both on a row of their own under the fields).
+    QString totalAfter, unappliedAfter;
     // The open items: the filter boxes (their values are stored in the header; read-only once a
     // document is shown), the width a filter box is padded to with leading zeros when left (0: none),
     // the load button (objectName, caption), the statement of the party's open items whose columns

@@ -201,6 +201,11 @@ protected:
     // ---- hooks ----
     // Puts the entry fields on the data panel (default: a grid of captions and fields).
     virtual void buildDataPanel(QWidget* panel, QVBoxLayout* layout);
+    // Within buildDataPanel, after the default grid: the widgets stand right after a field (its
+    // buttons), in its place of the grid; a caption and its widget fill the empty place the field
+    // leaves after it (EntryField::slotsAfter).
+    void placeAfterField(const QString& column, const QList<QWidget*>& widgets);
+    void placeInSlotAfter(const QString& column, QWidget* caption, QWidget* widget);
     // After every clearing of the form's fields (refill lists).
     virtual void afterFieldsCleared();
     // AddRecord's set-up of the new record: the proposal, the defaults, the focus.
@@ -385,6 +390,7 @@ private:
     QWidget* m_searchPanel = nullptr;
     QWidget* m_printPanel = nullptr;
     std::vector<QWidget*> m_fields; // parallel to m_setup.fields
+    QGridLayout* m_dataGrid = nullptr; // the default grid of captions and fields (buildDataPanel)
 
     // search panel
     platform::ListGrid* m_grid = nullptr;

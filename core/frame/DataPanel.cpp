@@ -324,15 +324,83 @@ void DataEntryForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
         } else {
             grid->addWidget(m_fields[i], row, slot * 2 + 1);
         }
-        if (++slot >= perRow) {
+        slot += 1 + f.slotsAfter;
+        if (slot >= perRow) {
             slot = 0;
             ++row;
         }
     }
     for (int c = 0; c < perRow; ++c)
         grid->setColumnStretch(c * 2 + 1, 1);
+    m_dataGrid = grid;
     layout->addLayout(grid);
     layout->addStretch(1);
+}
+
+namespace {
+
+// The box layout that holds the widget directly, searched from the layout down.
+QBoxLayout* boxHolding(QLayout* layout, QWidget* w)
+{
+    if (!layout)
+        return nullptr;
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (box && item->widget() == w)
+            return box;
+        if (QBoxLayout* found = boxHolding(item->layout(), w))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void DataEntryForm::placeAfterField(const QString& column, const QList<QWidget*>& widgets)
+{
+    QWidget* w = field(column);
+    if (!w || !m_dataGrid)
+        return;
+    // A field that shares its place (a range, a party) goes on in its row of that place.
+    if (QBoxLayout* box = boxHolding(m_dataGrid, w)) {
+        int at = box->indexOf(w);
+        for (QWidget* x : widgets)
+            box->insertWidget(++at, x);
+        return;
+    }
+    const int index = m_dataGrid->indexOf(w);
+    if (index < 0)
+        return;
+    int row = 0, col = 0, rows = 0, cols = 0;
+    m_dataGrid->getItemPosition(index, &row, &col, &rows, &cols);
+    delete m_dataGrid->takeAt(index);
+    auto* h = new QHBoxLayout;
+    h->addWidget(w, 1);
+    for (QWidget* x : widgets)
+        h->addWidget(x);
+    m_dataGrid->addLayout(h, row, col, rows, cols);
+}
+
+void DataEntryForm::placeInSlotAfter(const QString& column, QWidget* caption, QWidget* widget)
+{
+    QWidget* w = field(column);
+    if (!w || !m_dataGrid)
+        return;
+    // The field's place: its own, or that of the layout it shares (placeAfterField).
+    int row = 0, col = 0, rows = 0, cols = 0;
+    for (int i = 0; i < m_dataGrid->count(); ++i) {
+        QLayoutItem* item = m_dataGrid->itemAt(i);
+        QLayout* shared = item->layout();
+        if (item->widget() == w || (shared && (shared->indexOf(w) >= 0 || boxHolding(shared, w)))) {
+            m_dataGrid->getItemPosition(i, &row, &col, &rows, &cols);
+            break;
+        }
+    }
+    if (cols == 0)
+        return;
+    m_dataGrid->addWidget(caption, row, col + cols);
+    m_dataGrid->addWidget(widget, row, col + cols + 1, Qt::AlignLeft);
 }
 
 QWidget* DataEntryForm::field(const QString& column) const

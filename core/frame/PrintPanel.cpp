@@ -57,13 +57,24 @@ void DataEntryForm::buildPrintPanel()
         heading->setObjectName(QStringLiteral("Label22"));
         heading->setFont(boldFont(heading));
         fv->addWidget(heading);
-        auto* row = new QHBoxLayout;
         m_reportOptions = optionGroup(frame, m_setup.reports, QStringLiteral("sopt選擇報表"),
                                       [this](int i) { chooseReport(i); });
-        for (QRadioButton* o : m_reportOptions)
-            row->addWidget(o);
-        row->addStretch(1);
-        fv->addLayout(row);
+        std::vector<std::vector<int>> rows = m_setup.reportRows;
+        if (rows.empty()) {
+            rows.emplace_back();
+            for (size_t i = 0; i < m_reportOptions.size(); ++i)
+                rows.front().push_back(static_cast<int>(i));
+        }
+        // In columns, so that the arrow keys move between the choices as they stand.
+        auto* grid = new QGridLayout;
+        int columns = 0;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                grid->addWidget(m_reportOptions.at(rows[r][c]), static_cast<int>(r), static_cast<int>(c), Qt::AlignLeft);
+            columns = std::max(columns, static_cast<int>(rows[r].size()));
+        }
+        grid->setColumnStretch(columns, 1);
+        fv->addLayout(grid);
     }
     buildPrintOptions(frame, fv);
     buildPrintCriteria(frame, fv);

@@ -302,7 +302,7 @@ void DataEntryForm::saveRecord()
     if (update)
         msgBox(QStringLiteral("資料更新完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料更新"));
     else
-        msgBox(QStringLiteral("資料儲存完畢!"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("資料儲存"));
+        msgBox(QStringLiteral("資料儲存完畢!"), MsgButtons::Ok, MsgIcon::Information, m_setup.addedTitle);
     afterSaved(update);
 }
 

@@ -32,6 +32,7 @@ struct EntryField {
     bool upperCase = false;   // typed letters become capitals
     bool digitsOnly = false;  // only digits, Backspace and Enter
     bool wide = false;        // takes a whole row of the default layout
+    int slotsAfter = 0;       // places of the default layout left empty after it (placeInSlotAfter)
     QString control;          // objectName when not "txt" + column ("cbo" + column for a choice)
     QStringList choices;      // Choice: the list, refilled whenever the fields are cleared
     std::function<QString()> initial; // the value of a new record (none: empty)
@@ -45,6 +46,7 @@ struct EntryField {
     EntryField& upper() { upperCase = true; return *this; }
     EntryField& digits() { digitsOnly = true; return *this; }
     EntryField& wideRow() { wide = true; return *this; }
+    EntryField& slotAfter() { slotsAfter = 1; return *this; }
     EntryField& startsAs(std::function<QString()> f) { initial = std::move(f); return *this; }
     EntryField& startsAs(const QString& value) { initial = [value] { return value; }; return *this; }
     EntryField& fills(const QString& targetColumn, const QString& suffix = QString())
@@ -199,6 +201,7 @@ struct DataEntrySetup {
     QString unlockQuestion;     // 確定修改<keyCaption>?
     QString keyListErrorTitle;  // 取得所有<keyCaption>錯誤
     QString nextKeyErrorTitle;  // 取得<keyCaption>流水號錯誤 ("-": fail silently)
+    QString addedTitle = QStringLiteral("資料儲存"); // the title of "資料儲存完畢!" after a new record
 
     // The search panel
     std::vector<SearchCriterion> criteria;
@@ -211,6 +214,9 @@ struct DataEntrySetup {
 
     // The print panel
     QStringList reports;                  // report choices (fewer than two: no choice shown)
+    // The report choices by rows, each row its choices' indexes left to right (default: one row in
+    // index order).
+    std::vector<std::vector<int>> reportRows;
     bool rangeAlwaysUsed = false;         // the boxes are read whatever option is chosen (no -8 / -9)
     std::vector<PrintRangeBox> rangeBoxes; // default: two code boxes as long as the key field
     bool rangeFromShowsCode = true;       // entering the panel puts the shown code into box 0

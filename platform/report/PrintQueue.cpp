@@ -16,7 +16,36 @@ QString lastCupsError()
     return text && *text ? QString::fromUtf8(text) : QStringLiteral("未知的錯誤");
 }
 
+QString refusingQueueText(const QString& queue)
+{
+    return QStringLiteral("印表機「%1」目前不接受列印工作, 沒有送出列印工作。").arg(queue);
+}
+
 } // namespace
+
+QString printJobFailureText(const QString& queue, int status, const QString& detail)
+{
+    QString sentence;
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+    case IPP_STATUS_ERROR_GONE:
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_INTERNAL:
+        // The queue was removed after the printer dialog, or the print service stopped: the print
+        // system then speaks of a missing file ("No such file or directory", its own socket) or of
+        // a connection refused.
+        sentence = QStringLiteral("印表機「%1」已不存在, 或列印服務已停止, 沒有送出列印工作。請確認印表機與列印服務後再列印一次。")
+                       .arg(queue);
+        break;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        sentence = refusingQueueText(queue);
+        break;
+    default:
+        sentence = QStringLiteral("印表機「%1」沒有接受列印工作。").arg(queue);
+        break;
+    }
+    return detail.isEmpty() ? sentence : sentence + QStringLiteral("\n(") + detail + u')';
+}
 
 void requireQueueReady(const QString& queue)
 {
@@ -32,7 +61,7 @@ void requireQueueReady(const QString& queue)
     if (stopped)
         throw ReportError(QStringLiteral("印表機「%1」已停止, 沒有送出列印工作。請先啟用印表機再列印。").arg(queue));
     if (refuses)
-        throw ReportError(QStringLiteral("印表機「%1」目前不接受列印工作, 沒有送出列印工作。").arg(queue));
+        throw ReportError(refusingQueueText(queue));
 }
 
 int submitPrintJob(const QString& queue, const QString& file, const QString& title,
@@ -48,7 +77,7 @@ int submitPrintJob(const QString& queue, const QString& file, const QString& tit
     const int job = cupsPrintFile(name.constData(), path.constData(), jobTitle.constData(), int(list.size()),
         list.empty() ? nullptr : list.data());
     if (job <= 0)
-        throw ReportError(QStringLiteral("印表機「%1」沒有接受列印工作: %2").arg(queue, lastCupsError()));
+        throw ReportError(printJobFailureText(queue, cupsLastError(), lastCupsError()));
     return job;
 }
 

@@ -16,8 +16,13 @@ using PrintJobOption = std::pair<QByteArray, QByteArray>;
 void requireQueueReady(const QString& queue);
 
 // Hands the file to the queue as one job; returns the job's number once the queue has accepted it.
-// Throws ReportError with the print system's reason when the queue refuses the job.
+// Throws ReportError saying why when the queue does not take the job (printJobFailureText).
 int submitPrintJob(const QString& queue, const QString& file, const QString& title,
     const QList<PrintJobOption>& options);
+
+// What the user is told when a job does not reach the queue: what happened, in Chinese (the queue
+// or the print service gone meanwhile, the queue refusing jobs), then the print system's own words
+// (detail) on a line of their own. status is the print system's IPP status of the failure.
+QString printJobFailureText(const QString& queue, int status, const QString& detail);
 
 } // namespace platform

@@ -227,14 +227,21 @@ private slots:
     }
 
     // The quotation: the customer's 25-character full name, a 50-byte 印件名稱, fifteen lines at
-    // their limits and the largest totals.
+    // their limits, the largest totals and the longest deal prices, typed or calculated.
+    void quotationSheet_data()
+    {
+        QTest::addColumn<QString>("dealPrice");
+        QTest::newRow("typed") << QStringLiteral("99999999999");
+        QTest::newRow("calculated") << QStringLiteral("99999999.999");
+    }
     void quotationSheet()
     {
+        QFETCH(QString, dealPrice);
         setCompanyAtLimits();
         std::vector<QVariantList> rows;
         for (int i = 0; i < 15; ++i)
             rows.push_back({QStringLiteral("1151231999"), QStringLiteral("1151231"), kCode10, kName25, ideographs(50),
-                            ideographs(20), QStringLiteral("99999999"), QStringLiteral("99999999999"), QString(), kPhone,
+                            ideographs(20), QStringLiteral("99999999"), dealPrice, QString(), kPhone,
                             kPhone, QString(), QString(), ideographs(50), ideographs(20), kQuantity, QStringLiteral("公斤"),
                             i % 2 ? QStringLiteral("123456.789") : kMaxAmount, i % 2 ? kNegativeAmount : kMaxAmount,
                             ideographs(400), kMaxAmount, QStringLiteral("500000000"), QStringLiteral("10499999999")});
@@ -242,8 +249,12 @@ private slots:
         sheet.setData(fieldMajor(rows));
         const auto pages = sheet.render();
         QCOMPARE(pages->pageCount(), 1);
-        keepForLooking(*pages, QStringLiteral("quotation"));
+        QCOMPARE(pages->textOf(0, QStringLiteral("fld成交單價")), dealPrice);
+        keepForLooking(*pages, QStringLiteral("quotation-") + QTest::currentDataTag());
         CHECK_LEGIBLE(*pages, {QStringLiteral("fld內容"), QStringLiteral("fld規格"), QStringLiteral("fld備註")});
+        // The deal price reads as the value of "單價：", apart from it and as large as it.
+        const QStringList faults = captionValueFaults(*pages, 0, QStringLiteral("lbl單價"), QStringLiteral("fld成交單價"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
 

@@ -250,6 +250,34 @@ private slots:
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|資料庫中沒有符合條件的資料!"));
     }
 
+    // The print panel by keys only: Tab on to 預覽列印 and Enter previews, once, with the focus
+    // staying on the button; Enter on 回前畫面 goes back to the order.
+    void enterOnThePanelsButtons()
+    {
+        TempDatabase db;
+        seed(db);
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990310"), linesOf(1));
+        DialogScript script;
+        OrderForm* f = openForm<OrderForm>();
+        press(f, Qt::Key_F4);
+        auto tabTo = [&](const QString& name) {
+            for (int i = 0; i < 40 && focused()->objectName() != name; ++i)
+                press(f, Qt::Key_Tab);
+            return focused()->objectName() == name;
+        };
+        QVERIFY(tabTo(QStringLiteral("ssc預覽列印")));
+        press(f, Qt::Key_Return);
+        QCOMPARE(script.reports.size(), 1);
+        QCOMPARE(script.reports[0].output, ReportOutput::Preview);
+        QCOMPARE(script.reports[0].pages->textOf(0, QStringLiteral("fld訂單單號")), QStringLiteral("099030001"));
+        QCOMPARE(focused()->objectName(), QStringLiteral("ssc預覽列印"));
+        QCOMPARE(f->formMode(), QStringLiteral("列印"));
+        QVERIFY(tabTo(QStringLiteral("ssc回前畫面_列印")));
+        press(f, Qt::Key_Return);
+        QCOMPARE(f->formMode(), QStringLiteral("修改"));
+        QCOMPARE(script.reports.size(), 1);
+    }
+
     void twoProgramsPrintingAtOnceEachGetTheirOwn()
     {
         TempDatabase db;

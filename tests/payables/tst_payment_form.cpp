@@ -361,6 +361,58 @@ private slots:
 
     // The print panel opens on the payment shown: 支票 then 預覽列印 prints that payment's cheque
     // and no other, under the preview title 列印支票.
+    // The six report choices in two rows of three, 單號 日期 廠商 above 支票 應付帳款簽回條
+    // 應付帳款通知單, which the arrow keys follow; the number range follows 列印範圍 without a
+    // caption of its own.
+    void printPanelChoicesByKeys()
+    {
+        TempDatabase db;
+        addVendor(db, QStringLiteral("V1"), QStringLiteral("光明"));
+        DialogScript script;
+        auto* f = openForm<PaymentForm>();
+        press(f, Qt::Key_F4);
+        auto place = [&](const QString& name) {
+            auto* w = child<QWidget>(f, name);
+            return QRect(w->mapTo(f, QPoint(0, 0)), w->size());
+        };
+        const int rows[2][3] = {{0, 1, 2}, {4, 3, 5}};
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const QRect here = place(QStringLiteral("sopt選擇報表%1").arg(rows[r][c]));
+                const QRect first = place(QStringLiteral("sopt選擇報表%1").arg(rows[r][0]));
+                const QRect above = place(QStringLiteral("sopt選擇報表%1").arg(rows[0][c]));
+                QCOMPARE(here.top(), first.top());
+                QCOMPARE(here.left(), above.left());
+                if (c > 0)
+                    QVERIFY(here.left() > place(QStringLiteral("sopt選擇報表%1").arg(rows[r][c - 1])).right());
+                if (r > 0)
+                    QVERIFY(here.top() > above.bottom());
+            }
+        }
+        QCOMPARE(child<QRadioButton>(f, QStringLiteral("sopt選擇報表1"))->text(), QStringLiteral("日期"));
+        QCOMPARE(child<QRadioButton>(f, QStringLiteral("sopt選擇報表4"))->text(), QStringLiteral("支票"));
+        // By the arrow keys: down from 單號 to 支票, right to 應付帳款簽回條.
+        auto* byNumber = child<QRadioButton>(f, QStringLiteral("sopt選擇報表0"));
+        byNumber->setFocus();
+        press(f, Qt::Key_Down);
+        QVERIFY(child<QRadioButton>(f, QStringLiteral("sopt選擇報表4"))->isChecked());
+        press(f, Qt::Key_Right);
+        QVERIFY(child<QRadioButton>(f, QStringLiteral("sopt選擇報表3"))->isChecked());
+        // 列印範圍, then the two boxes: no further caption in between.
+        click(f, QStringLiteral("sopt條件設定2"));
+        QCOMPARE(focused()->objectName(), QStringLiteral("txt列印範圍0"));
+        const QRect option = place(QStringLiteral("sopt條件設定2"));
+        const QRect from = place(QStringLiteral("txt列印範圍0"));
+        for (QLabel* l : child<QWidget>(f, QStringLiteral("pic列印"))->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->text().trimmed().isEmpty())
+                continue;
+            const QRect at(l->mapTo(f, QPoint(0, 0)), l->size());
+            const bool between = at.center().y() > from.top() && at.center().y() < from.bottom()
+                                 && at.left() >= option.left() && at.right() <= from.left();
+            QVERIFY2(!between || l == child<QWidget>(f, QStringLiteral("sopt條件設定2")), qPrintable(l->text()));
+        }
+    }
+
     void printPanelStartsOnTheShownPayment()
     {
         TempDatabase db;

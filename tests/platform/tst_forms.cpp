@@ -33,11 +33,18 @@ public:
         first->setObjectName(QStringLiteral("txtFirst"));
         second = new QLineEdit(this);
         second->setObjectName(QStringLiteral("txtSecond"));
+        button = new QPushButton(QStringLiteral("預覽列印"), this);
+        button->setObjectName(QStringLiteral("ssc預覽列印"));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this] { ++pressed; });
         layout->addWidget(first);
         layout->addWidget(second);
+        layout->addWidget(button);
     }
     bool keyDown(QKeyEvent* e, QWidget* target) override
     {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            ++entersSeen;
         if (e->key() == Qt::Key_F9 || e->key() == Qt::Key_PageDown) {
             ++hotKeys;
             return true;
@@ -54,7 +61,10 @@ public:
 
     QLineEdit* first;
     QLineEdit* second;
+    QPushButton* button;
     int hotKeys = 0;
+    int pressed = 0;    // clicks of the button
+    int entersSeen = 0; // Enter keys the key preview saw
     QList<bool> activations;
 };
 
@@ -155,6 +165,86 @@ private slots:
         SetUpperFilter(f->second);
         QTest::keyClicks(f->second, QStringLiteral("c0099x"));
         QCOMPARE(f->second->text(), QStringLiteral("C0099X"));
+    }
+
+    // Enter on a button presses it as Space does, once, and only that: the focus stays on it, the
+    // form's own Enter handling (key preview, Enter as Tab) never sees the key. A held key repeats
+    // no press.
+    void enterOnAButtonPressesIt_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("Space") << int(Qt::Key_Space) << false << 1;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false << 1;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << false << 1;
+        QTest::newRow("Enter held") << int(Qt::Key_Return) << true << 0;
+    }
+    void enterOnAButtonPressesIt()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, autoRepeat);
+        auto* f = FormRegistry::instance<SampleForm>();
+        showForm(f, false);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->second->setFocus();
+        QTest::keyClick(f->second, Qt::Key_Tab); // on to the button, by keys
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->button));
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"),
+                       autoRepeat);
+        QApplication::sendEvent(f->button, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"),
+                     autoRepeat);
+        QApplication::sendEvent(f->button, &up);
+        QTEST(f->pressed, "presses");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->button));
+        QCOMPARE(f->entersSeen, 0);
+        // Enter in a box still moves on as Tab does, on to the button.
+        f->second->setFocus();
+        QTest::keyClick(f->second, Qt::Key_Return);
+        QCOMPARE(f->entersSeen, 1);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->button));
+    }
+
+    // A question's buttons: Enter presses the one the user moved to; Esc answers No.
+    void enterOnAQuestionsButtonPressesIt_data()
+    {
+        QTest::addColumn<QString>("focusOn");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter on 是") << QStringLiteral("是(&Y)") << int(Qt::Key_Return) << int(MsgAnswer::Yes);
+        QTest::newRow("Enter on 否") << QStringLiteral("否(&N)") << int(Qt::Key_Return) << int(MsgAnswer::No);
+        QTest::newRow("Esc on 是") << QStringLiteral("是(&Y)") << int(Qt::Key_Escape) << int(MsgAnswer::No);
+    }
+    void enterOnAQuestionsButtonPressesIt()
+    {
+        QFETCH(QString, focusOn);
+        QFETCH(int, key);
+        auto* f = FormRegistry::instance<SampleForm>();
+        showForm(f, false);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        bool found = false;
+        QTimer::singleShot(0, f, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QPushButton* target = nullptr;
+            for (QPushButton* b : box ? box->findChildren<QPushButton*>() : QList<QPushButton*>())
+                if (b->text() == focusOn)
+                    target = b;
+            found = target;
+            if (!target) {
+                if (box)
+                    box->reject();
+                return;
+            }
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key(key));
+        });
+        const MsgAnswer answer = msgBox(QStringLiteral("確定要刪除此筆資料?"), MsgButtons::YesNo, MsgIcon::Question,
+                                        QStringLiteral("刪除詢問"));
+        QVERIFY(found);
+        QTEST(int(answer), "answer");
+        QCOMPARE(f->pressed, 0);
     }
 
     void lockedComboKeepsItsChoiceButPassesHotKeys()

@@ -6,6 +6,7 @@
 #include "platform/report/Output.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Preview.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"
 #include "support/TestSupport.h"
@@ -16,7 +17,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
+#include <cups/ipp.h>
 
 using namespace platform;
 
@@ -1002,6 +1005,55 @@ private slots:
         QVERIFY(!m->isComplete());
         QCOMPARE(rpt.detailFormats, 8);
         QVERIFY_THROWS_EXCEPTION(ReportError, printPages(m, false));
+    }
+
+    // A job that does not reach its queue is explained in Chinese, the print system's own words on
+    // a line of their own: a queue removed, or a print service stopped, after the printer dialog
+    // is no missing file.
+    void printJobFailureSaysWhatHappened_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("said");
+        const QString gone = QStringLiteral("印表機「辦公室」已不存在, 或列印服務已停止, 沒有送出列印工作。請確認印表機與列印服務後再列印一次。");
+        QTest::newRow("queue not found") << int(IPP_STATUS_ERROR_NOT_FOUND) << QStringLiteral("No such file or directory")
+                                               << gone + QStringLiteral("\n(No such file or directory)");
+        QTest::newRow("queue deleted") << int(IPP_STATUS_ERROR_GONE) << QStringLiteral("The printer was deleted.")
+                                       << gone + QStringLiteral("\n(The printer was deleted.)");
+        QTest::newRow("service stopped") << int(IPP_STATUS_ERROR_INTERNAL) << QStringLiteral("No such file or directory")
+                                         << gone + QStringLiteral("\n(No such file or directory)");
+        QTest::newRow("service not answering") << int(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) << QStringLiteral("Connection refused")
+                                               << gone + QStringLiteral("\n(Connection refused)");
+        QTest::newRow("refusing jobs") << int(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) << QStringLiteral("Not accepting jobs.")
+                                       << QStringLiteral("印表機「辦公室」目前不接受列印工作, 沒有送出列印工作。\n(Not accepting jobs.)");
+        QTest::newRow("anything else") << int(IPP_STATUS_ERROR_DEVICE) << QStringLiteral("Device error")
+                                       << QStringLiteral("印表機「辦公室」沒有接受列印工作。\n(Device error)");
+    }
+    void printJobFailureSaysWhatHappened()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, detail);
+        QTEST(printJobFailureText(QStringLiteral("辦公室"), status, detail), "said");
+    }
+
+    // The hand-over itself, to a queue that is not there (nothing reaches any queue).
+    void jobToAQueueNoLongerThere()
+    {
+        QTemporaryFile job;
+        QVERIFY(job.open());
+        job.write("%PDF-1.4\n");
+        job.close();
+        QString said;
+        try {
+            submitPrintJob(QStringLiteral("kesta-已移除的印表機"), job.fileName(), QStringLiteral("報價單"), {});
+        } catch (const ReportError& e) {
+            said = e.description();
+        }
+        const QStringList lines = said.split(u'\n');
+        QVERIFY2(lines.size() == 2, qPrintable(said));
+        QCOMPARE(lines[0], QStringLiteral("印表機「kesta-已移除的印表機」已不存在, 或列印服務已停止, 沒有送出列印工作。"
+                                          "請確認印表機與列印服務後再列印一次。"));
+        QVERIFY2(lines[1].startsWith(u'(') && lines[1].endsWith(u')'), qPrintable(said));
     }
 
 private:

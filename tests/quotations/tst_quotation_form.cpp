@@ -127,7 +127,7 @@ private slots:
         press(f, Qt::Key_Return);
         press(f, Qt::Key_F8);
         if (message.isEmpty()) {
-            QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+            QCOMPARE(lastMessage(script), QStringLiteral("資料更新|資料儲存完畢!"));
             QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM 報價作業 WHERE 報價單號 = ?"), {proposed}), 1);
         } else {
             QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|09903 的流水號已用到 9999, 無法再取得新的單號!"));
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(text(f, QStringLiteral("txt成交總價")), QStringLiteral("90"));
 
         press(f, Qt::Key_F8);
-        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(lastMessage(script), QStringLiteral("資料更新|資料儲存完畢!"));
         const Rows header = db.select(QStringLiteral("SELECT 報價單號, 報價日期, 成交, 訂單單號, 客戶代號, 成交單價, 合計, 稅額, 總計 FROM 報價作業"));
         QCOMPARE(header.recordCount(), 1);
         QCOMPARE(header.record(0), (std::vector<QVariant>{"099030001", "0990315", "N", "", "C001", 9, 90, 5, 95}));

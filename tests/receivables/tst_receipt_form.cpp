@@ -104,12 +104,69 @@ void storeReceipt(TempDatabase& db, const QString& number, const QString& orderN
     Q_UNUSED(db);
 }
 
+// Where a control of the form stands, in the form's coordinates.
+QRect placeOf(ReceiptForm* f, const QString& name)
+{
+    auto* w = child<QWidget>(f, name);
+    return QRect(w->mapTo(f, QPoint(0, 0)), w->size());
+}
+
+// Whether b stands on a's line, to its right.
+bool rightOf(const QRect& a, const QRect& b)
+{
+    return std::abs(a.center().y() - b.center().y()) < std::min(a.height(), b.height()) / 2 && b.left() >= a.right();
+}
+
 } // namespace
 
 class TestReceiptForm : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { resetProgram(); }
+
+    // The header in four rows of three: each button right after the box it serves, before the
+    // next caption of the row; 匯款 beside 現金; 合計 at the end of the 入帳銀行 row and 收款未銷 at
+    // the end of the 請款年月 row.
+    void headerLayout_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("銀行視窗") << QStringLiteral("txt入帳銀行") << QStringList{QStringLiteral("scmd入帳銀行")}
+                              << QStringLiteral("lbl標題現金");
+        QTest::newRow("確定, 整批銷帳") << QStringLiteral("txt請款年月")
+                                  << QStringList{QStringLiteral("scmd確定請款年月"), QStringLiteral("scmd整批銷帳")}
+                                  << QStringLiteral("lbl標題備註");
+        QTest::newRow("匯款") << QStringLiteral("txt現金") << QStringList{QStringLiteral("chk匯款")} << QStringLiteral("lbl合計");
+        QTest::newRow("收款未銷") << QStringLiteral("txt備註") << QStringList{} << QStringLiteral("lbl收款未銷");
+    }
+    void headerLayout()
+    {
+        QFETCH(QString, box);
+        QFETCH(QStringList, after);
+        QFETCH(QString, next);
+        TempDatabase db;
+        DialogScript script;
+        auto* f = openForm<ReceiptForm>();
+        press(f, Qt::Key_F1);
+        QRect previous = placeOf(f, box);
+        for (const QString& name : after) {
+            const QRect here = placeOf(f, name);
+            QVERIFY2(rightOf(previous, here), qPrintable(name));
+            QVERIFY2(here.left() - previous.right() < 20, qPrintable(name)); // right after it
+            previous = here;
+        }
+        QVERIFY2(rightOf(previous, placeOf(f, next)), qPrintable(next));
+        // Four rows: 銷帳單號, 支票金額, 入帳銀行, 請款年月 one under the other in the first column.
+        const QRect rows[] = {placeOf(f, QStringLiteral("txt銷帳單號")), placeOf(f, QStringLiteral("txt支票金額")),
+                              placeOf(f, QStringLiteral("txt入帳銀行")), placeOf(f, QStringLiteral("txt請款年月"))};
+        for (int i = 1; i < 4; ++i) {
+            QVERIFY(rows[i].top() > rows[i - 1].bottom());
+            QCOMPARE(rows[i].left(), rows[0].left());
+        }
+        QVERIFY(rightOf(rows[2], placeOf(f, QStringLiteral("lbl合計"))));
+        QVERIFY(rightOf(rows[3], placeOf(f, QStringLiteral("txt備註"))));
+    }
 
     void batchWriteOff()
     {

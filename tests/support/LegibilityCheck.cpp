@@ -132,6 +132,45 @@ QStringList legibilityFaults(const PageModel& model, int pageIndex, const QStrin
     return faults;
 }
 
+// A value narrowed to no less than this share of its width looks as wide as its caption.
+constexpr double kHardlyNarrowed = 0.9;
+
+QStringList captionValueFaults(const PageModel& model, int pageIndex, const QString& caption, const QString& value)
+{
+    const Page page = model.page(pageIndex);
+    const PageItem* captionItem = nullptr;
+    const PageItem* valueItem = nullptr;
+    for (const PageItem& item : page.items) {
+        if (item.kind != PageItem::Kind::Text)
+            continue;
+        if (item.control == caption)
+            captionItem = &item;
+        else if (item.control == value)
+            valueItem = &item;
+    }
+    if (!captionItem || !valueItem)
+        return {QStringLiteral("%1 or %2 not printed").arg(caption, value)};
+    const std::vector<ReportDrawnLine> c = reportDrawnLines(*captionItem);
+    const std::vector<ReportDrawnLine> v = reportDrawnLines(*valueItem);
+    if (c.empty() || v.empty())
+        return {QStringLiteral("%1 or %2 not printed").arg(caption, value)};
+    const ReportDrawnLine& label = c.back();
+    const ReportDrawnLine& shown = v.front();
+    QStringList faults;
+    const double em = std::max(label.rect.height(), shown.rect.height());
+    const double labelBaseline = label.rect.top() + QFontMetricsF(reportQFont(captionItem->font)).ascent();
+    const double valueBaseline = shown.rect.top() + QFontMetricsF(reportQFont(valueItem->font)).ascent();
+    if (std::abs(labelBaseline - valueBaseline) > em / 8)
+        faults << QStringLiteral("not on the line of %1: %2").arg(describe(*captionItem), describe(*valueItem));
+    if (shown.narrowing < kHardlyNarrowed - 1e-9 || shown.cut)
+        faults << QStringLiteral("narrowed to %1%: %2").arg(qRound(shown.narrowing * 100)).arg(describe(*valueItem));
+    const QRectF ink = QFontMetricsF(reportQFont(valueItem->font)).boundingRect(shown.text);
+    const double valueLeft = shown.rect.left() + ink.left() * shown.narrowing;
+    if (valueLeft - label.rect.right() < em / 4)
+        faults << QStringLiteral("%1 against %2").arg(describe(*captionItem), describe(*valueItem));
+    return faults;
+}
+
 QStringList legibilityFaults(const PageModel& model, const QStringList& mayBeCut)
 {
     QStringList faults;

@@ -13,6 +13,13 @@ namespace testing {
 // reads well. A text takes its em box in height and its ink across. Two texts on one level must
 // stand at least a quarter em apart, a text at least an eighth of an em clear of a rule's edge.
 QStringList legibilityFaults(const platform::PageModel& model, int page, const QStringList& mayBeCut = {});
+// The faults of a value printed after its caption on a page ("單價：" and the deal price): the
+// value stands on the caption's line (one baseline), hardly narrowed (nine tenths of its natural
+// width at least), and begins a quarter em of the larger font clear of the caption's whole text,
+// the blank of a full-width colon included, so that it reads as the caption's value and not as a
+// part of it.
+QStringList captionValueFaults(const platform::PageModel& model, int page, const QString& caption,
+                               const QString& value);
 // The faults of every page, each prefixed with its page number.
 QStringList legibilityFaults(const platform::PageModel& model, const QStringList& mayBeCut = {});
 

@@ -36,6 +36,10 @@ void insertRow(TempDatabase& db, const QString& table, const QVariantMap& values
 // Each row of the rows as one text, its fields (as the forms read them) joined by "|".
 QStringList rowTexts(const platform::Rows& rows);
 
+// The steps the engine takes to read every row of a statement, its values bound (on the program's
+// connection): what the reading costs, however fast or busy the machine is. -1 when it fails.
+qint64 readingSteps(const QString& sql, const QVariantList& params);
+
 // The payables of a database file, one "vendor|payment date|source|number|payable|paid|open|discount"
 // text each, ordered by source, number and vendor: as the file keeps them (應付帳款餘額), or worked
 // out afresh from its purchases, cost lines, orders, vendors and payments.

@@ -429,8 +429,12 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
         const int customer = static_cast<int>(rng() % s.customers);
         const std::string customerText = customerCode(customer).toStdString();
         const long long rate = customerRates[customer];
-        const std::string billing = BillingMonth(QString::fromStdString(closingDays[customer]), QString::fromStdString(date)).toStdString();
-        const int billingMonth = cal.indexOf(QString::fromStdString(billing));
+        // One in 40 of the last month's orders is not billed yet (no billing month): the unbilled list's.
+        const bool unbilled = slot.month == months - 1 && i % 40 == 3;
+        const std::string billing =
+            unbilled ? std::string()
+                     : BillingMonth(QString::fromStdString(closingDays[customer]), QString::fromStdString(date)).toStdString();
+        const int billingMonth = unbilled ? months : cal.indexOf(QString::fromStdString(billing));
         long long count = static_cast<long long>(i + 1) * s.lines / s.orders - static_cast<long long>(i) * s.lines / s.orders;
         if (i % 2 == 0 && i + 1 < s.orders) {
             shift = base > 1 ? static_cast<long long>(rng() % base) : 0;

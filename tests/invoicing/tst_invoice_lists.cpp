@@ -158,18 +158,26 @@ private slots:
         QCOMPARE(got.isNull(), normal.isNull());
     }
 
-    // A month's list by customer reads that month's invoices: years of others beside them add
-    // nothing to what the engine does to read it.
+    // A month's list reads that month's invoices: years of others beside them add nothing to what
+    // the engine does to read it (the customer or number range left wide).
+    void aMonthReadsItsOwnInvoices_data()
+    {
+        QTest::addColumn<bool>("byCustomer");
+        QTest::newRow("by customer") << true;
+        QTest::newRow("by number") << false;
+    }
     void aMonthReadsItsOwnInvoices()
     {
+        QFETCH(bool, byCustomer);
         TempDatabase db;
         seed(db);
         PrintDateFrom = QStringLiteral("099-03-01");
         PrintDateTo = QStringLiteral("099-03-31");
         PrintRangeFrom = QString();
         PrintRangeTo = QString(10, u'z');
-        auto steps = [] {
-            const invoicing::InvoiceList r(invoicing::InvoiceList::Kind::ByCustomer);
+        auto steps = [byCustomer] {
+            const invoicing::InvoiceList r(byCustomer ? invoicing::InvoiceList::Kind::ByCustomer
+                                                      : invoicing::InvoiceList::Kind::ByNumber);
             return readingSteps(r.query(), r.queryParameters());
         };
         const qint64 alone = steps();

@@ -5,6 +5,7 @@
 #include "platform/report/PageModel.h"
 #include "payables/IssuedChequesForm.h"
 #include "payables/PayablesReports.h"
+#include "payables/PaymentReports.h"
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
 
@@ -305,6 +306,31 @@ private slots:
         otherYears(db, 104, 9);
         QCOMPARE(steps(*payables::makeMonthlyPaymentsReport()), monthly);
         QCOMPARE(steps(*payables::makeReconciliationReport()), lines);
+    }
+
+    // The payments by vendor of a month read that month's payments, the vendor range left wide.
+    void paymentsOfAMonthByVendor()
+    {
+        TempDatabase db;
+        ledger(db);
+        const QString payment = QStringLiteral("INSERT INTO 付款銷帳作業 (付款單號, 廠商代號, 日期, 現金, 合計) VALUES (?, ?, ?, 10, 10)");
+        db.exec(payment, {"2025030002", "V2", "1140305"});
+        FilterKind = QStringLiteral("3");
+        PrintDateFrom = QStringLiteral("1140301");
+        PrintDateTo = QStringLiteral("1140331");
+        PrintRangeFrom = QString();
+        PrintRangeTo = QString(10, u'z');
+        auto steps = [] {
+            QVariantList params;
+            const QString sql = payables::paymentListSql(params);
+            return readingSteps(sql, params);
+        };
+        const qint64 month = steps();
+        QVERIFY(month > 0);
+        for (int i = 1; i <= 300; ++i)
+            db.exec(payment, {QStringLiteral("2024%1").arg(i, 6, 10, QLatin1Char('0')), i % 2 ? QStringLiteral("V1") : QStringLiteral("V2"),
+                              QStringLiteral("113%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0'))});
+        QCOMPARE(steps(), month);
     }
 
     // Issued cheques: only payments with a cheque, by due date and bank; the heading follows the

@@ -168,4 +168,24 @@ qint64 readingSteps(const QString& sql, const QVariantList& params)
     return steps;
 }
 
+EngineSteps::EngineSteps() : m_connection(std::make_unique<platform::Connection>())
+{
+    sqlite3_trace_v2(static_cast<sqlite3*>(m_connection->sqliteHandle()), SQLITE_TRACE_PROFILE, &EngineSteps::traced, this);
+}
+
+EngineSteps::~EngineSteps()
+{
+    sqlite3_trace_v2(static_cast<sqlite3*>(m_connection->sqliteHandle()), 0, nullptr, nullptr);
+}
+
+// After each run of a statement: its steps, the counter reset for its next run (the connection
+// keeps its statements).
+int EngineSteps::traced(unsigned type, void* self, void* statement, void*)
+{
+    if (type == SQLITE_TRACE_PROFILE)
+        static_cast<EngineSteps*>(self)->m_steps
+            += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+    return 0;
+}
+
 } // namespace testing

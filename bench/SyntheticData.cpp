@@ -276,6 +276,22 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
             ins.text(format("B%02lld", i + 1)).text(kBanks[i]).text("測試印刷有限公司").text(format("0%011lld", 12345678901LL + i))
                 .text(format("02-2%07lld", 3000000 + i)).run();
     }
+    {
+        // The phrases offered for picking: the items, units, other-income contents, works and
+        // materials the documents use, each in its category.
+        Insert ins(db, "INSERT INTO 片語資料 (代號, 類別, 內容, 備註) VALUES (?, ?, ?, '')");
+        int serial = 0;
+        auto phrases = [&](const char* category, const char* prefix, const auto& list) {
+            serial = 0;
+            for (const char* text : list)
+                ins.text(std::string(prefix) + format("%04lld", ++serial)).text(category).text(text).run();
+        };
+        phrases("B-項目", "B-", kItems);
+        phrases("C-單位", "C-", kUnits);
+        phrases("D-收支內容", "D-", kIncome);
+        phrases("E-製作項目", "E-", kWorks);
+        phrases("F-物料規格", "F-", kDimensions);
+    }
     const int staff = 6;
     std::vector<std::string> staffNames(staff);
     {

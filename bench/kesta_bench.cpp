@@ -14,7 +14,12 @@
 #include "lookups/PricedItemLookup.h"
 #include "orders/CostAnalysisForms.h"
 #include "orders/DailyOrders.h"
+#include "invoice_registers/InvoiceRegisterForm.h"
 #include "materials/MaterialForm.h"
+#include "memos/MemoForm.h"
+#include "staff_banks_phrases/BankForm.h"
+#include "staff_banks_phrases/PhraseForm.h"
+#include "staff_banks_phrases/StaffForm.h"
 #include "materials/StockDocumentForm.h"
 #include "other_income/OtherIncomeForm.h"
 #include "payables/PaymentForm.h"
@@ -705,6 +710,30 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
         {QStringLiteral("sopt條件設定1")}, {});
     printPanelStep<price_lists::CustomerPriceListForm>(script, QStringLiteral("客戶牌價資料表, every item"),
         {QStringLiteral("sopt條件設定1")}, {});
+    reportStep<receivables::ReceivableAgingForm>(script, QStringLiteral("應收帳齡分析, the last month"),
+        S{{QStringLiteral("txt年月_起"), month}, {QStringLiteral("txt年月_末"), month}});
+    printPanelStep<materials::StockInForm>(script, QStringLiteral("物料入庫彙總表, a year"),
+        {QStringLiteral("sopt選擇報表1")}, {{QStringLiteral("txt列印範圍0"), yearFrom}, {QStringLiteral("txt列印範圍1"), yearTo}});
+    printPanelStep<materials::StockOutForm>(script, QStringLiteral("物料出庫明細表, the last month"),
+        {QStringLiteral("sopt選擇報表0")}, {{QStringLiteral("txt列印範圍0"), monthFrom}, {QStringLiteral("txt列印範圍1"), monthTo}});
+    printPanelStep<invoice_registers::CustomerInvoiceForm>(script, QStringLiteral("客戶發票登錄 list, the last month"),
+        {}, {{QStringLiteral("txt列印範圍0"), monthFrom}, {QStringLiteral("txt列印範圍1"), monthTo},
+             {QStringLiteral("txt列印範圍2"), QString()}, {QStringLiteral("txt列印範圍3"), QString()}});
+    printPanelStep<invoice_registers::VendorInvoiceForm>(script, QStringLiteral("廠商發票登錄 list, a year"),
+        {}, {{QStringLiteral("txt列印範圍0"), yearFrom}, {QStringLiteral("txt列印範圍1"), yearTo},
+             {QStringLiteral("txt列印範圍2"), QString()}, {QStringLiteral("txt列印範圍3"), QString()}});
+    printPanelStep<partners::CustomerForm>(script, QStringLiteral("客戶名冊 簡表, every customer"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<partners::VendorForm>(script, QStringLiteral("廠商名冊 簡表, every vendor"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<staff_banks_phrases::StaffForm>(script, QStringLiteral("業務名冊, all the staff"),
+        {QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<staff_banks_phrases::BankForm>(script, QStringLiteral("銀行名冊, every bank"),
+        {QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<staff_banks_phrases::PhraseForm>(script, QStringLiteral("片語名冊, every phrase"),
+        {QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<memos::MemoForm>(script, QStringLiteral("備忘錄資料表, every memo"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定1")}, {});
 }
 
 // The sizes of an existing file, read from its rows.

@@ -31,6 +31,7 @@
 #include "payables/IssuedChequesForm.h"
 #include "payables/PayablesReports.h"
 #include "purchasing/PurchaseList.h"
+#include "quotations/QuotationItemForm.h"
 #include "quotations/QuotationListForm.h"
 #include "receivables/ChequeListForm.h"
 #include "receivables/AgingForm.h"
@@ -734,6 +735,17 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
         {QStringLiteral("sopt條件設定1")}, {});
     printPanelStep<memos::MemoForm>(script, QStringLiteral("備忘錄資料表, every memo"),
         {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<memos::MemoForm>(script, QStringLiteral("公告, the memo shown"),
+        {QStringLiteral("sopt選擇報表1"), QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<quotations::QuotationItemForm>(script, QStringLiteral("報價名冊, every item"),
+        {QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<payables::PaymentForm>(script, QStringLiteral("付款明細表 by date, a month"),
+        {QStringLiteral("sopt選擇報表1"), QStringLiteral("sopt條件設定2")},
+        {{QStringLiteral("txt列印範圍0"), juneFrom}, {QStringLiteral("txt列印範圍1"), juneTo}});
+    const QString june = QStringLiteral("%1").arg(year + 1911) + QStringLiteral("06");
+    printPanelStep<payables::PaymentForm>(script, QStringLiteral("付款明細表 by number, a month"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定2")},
+        {{QStringLiteral("txt列印範圍0"), june + QStringLiteral("0000")}, {QStringLiteral("txt列印範圍1"), june + QStringLiteral("9999")}});
 }
 
 // The sizes of an existing file, read from its rows.

@@ -30,6 +30,7 @@
 #include "invoicing/PeriodRegister.h"
 #include "payables/IssuedChequesForm.h"
 #include "payables/PayablesReports.h"
+#include "purchasing/PurchaseForm.h"
 #include "purchasing/PurchaseList.h"
 #include "quotations/QuotationItemForm.h"
 #include "quotations/QuotationListForm.h"
@@ -743,6 +744,15 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
         {QStringLiteral("sopt選擇報表1"), QStringLiteral("sopt條件設定2")},
         {{QStringLiteral("txt列印範圍0"), juneFrom}, {QStringLiteral("txt列印範圍1"), juneTo}});
     const QString june = QStringLiteral("%1").arg(year + 1911) + QStringLiteral("06");
+    // The per-document prints of the document each form shows when it opens (its last).
+    printPanelStep<orders::OrderForm>(script, QStringLiteral("送貨單, the order shown"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<purchasing::PurchaseForm>(script, QStringLiteral("採購單, the purchase shown"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<payables::PaymentForm>(script, QStringLiteral("應付帳款簽回條, the payment shown"),
+        {QStringLiteral("sopt選擇報表3"), QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<payables::PaymentForm>(script, QStringLiteral("應付帳款通知單, the payment shown"),
+        {QStringLiteral("sopt選擇報表5"), QStringLiteral("sopt條件設定0")}, {});
     printPanelStep<payables::PaymentForm>(script, QStringLiteral("付款明細表 by number, a month"),
         {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定2")},
         {{QStringLiteral("txt列印範圍0"), june + QStringLiteral("0000")}, {QStringLiteral("txt列印範圍1"), june + QStringLiteral("9999")}});

@@ -753,6 +753,13 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
         {QStringLiteral("sopt選擇報表3"), QStringLiteral("sopt條件設定0")}, {});
     printPanelStep<payables::PaymentForm>(script, QStringLiteral("應付帳款通知單, the payment shown"),
         {QStringLiteral("sopt選擇報表5"), QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<payables::PaymentForm>(script, QStringLiteral("支票, June's payments by cheque"),
+        {QStringLiteral("sopt選擇報表4"), QStringLiteral("sopt條件設定2")},
+        {{QStringLiteral("txt列印範圍0"), QStringLiteral("%1").arg(year + 1911) + QStringLiteral("060000")},
+         {QStringLiteral("txt列印範圍1"), QStringLiteral("%1").arg(year + 1911) + QStringLiteral("069999")}});
+    reportStep<orders::CostAnalysisForm>(script, QStringLiteral("成本分析表, a month, 噴墨"),
+        S{{QStringLiteral("txt日期_起"), monthFrom}, {QStringLiteral("txt日期_末"), monthTo}},
+        {QStringLiteral("sopt紙張大小1")});
     printPanelStep<payables::PaymentForm>(script, QStringLiteral("付款明細表 by number, a month"),
         {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定2")},
         {{QStringLiteral("txt列印範圍0"), june + QStringLiteral("0000")}, {QStringLiteral("txt列印範圍1"), june + QStringLiteral("9999")}});

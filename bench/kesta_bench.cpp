@@ -15,6 +15,7 @@
 #include "orders/CostAnalysisForms.h"
 #include "orders/DailyOrders.h"
 #include "invoice_registers/InvoiceRegisterForm.h"
+#include "mailing/MailingForm.h"
 #include "materials/MaterialForm.h"
 #include "memos/MemoForm.h"
 #include "staff_banks_phrases/BankForm.h"
@@ -32,6 +33,7 @@
 #include "payables/PayablesReports.h"
 #include "purchasing/PurchaseForm.h"
 #include "purchasing/PurchaseList.h"
+#include "quotations/QuotationForm.h"
 #include "quotations/QuotationItemForm.h"
 #include "quotations/QuotationListForm.h"
 #include "receivables/ChequeListForm.h"
@@ -437,6 +439,12 @@ void customerFormSteps()
 void drivePreviews(DialogScript& script)
 {
     script.onEveryModal([](QDialog* d) {
+        // The label printer's choice: printed as it proposes.
+        if (d->objectName() == u"frm標籤機選擇畫面") {
+            if (auto* b = d->findChild<QAbstractButton*>(QStringLiteral("scmd列印")))
+                b->click();
+            return;
+        }
         if (qobject_cast<ReportPreview*>(d)) {
             g_firstPageMs = g_stepTimer.nsecsElapsed() / 1e6;
             g_firstPageStatements = capturedCount();
@@ -501,6 +509,44 @@ void printPanelStep(DialogScript& script, const QString& name, const QStringList
              .prepare = [&] { script.reports.clear(); },
              .run = [&] {
                  if (auto* b = f->template findChild<QAbstractButton*>(QStringLiteral("ssc預覽列印")))
+                     b->click();
+             },
+             .beforeBare = [&] {
+                 pages = script.reports.isEmpty() ? 0 : script.reports.last().pages->pageCount();
+                 shown = script.messages.isEmpty() ? QString() : script.messages.last().text;
+                 script.messages.clear();
+             },
+             .note = [&] {
+                 return pages ? QStringLiteral("%1 pages").arg(pages) : QStringLiteral("no report: ") + shown;
+             },
+             .interactive = false});
+    bench::closeForm(f);
+}
+
+// The mailing form's lists: its criteria typed (objectName -> text) and 確認 (the grid filled, not
+// timed), then the output button (the label printer's choice answered).
+template <class F>
+void mailingStep(DialogScript& script, const QString& name, const std::vector<std::pair<QString, QString>>& boxes,
+                 const QString& output)
+{
+    if (!selected(name))
+        return;
+    F* f = FormRegistry::instance<F>();
+    showForm(f, false);
+    (void)QTest::qWaitForWindowActive(f);
+    for (const auto& [box, text] : boxes)
+        if (auto* edit = f->template findChild<QLineEdit*>(box))
+            edit->setText(text);
+        else
+            std::fprintf(stderr, "no box %s\n", qPrintable(box));
+    if (auto* b = f->template findChild<QAbstractButton*>(QStringLiteral("cmd確認")))
+        b->click();
+    int pages = 0;
+    QString shown;
+    reportAndFirstPage(script, {.name = name,
+             .prepare = [&] { script.reports.clear(); },
+             .run = [&] {
+                 if (auto* b = f->template findChild<QAbstractButton*>(output))
                      b->click();
              },
              .beforeBare = [&] {
@@ -760,6 +806,14 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
     reportStep<orders::CostAnalysisForm>(script, QStringLiteral("成本分析表, a month, 噴墨"),
         S{{QStringLiteral("txt日期_起"), monthFrom}, {QStringLiteral("txt日期_末"), monthTo}},
         {QStringLiteral("sopt紙張大小1")});
+    printPanelStep<quotations::QuotationForm>(script, QStringLiteral("報價單, the quotation shown"),
+        {QStringLiteral("sopt條件設定0")}, {});
+    // The mailing lists of the customers billed in the last month.
+    for (const auto& [output, what] : {std::pair{"scmd郵件明細", "郵件明細"}, std::pair{"scmd橫式標籤", "橫式標籤"},
+                                       std::pair{"scmd橫式信封", "橫式信封"}})
+        mailingStep<mailing::CustomerMailingForm>(script, QStringLiteral("%1, the customers billed in the last month")
+                                                              .arg(QString::fromUtf8(what)),
+            {{QStringLiteral("txt請款年月"), month}}, QString::fromUtf8(output));
     printPanelStep<payables::PaymentForm>(script, QStringLiteral("付款明細表 by number, a month"),
         {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定2")},
         {{QStringLiteral("txt列印範圍0"), june + QStringLiteral("0000")}, {QStringLiteral("txt列印範圍1"), june + QStringLiteral("9999")}});

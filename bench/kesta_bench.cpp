@@ -27,6 +27,7 @@
 #include "price_lists/PriceListForm.h"
 #include "receivables/ReceiptForm.h"
 #include "orders/OrderForm.h"
+#include "invoicing/InvoiceForm.h"
 #include "invoicing/InvoiceLists.h"
 #include "invoicing/PeriodRegister.h"
 #include "payables/IssuedChequesForm.h"
@@ -807,6 +808,8 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
         S{{QStringLiteral("txt日期_起"), monthFrom}, {QStringLiteral("txt日期_末"), monthTo}},
         {QStringLiteral("sopt紙張大小1")});
     printPanelStep<quotations::QuotationForm>(script, QStringLiteral("報價單, the quotation shown"),
+        {QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<invoicing::InvoiceForm>(script, QStringLiteral("統一發票, the invoice shown"),
         {QStringLiteral("sopt條件設定0")}, {});
     // The mailing lists of the customers billed in the last month.
     for (const auto& [output, what] : {std::pair{"scmd郵件明細", "郵件明細"}, std::pair{"scmd橫式標籤", "橫式標籤"},

@@ -102,16 +102,21 @@ void addColumns(Report& r, ReportSection& head, std::initializer_list<Column> co
     }
 }
 
-// The rows of the view 應付帳款核對單 whose 付款日期 and 廠商代號 fall in PrintDateFrom/To and
-// PrintRangeFrom/To, as the common table 核對單 of a statement that goes on with its own SELECT.
+// The range as the two lists take it, trimmed.
+QString payableLines(QVariantList& params)
+{
+    return PayableLinesTable(bound(PrintDateFrom), bound(PrintDateTo), bound(PrintRangeFrom), bound(PrintRangeTo), params);
+}
+
+} // namespace
+
 // The view works out every order's cost documents of every year before a date can be applied, so
 // here the orders are picked by their payment dates first (a cost line's own or the order's, both
 // indexed), their documents worked out as the view does, and then taken when their date is in the
 // range; the purchases are read by 帳款確認. The rows and their values are those of the view.
-QString payableLines(QVariantList& params)
+QString PayableLinesTable(const QVariant& from, const QVariant& to, const QVariant& first, const QVariant& last,
+                          QVariantList& params)
 {
-    const QString from = bound(PrintDateFrom), to = bound(PrintDateTo);
-    const QString first = bound(PrintRangeFrom), last = bound(PrintRangeTo);
     params << from << to << from << to << from << to << first << last << from << to << first << last;
     return QStringLiteral(
         "WITH 成本單 AS ("
@@ -146,8 +151,6 @@ QString payableLines(QVariantList& params)
         "WHERE TRIM(IFNULL(訂單成本.廠商代號, '')) <> '' AND 成本單.付款日期 BETWEEN ? AND ? "
         "AND 訂單成本.廠商代號 BETWEEN ? AND ?) ");
 }
-
-} // namespace
 
 // ---- 應付帳齡分析 ----
 

@@ -811,6 +811,22 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
         {QStringLiteral("sopt條件設定0")}, {});
     printPanelStep<invoicing::InvoiceForm>(script, QStringLiteral("統一發票, the invoice shown"),
         {QStringLiteral("sopt條件設定0")}, {});
+    // The vendor mailing form's 確認: the vendors of the last month's payables into its grid.
+    if (selected(QStringLiteral("vendor mailing, the vendors of the last month's payables"))) {
+        auto* f = FormRegistry::instance<mailing::VendorMailingForm>();
+        showForm(f, false);
+        (void)QTest::qWaitForWindowActive(f);
+        for (const auto& [box, text] : {std::pair{"txt日期_起", monthFrom}, std::pair{"txt日期_末", monthTo}})
+            if (auto* edit = f->findChild<QLineEdit*>(QString::fromUtf8(box)))
+                edit->setText(text);
+        measure({.name = QStringLiteral("vendor mailing, the vendors of the last month's payables"),
+                 .run = [f] {
+                     if (auto* b = f->findChild<QAbstractButton*>(QStringLiteral("cmd確認")))
+                         b->click();
+                 },
+                 .note = [f] { return QStringLiteral("%1 rows").arg(f->usedRows()); }});
+        bench::closeForm(f);
+    }
     // The mailing lists of the customers billed in the last month.
     for (const auto& [output, what] : {std::pair{"scmd郵件明細", "郵件明細"}, std::pair{"scmd橫式標籤", "橫式標籤"},
                                        std::pair{"scmd橫式信封", "橫式信封"}})

@@ -276,6 +276,22 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
             ins.text(format("B%02lld", i + 1)).text(kBanks[i]).text("測試印刷有限公司").text(format("0%011lld", 12345678901LL + i))
                 .text(format("02-2%07lld", 3000000 + i)).run();
     }
+    {
+        // The phrases offered for picking: the items, units, other-income contents, works and
+        // materials the documents use, each in its category.
+        Insert ins(db, "INSERT INTO 片語資料 (代號, 類別, 內容, 備註) VALUES (?, ?, ?, '')");
+        int serial = 0;
+        auto phrases = [&](const char* category, const char* prefix, const auto& list) {
+            serial = 0;
+            for (const char* text : list)
+                ins.text(std::string(prefix) + format("%04lld", ++serial)).text(category).text(text).run();
+        };
+        phrases("B-項目", "B-", kItems);
+        phrases("C-單位", "C-", kUnits);
+        phrases("D-收支內容", "D-", kIncome);
+        phrases("E-製作項目", "E-", kWorks);
+        phrases("F-物料規格", "F-", kDimensions);
+    }
     const int staff = 6;
     std::vector<std::string> staffNames(staff);
     {
@@ -429,8 +445,12 @@ void makeSyntheticDatabase(const QString& path, const DataSizes& sizes)
         const int customer = static_cast<int>(rng() % s.customers);
         const std::string customerText = customerCode(customer).toStdString();
         const long long rate = customerRates[customer];
-        const std::string billing = BillingMonth(QString::fromStdString(closingDays[customer]), QString::fromStdString(date)).toStdString();
-        const int billingMonth = cal.indexOf(QString::fromStdString(billing));
+        // One in 40 of the last month's orders is not billed yet (no billing month): the unbilled list's.
+        const bool unbilled = slot.month == months - 1 && i % 40 == 3;
+        const std::string billing =
+            unbilled ? std::string()
+                     : BillingMonth(QString::fromStdString(closingDays[customer]), QString::fromStdString(date)).toStdString();
+        const int billingMonth = unbilled ? months : cal.indexOf(QString::fromStdString(billing));
         long long count = static_cast<long long>(i + 1) * s.lines / s.orders - static_cast<long long>(i) * s.lines / s.orders;
         if (i % 2 == 0 && i + 1 < s.orders) {
             shift = base > 1 ? static_cast<long long>(rng() % base) : 0;

@@ -13,8 +13,31 @@
 #include "lookups/PartyLookups.h"
 #include "lookups/PricedItemLookup.h"
 #include "orders/CostAnalysisForms.h"
+#include "orders/DailyOrders.h"
+#include "invoice_registers/InvoiceRegisterForm.h"
+#include "mailing/MailingForm.h"
+#include "materials/MaterialForm.h"
+#include "memos/MemoForm.h"
+#include "staff_banks_phrases/BankForm.h"
+#include "staff_banks_phrases/PhraseForm.h"
+#include "staff_banks_phrases/StaffForm.h"
+#include "materials/StockDocumentForm.h"
+#include "other_income/OtherIncomeForm.h"
+#include "payables/PaymentForm.h"
+#include "price_lists/PriceListForm.h"
+#include "receivables/ReceiptForm.h"
 #include "orders/OrderForm.h"
+#include "invoicing/InvoiceForm.h"
+#include "invoicing/InvoiceLists.h"
+#include "invoicing/PeriodRegister.h"
+#include "payables/IssuedChequesForm.h"
 #include "payables/PayablesReports.h"
+#include "purchasing/PurchaseForm.h"
+#include "purchasing/PurchaseList.h"
+#include "quotations/QuotationForm.h"
+#include "quotations/QuotationItemForm.h"
+#include "quotations/QuotationListForm.h"
+#include "receivables/ChequeListForm.h"
 #include "receivables/AgingForm.h"
 #include "receivables/BillingLists.h"
 #include "partners/PartnerForm.h"
@@ -37,6 +60,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -55,6 +79,18 @@ namespace {
 int g_runs = 5;
 int g_rolls = 0; // the invoice number rolls of the file
 bool g_showStatements = false; // --statements: each step's statements of 1 ms or more, bare
+QRegularExpression g_only; // --only: the steps whose names it matches (every step when empty)
+QString g_pagesFolder; // --pages: each report's pages as text, one file per step
+
+// Whether a step is run: a step named with leading spaces (a report's first page) goes with the
+// step before it.
+bool selected(const QString& name)
+{
+    static bool previous = true;
+    if (!name.startsWith(u' '))
+        previous = g_only.pattern().isEmpty() || g_only.match(name).hasMatch();
+    return previous;
+}
 
 // ---- the statements a step sends ----
 
@@ -173,6 +209,8 @@ struct Step {
 
 void measure(const Step& s)
 {
+    if (!selected(s.name))
+        return;
     std::vector<double> ms, bare;
     int statements = 0;
     for (int i = 0; i < g_runs; ++i) {
@@ -402,6 +440,12 @@ void customerFormSteps()
 void drivePreviews(DialogScript& script)
 {
     script.onEveryModal([](QDialog* d) {
+        // The label printer's choice: printed as it proposes.
+        if (d->objectName() == u"frm標籤機選擇畫面") {
+            if (auto* b = d->findChild<QAbstractButton*>(QStringLiteral("scmd列印")))
+                b->click();
+            return;
+        }
         if (qobject_cast<ReportPreview*>(d)) {
             g_firstPageMs = g_stepTimer.nsecsElapsed() / 1e6;
             g_firstPageStatements = capturedCount();
@@ -416,8 +460,21 @@ void drivePreviews(DialogScript& script)
 // in the preview window.
 void reportAndFirstPage(DialogScript& script, Step step)
 {
+    if (!selected(step.name))
+        return;
     script.showReportPreviews = false;
     measure(step);
+    if (!g_pagesFolder.isEmpty() && !script.reports.isEmpty()) {
+        // Every text of every page, in reading order: two runs' files compare page by page.
+        QString name = step.name;
+        name.replace(QRegularExpression(QStringLiteral("[/ ,\"]+")), QStringLiteral("_"));
+        QFile out(QDir(g_pagesFolder).filePath(name + QStringLiteral(".txt")));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const PageModel& pages = *script.reports.last().pages;
+            for (int p = 0; p < pages.pageCount(); ++p)
+                out.write((QStringLiteral("==== page %1\n").arg(p + 1) + pages.texts(p).join(u'\n') + u'\n').toUtf8());
+        }
+    }
     step.name = QStringLiteral("  first page in the preview");
     step.firstPage = true;
     step.note = [] { return QString(); };
@@ -426,32 +483,92 @@ void reportAndFirstPage(DialogScript& script, Step step)
     script.showReportPreviews = false;
 }
 
+// A data-entry form's print panel: F4, the options clicked (the report, the range option), the
+// boxes typed (objectName -> text), then 預覽列印.
+template <class F>
+void printPanelStep(DialogScript& script, const QString& name, const QStringList& clicks,
+                    const std::vector<std::pair<QString, QString>>& boxes)
+{
+    if (!selected(name))
+        return;
+    F* f = openForm<F>();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == f ? focus : f, Qt::Key_F4);
+    for (const QString& click : clicks)
+        if (auto* b = f->template findChild<QAbstractButton*>(click))
+            b->click();
+        else
+            std::fprintf(stderr, "no button %s\n", qPrintable(click));
+    for (const auto& [box, text] : boxes)
+        if (auto* edit = f->template findChild<QLineEdit*>(box))
+            edit->setText(text);
+        else
+            std::fprintf(stderr, "no box %s\n", qPrintable(box));
+    int pages = 0;
+    QString shown;
+    reportAndFirstPage(script, {.name = name,
+             .prepare = [&] { script.reports.clear(); },
+             .run = [&] {
+                 if (auto* b = f->template findChild<QAbstractButton*>(QStringLiteral("ssc預覽列印")))
+                     b->click();
+             },
+             .beforeBare = [&] {
+                 pages = script.reports.isEmpty() ? 0 : script.reports.last().pages->pageCount();
+                 shown = script.messages.isEmpty() ? QString() : script.messages.last().text;
+                 script.messages.clear();
+             },
+             .note = [&] {
+                 return pages ? QStringLiteral("%1 pages").arg(pages) : QStringLiteral("no report: ") + shown;
+             },
+             .interactive = false});
+    bench::closeForm(f);
+}
+
+// The mailing form's lists: its criteria typed (objectName -> text) and 確認 (the grid filled, not
+// timed), then the output button (the label printer's choice answered).
+template <class F>
+void mailingStep(DialogScript& script, const QString& name, const std::vector<std::pair<QString, QString>>& boxes,
+                 const QString& output)
+{
+    if (!selected(name))
+        return;
+    F* f = FormRegistry::instance<F>();
+    showForm(f, false);
+    (void)QTest::qWaitForWindowActive(f);
+    for (const auto& [box, text] : boxes)
+        if (auto* edit = f->template findChild<QLineEdit*>(box))
+            edit->setText(text);
+        else
+            std::fprintf(stderr, "no box %s\n", qPrintable(box));
+    if (auto* b = f->template findChild<QAbstractButton*>(QStringLiteral("cmd確認")))
+        b->click();
+    int pages = 0;
+    QString shown;
+    reportAndFirstPage(script, {.name = name,
+             .prepare = [&] { script.reports.clear(); },
+             .run = [&] {
+                 if (auto* b = f->template findChild<QAbstractButton*>(output))
+                     b->click();
+             },
+             .beforeBare = [&] {
+                 pages = script.reports.isEmpty() ? 0 : script.reports.last().pages->pageCount();
+                 shown = script.messages.isEmpty() ? QString() : script.messages.last().text;
+                 script.messages.clear();
+             },
+             .note = [&] {
+                 return pages ? QStringLiteral("%1 pages").arg(pages) : QStringLiteral("no report: ") + shown;
+             },
+             .interactive = false});
+    bench::closeForm(f);
+}
+
 // The print path of the customer form: F4, the detailed roster of every customer, 預覽列印.
 void rosterStep(DialogScript& script)
 {
-    using partners::CustomerForm;
-    CustomerForm* f = openForm<CustomerForm>();
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == f ? focus : f, Qt::Key_F4);
-    for (const char* name : {"sopt選擇報表1", "sopt條件設定2"})
-        if (auto* b = f->findChild<QAbstractButton*>(QString::fromUtf8(name)))
-            b->click();
-    const std::pair<const char*, QString> boxes[] = {{"txt列印範圍0", QString()}, {"txt列印範圍1", QStringLiteral("zzzzzzzzzz")},
-                                                     {"txt列印範圍2", QString()}, {"txt列印範圍3", QString()}};
-    for (const auto& [name, text] : boxes)
-        if (auto* box = f->findChild<QLineEdit*>(QString::fromUtf8(name)))
-            box->setText(text);
-    int pages = 0;
-    reportAndFirstPage(script, {.name = QStringLiteral("customer roster, every customer"),
-             .prepare = [&] { script.reports.clear(); },
-             .run = [&] {
-                 if (auto* b = f->findChild<QAbstractButton*>(QStringLiteral("ssc預覽列印")))
-                     b->click();
-             },
-             .beforeBare = [&] { pages = script.reports.isEmpty() ? 0 : script.reports.last().pages->pageCount(); },
-             .note = [&] { return QStringLiteral("%1 pages").arg(pages); },
-             .interactive = false});
-    bench::closeForm(f);
+    printPanelStep<partners::CustomerForm>(script, QStringLiteral("customer roster, every customer"),
+        {QStringLiteral("sopt選擇報表1"), QStringLiteral("sopt條件設定2")},
+        {{QStringLiteral("txt列印範圍0"), QString()}, {QStringLiteral("txt列印範圍1"), QStringLiteral("zzzzzzzzzz")},
+         {QStringLiteral("txt列印範圍2"), QString()}, {QStringLiteral("txt列印範圍3"), QString()}});
 }
 
 // 資料匯出 of the customers to a text file, through its form (the file dialog answered).
@@ -583,6 +700,142 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
         {QStringLiteral("schk前期未收")});
     reportStep<receivables::MonthlyBillingForm>(script, QStringLiteral("每月請款總表, the last month"),
         S{{QStringLiteral("txt年月_起"), month}, {QStringLiteral("txt年月_末"), month}});
+    const QString monthFrom = month + QStringLiteral("01"), monthTo = month + QStringLiteral("31");
+    reportStep<payables::MonthlyPaymentsForm>(script, QStringLiteral("每月付款總表, the last month"),
+        S{{QStringLiteral("txt日期_起"), monthFrom}, {QStringLiteral("txt日期_末"), monthTo}});
+    reportStep<payables::MonthlyPaymentsForm>(script, QStringLiteral("每月付款總表, a year"),
+        S{{QStringLiteral("txt日期_起"), yearFrom}, {QStringLiteral("txt日期_末"), yearTo}});
+    reportStep<payables::ReconciliationForm>(script, QStringLiteral("應付帳款核對單, the last month"),
+        S{{QStringLiteral("txt日期_起"), monthFrom}, {QStringLiteral("txt日期_末"), monthTo}});
+    reportStep<receivables::UnbilledOrdersForm>(script, QStringLiteral("未請款明細表, every customer"), S{});
+    const QString day = month + QStringLiteral("15");
+    reportStep<orders::DailyOrdersForm>(script, QStringLiteral("每日訂單明細表, a day"),
+        S{{QStringLiteral("txt日期_起"), day}, {QStringLiteral("txt日期_末"), day}});
+    reportStep<orders::DailyOrdersForm>(script, QStringLiteral("每日訂單明細表, the last month"),
+        S{{QStringLiteral("txt日期_起"), monthFrom}, {QStringLiteral("txt日期_末"), monthTo}});
+    reportStep<orders::CostSummaryForm>(script, QStringLiteral("成本分析總表, a year"),
+        S{{QStringLiteral("txt日期_起"), yearFrom}, {QStringLiteral("txt日期_末"), yearTo}});
+    reportStep<quotations::ClosedQuotationListForm>(script, QStringLiteral("報價明細表 成交, the last month"),
+        S{{QStringLiteral("txt報價日期_起"), monthFrom}, {QStringLiteral("txt報價日期_末"), monthTo}});
+    reportStep<quotations::OpenQuotationListForm>(script, QStringLiteral("報價明細表 未成交, the last month"),
+        S{{QStringLiteral("txt報價日期_起"), monthFrom}, {QStringLiteral("txt報價日期_末"), monthTo}});
+    reportStep<purchasing::PurchaseListForm>(script, QStringLiteral("採購明細表, a year"),
+        S{{QStringLiteral("txt日期_起"), yearFrom}, {QStringLiteral("txt日期_末"), yearTo}});
+    const QString period = y + QStringLiteral("1112"); // the last two months' invoice period
+    reportStep<invoicing::PeriodRegisterForm>(script, QStringLiteral("統一發票明細, the last period"),
+        S{{QStringLiteral("txt發票月份"), period}});
+    reportStep<invoicing::InvoiceListByCustomerForm>(script, QStringLiteral("依客戶排發票明細, the last month"),
+        S{{QStringLiteral("txt建檔日期_起"), monthFrom}, {QStringLiteral("txt建檔日期_末"), monthTo}});
+    reportStep<invoicing::InvoiceListByNumberForm>(script, QStringLiteral("依單號排發票明細, the last month"),
+        S{{QStringLiteral("txt建檔日期_起"), monthFrom}, {QStringLiteral("txt建檔日期_末"), monthTo}});
+    // Receipts and payments are dated up to a few months before the data ends: their lists take
+    // the year, or its June.
+    reportStep<receivables::ReceivedChequesForm>(script, QStringLiteral("應收票據明細, a year"),
+        S{{QStringLiteral("txt日期_起"), yearFrom}, {QStringLiteral("txt日期_末"), yearTo}});
+    reportStep<payables::IssuedChequesForm>(script, QStringLiteral("應付票據明細, a year"),
+        S{{QStringLiteral("txt日期_起"), yearFrom}, {QStringLiteral("txt日期_末"), yearTo}});
+    const QString juneFrom = y + QStringLiteral("0601"), juneTo = y + QStringLiteral("0630");
+    printPanelStep<receivables::ReceiptForm>(script, QStringLiteral("收款明細表, a month"),
+        {QStringLiteral("sopt選擇報表0")},
+        {{QStringLiteral("txt客戶"), QString()}, {QStringLiteral("txt收款日期_起"), juneFrom}, {QStringLiteral("txt收款日期_末"), juneTo}});
+    printPanelStep<receivables::ReceiptForm>(script, QStringLiteral("收款未銷明細, a month"),
+        {QStringLiteral("sopt選擇報表1")},
+        {{QStringLiteral("txt客戶"), QString()}, {QStringLiteral("txt收款日期_起"), juneFrom}, {QStringLiteral("txt收款日期_末"), juneTo}});
+    printPanelStep<payables::PaymentForm>(script, QStringLiteral("付款明細表 by vendor, a month"),
+        {QStringLiteral("sopt選擇報表2")},
+        {{QStringLiteral("txt列印廠商代號0"), QString()}, {QStringLiteral("txt列印廠商代號1"), QString()},
+         {QStringLiteral("txt付款日期_起"), juneFrom}, {QStringLiteral("txt付款日期_末"), juneTo}});
+    printPanelStep<other_income::OtherIncomeForm>(script, QStringLiteral("其他收支明細表, the last month"),
+        {QStringLiteral("sopt選擇報表0")}, {{QStringLiteral("txt列印範圍0"), monthFrom}, {QStringLiteral("txt列印範圍1"), monthTo}});
+    printPanelStep<other_income::OtherIncomeForm>(script, QStringLiteral("其他收支彙總表, a year"),
+        {QStringLiteral("sopt選擇報表1")}, {{QStringLiteral("txt列印範圍0"), yearFrom}, {QStringLiteral("txt列印範圍1"), yearTo}});
+    printPanelStep<materials::StockInForm>(script, QStringLiteral("物料入庫明細表, the last month"),
+        {QStringLiteral("sopt選擇報表0")}, {{QStringLiteral("txt列印範圍0"), monthFrom}, {QStringLiteral("txt列印範圍1"), monthTo}});
+    printPanelStep<materials::StockOutForm>(script, QStringLiteral("物料出庫彙總表, a year"),
+        {QStringLiteral("sopt選擇報表1")}, {{QStringLiteral("txt列印範圍0"), yearFrom}, {QStringLiteral("txt列印範圍1"), yearTo}});
+    printPanelStep<partners::VendorForm>(script, QStringLiteral("廠商名冊, every vendor"),
+        {QStringLiteral("sopt選擇報表1"), QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<materials::MaterialForm>(script, QStringLiteral("物料名冊, every material"),
+        {QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<price_lists::CustomerPriceListForm>(script, QStringLiteral("客戶牌價資料表, every item"),
+        {QStringLiteral("sopt條件設定1")}, {});
+    reportStep<receivables::ReceivableAgingForm>(script, QStringLiteral("應收帳齡分析, the last month"),
+        S{{QStringLiteral("txt年月_起"), month}, {QStringLiteral("txt年月_末"), month}});
+    printPanelStep<materials::StockInForm>(script, QStringLiteral("物料入庫彙總表, a year"),
+        {QStringLiteral("sopt選擇報表1")}, {{QStringLiteral("txt列印範圍0"), yearFrom}, {QStringLiteral("txt列印範圍1"), yearTo}});
+    printPanelStep<materials::StockOutForm>(script, QStringLiteral("物料出庫明細表, the last month"),
+        {QStringLiteral("sopt選擇報表0")}, {{QStringLiteral("txt列印範圍0"), monthFrom}, {QStringLiteral("txt列印範圍1"), monthTo}});
+    printPanelStep<invoice_registers::CustomerInvoiceForm>(script, QStringLiteral("客戶發票登錄 list, the last month"),
+        {}, {{QStringLiteral("txt列印範圍0"), monthFrom}, {QStringLiteral("txt列印範圍1"), monthTo},
+             {QStringLiteral("txt列印範圍2"), QString()}, {QStringLiteral("txt列印範圍3"), QString()}});
+    printPanelStep<invoice_registers::VendorInvoiceForm>(script, QStringLiteral("廠商發票登錄 list, a year"),
+        {}, {{QStringLiteral("txt列印範圍0"), yearFrom}, {QStringLiteral("txt列印範圍1"), yearTo},
+             {QStringLiteral("txt列印範圍2"), QString()}, {QStringLiteral("txt列印範圍3"), QString()}});
+    printPanelStep<partners::CustomerForm>(script, QStringLiteral("客戶名冊 簡表, every customer"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<partners::VendorForm>(script, QStringLiteral("廠商名冊 簡表, every vendor"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<staff_banks_phrases::StaffForm>(script, QStringLiteral("業務名冊, all the staff"),
+        {QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<staff_banks_phrases::BankForm>(script, QStringLiteral("銀行名冊, every bank"),
+        {QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<staff_banks_phrases::PhraseForm>(script, QStringLiteral("片語名冊, every phrase"),
+        {QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<memos::MemoForm>(script, QStringLiteral("備忘錄資料表, every memo"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<memos::MemoForm>(script, QStringLiteral("公告, the memo shown"),
+        {QStringLiteral("sopt選擇報表1"), QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<quotations::QuotationItemForm>(script, QStringLiteral("報價名冊, every item"),
+        {QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<payables::PaymentForm>(script, QStringLiteral("付款明細表 by date, a month"),
+        {QStringLiteral("sopt選擇報表1"), QStringLiteral("sopt條件設定2")},
+        {{QStringLiteral("txt列印範圍0"), juneFrom}, {QStringLiteral("txt列印範圍1"), juneTo}});
+    const QString june = QStringLiteral("%1").arg(year + 1911) + QStringLiteral("06");
+    // The per-document prints of the document each form shows when it opens (its last).
+    printPanelStep<orders::OrderForm>(script, QStringLiteral("送貨單, the order shown"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<purchasing::PurchaseForm>(script, QStringLiteral("採購單, the purchase shown"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<payables::PaymentForm>(script, QStringLiteral("應付帳款簽回條, the payment shown"),
+        {QStringLiteral("sopt選擇報表3"), QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<payables::PaymentForm>(script, QStringLiteral("應付帳款通知單, the payment shown"),
+        {QStringLiteral("sopt選擇報表5"), QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<payables::PaymentForm>(script, QStringLiteral("支票, June's payments by cheque"),
+        {QStringLiteral("sopt選擇報表4"), QStringLiteral("sopt條件設定2")},
+        {{QStringLiteral("txt列印範圍0"), QStringLiteral("%1").arg(year + 1911) + QStringLiteral("060000")},
+         {QStringLiteral("txt列印範圍1"), QStringLiteral("%1").arg(year + 1911) + QStringLiteral("069999")}});
+    reportStep<orders::CostAnalysisForm>(script, QStringLiteral("成本分析表, a month, 噴墨"),
+        S{{QStringLiteral("txt日期_起"), monthFrom}, {QStringLiteral("txt日期_末"), monthTo}},
+        {QStringLiteral("sopt紙張大小1")});
+    printPanelStep<quotations::QuotationForm>(script, QStringLiteral("報價單, the quotation shown"),
+        {QStringLiteral("sopt條件設定0")}, {});
+    printPanelStep<invoicing::InvoiceForm>(script, QStringLiteral("統一發票, the invoice shown"),
+        {QStringLiteral("sopt條件設定0")}, {});
+    // The vendor mailing form's 確認: the vendors of the last month's payables into its grid.
+    if (selected(QStringLiteral("vendor mailing, the vendors of the last month's payables"))) {
+        auto* f = FormRegistry::instance<mailing::VendorMailingForm>();
+        showForm(f, false);
+        (void)QTest::qWaitForWindowActive(f);
+        for (const auto& [box, text] : {std::pair{"txt日期_起", monthFrom}, std::pair{"txt日期_末", monthTo}})
+            if (auto* edit = f->findChild<QLineEdit*>(QString::fromUtf8(box)))
+                edit->setText(text);
+        measure({.name = QStringLiteral("vendor mailing, the vendors of the last month's payables"),
+                 .run = [f] {
+                     if (auto* b = f->findChild<QAbstractButton*>(QStringLiteral("cmd確認")))
+                         b->click();
+                 },
+                 .note = [f] { return QStringLiteral("%1 rows").arg(f->usedRows()); }});
+        bench::closeForm(f);
+    }
+    // The mailing lists of the customers billed in the last month.
+    for (const auto& [output, what] : {std::pair{"scmd郵件明細", "郵件明細"}, std::pair{"scmd橫式標籤", "橫式標籤"},
+                                       std::pair{"scmd橫式信封", "橫式信封"}})
+        mailingStep<mailing::CustomerMailingForm>(script, QStringLiteral("%1, the customers billed in the last month")
+                                                              .arg(QString::fromUtf8(what)),
+            {{QStringLiteral("txt請款年月"), month}}, QString::fromUtf8(output));
+    printPanelStep<payables::PaymentForm>(script, QStringLiteral("付款明細表 by number, a month"),
+        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定2")},
+        {{QStringLiteral("txt列印範圍0"), june + QStringLiteral("0000")}, {QStringLiteral("txt列印範圍1"), june + QStringLiteral("9999")}});
 }
 
 // The sizes of an existing file, read from its rows.
@@ -620,12 +873,14 @@ void usage()
 {
     std::fprintf(stderr,
                  "kesta_bench [--scale F] [--customers N] [--vendors N] [--items N] [--orders N] [--lines N] [--years N]\n"
-                 "            [--runs N] [--db FILE] [--statements]\n"
+                 "            [--runs N] [--db FILE] [--statements] [--only REGEX] [--pages DIR]\n"
                  "  defaults: 5000 customers, 500 vendors, 10000 price items, 200000 orders, 1000000 lines over 10 years,\n"
                  "  the other documents in proportion to the orders; 5 runs; --scale F takes every count of the defaults\n"
                  "  times F (0.1: a tenth); --db FILE keeps the generated database there, or uses it (and its sizes) when\n"
                  "  it exists, and leaves it as it found it;\n"
-                 "  --statements lists under each step its statements that take 1 ms or more, bare.\n");
+                 "  --statements lists under each step its statements that take 1 ms or more, bare;\n"
+                 "  --only REGEX runs only the steps whose names it matches; --pages DIR writes the texts of every\n"
+                 "  page of each report (its print path's last run) to DIR, one file per step.\n");
 }
 
 } // namespace
@@ -658,6 +913,13 @@ int main(int argc, char** argv)
         } else if (a == u"--scale" && v.toDouble() > 0) {
             sizes = bench::DataSizes().scaledBy(v.toDouble());
             ++i;
+        } else if (a == u"--only" && !v.isEmpty()) {
+            g_only.setPattern(v);
+            ++i;
+        } else if (a == u"--pages" && !v.isEmpty()) {
+            g_pagesFolder = v;
+            QDir().mkpath(v);
+            ++i;
         } else if (a == u"--statements") {
             g_showStatements = true;
         } else if (a == u"--db" && !v.isEmpty()) {
@@ -686,6 +948,10 @@ int main(int argc, char** argv)
                         QFileInfo(ConnectionString).size() / 1048576.0, peakMegabytes());
         } else {
             std::printf("using %s\n", qPrintable(ConnectionString));
+            // A file made by an earlier version is brought up to date as the program's start-up does.
+            const QString copy = upgradeDatabase(ConnectionString);
+            if (!copy.isEmpty())
+                std::printf("upgraded to version %d (the file as it was: %s)\n", schemaVersion(), qPrintable(copy));
         }
         {
             Connection c(ConnectionString);

@@ -104,10 +104,11 @@ InvoiceList::InvoiceList(Kind kind)
                             "CASE WHEN 發票列印作業.作廢 = 'N' THEN 發票列印作業.稅額 ELSE 0 END AS 計入稅額, "
                             "CASE WHEN 發票列印作業.作廢 = 'N' THEN 發票列印作業.總計 ELSE 0 END AS 計入總計 "
                             "FROM 發票列印作業 INNER JOIN 客戶資料 ON 發票列印作業.客戶代號 = 客戶資料.客戶代號 WHERE ")
+                 // Found by date; the customer or number range ("+": no index of its own) tested on them.
                  + (byCustomer ? QStringLiteral("發票列印作業.作廢 = 'N' AND 發票列印作業.建檔日期 BETWEEN ? AND ? "
-                                                "AND 發票列印作業.客戶代號 BETWEEN ? AND ? ORDER BY 發票列印作業.客戶代號, "
+                                                "AND +發票列印作業.客戶代號 BETWEEN ? AND ? ORDER BY 發票列印作業.客戶代號, "
                                                 "發票列印作業.發票月份, 發票列印作業.建檔日期, 發票列印作業.發票號碼")
-                               : QStringLiteral("發票列印作業.建檔日期 BETWEEN ? AND ? AND 發票列印作業.發票號碼 BETWEEN ? AND ? "
+                               : QStringLiteral("發票列印作業.建檔日期 BETWEEN ? AND ? AND +發票列印作業.發票號碼 BETWEEN ? AND ? "
                                                 "ORDER BY 發票列印作業.發票月份, 發票列印作業.建檔日期, 發票列印作業.發票號碼")),
              {PrintDateFrom, PrintDateTo, PrintRangeFrom, PrintRangeTo});
     pageSetup().orientation = Orientation::Portrait;

@@ -7,6 +7,7 @@
 #include "lookups/PartyLookups.h"
 #include "mailing/LabelPrinterDialog.h"
 #include "mailing/MailingReports.h"
+#include "payables/PayablesReports.h"
 #include "platform/Big5.h"
 #include "platform/Dialogs.h"
 #include "platform/SpreadGrid.h"
@@ -306,10 +307,15 @@ void MailingForm::fill()
                                           {QStringLiteral("應付帳款核對單")})
                                      .toInt()
                                  > 0;
-            if (hasView)
-                rows = c.select(QStringLiteral("SELECT DISTINCT 廠商代號, 廠商簡稱, 電話1, 聯絡人, 'Y' FROM 應付帳款核對單 "
-                                               "WHERE 付款日期 BETWEEN ? AND ? AND 廠商代號 BETWEEN ? AND ? ORDER BY 廠商代號"),
-                                {PrintDateFrom, PrintDateTo, first, last});
+            if (hasView) {
+                // Its rows of the range, read by date first (the view as it stands works out every
+                // year's documents).
+                QVariantList params;
+                const QString lines = payables::PayableLinesTable(PrintDateFrom, PrintDateTo, first, last, params);
+                rows = c.select(lines + QStringLiteral("SELECT DISTINCT 廠商代號, 廠商簡稱, 電話1, 聯絡人, 'Y' FROM 核對單 "
+                                                       "ORDER BY 廠商代號"),
+                                params);
+            }
         } else {
             rows = c.select(QStringLiteral("SELECT %1, %2, 電話1, 聯絡人, 'Y' FROM %3 WHERE %1 BETWEEN ? AND ? ORDER BY %1")
                                 .arg(w.codeColumn, w.shortColumn, w.partyTable),

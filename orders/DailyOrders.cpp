@@ -21,8 +21,10 @@ QString dailyOrdersSql(QVariantList& params)
     // An empty lower end is the empty text (bounding nothing), never a Null.
     for (const QString* v : {&PrintDateFrom, &PrintDateTo, &PrintRange2From, &PrintRange2To, &PrintRangeFrom, &PrintRangeTo})
         params << platform::nonNull(*v);
-    return QStringLiteral("SELECT * FROM 請款明細 WHERE 訂單日期 BETWEEN ? AND ? AND 訂單單號 BETWEEN ? AND ? "
-                          "AND 客戶代號 BETWEEN ? AND ? ORDER BY 訂單日期, 訂單單號, 序");
+    // The orders are found by their dates (the list's own range; the number and customer ranges,
+    // wide unless typed, are tested on the orders found: "+" keeps them from choosing an index).
+    return QStringLiteral("SELECT * FROM 請款明細 WHERE 訂單日期 BETWEEN ? AND ? AND +訂單單號 BETWEEN ? AND ? "
+                          "AND +客戶代號 BETWEEN ? AND ? ORDER BY 訂單日期, 訂單單號, 序");
 }
 
 DailyOrdersReport::DailyOrdersReport() : Report(QStringLiteral("rpt每日訂單明細表"))

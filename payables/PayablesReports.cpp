@@ -102,13 +102,55 @@ void addColumns(Report& r, ReportSection& head, std::initializer_list<Column> co
     }
 }
 
-QString vendorDateWhere(QVariantList& params)
+// The range as the two lists take it, trimmed.
+QString payableLines(QVariantList& params)
 {
-    params << bound(PrintDateFrom) << bound(PrintDateTo) << bound(PrintRangeFrom) << bound(PrintRangeTo);
-    return QStringLiteral("WHERE 付款日期 BETWEEN ? AND ? AND 廠商代號 BETWEEN ? AND ? ");
+    return PayableLinesTable(bound(PrintDateFrom), bound(PrintDateTo), bound(PrintRangeFrom), bound(PrintRangeTo), params);
 }
 
 } // namespace
+
+// The view works out every order's cost documents of every year before a date can be applied, so
+// here the orders are picked by their payment dates first (a cost line's own or the order's, both
+// indexed), their documents worked out as the view does, and then taken when their date is in the
+// range; the purchases are read by 帳款確認. The rows and their values are those of the view.
+QString PayableLinesTable(const QVariant& from, const QVariant& to, const QVariant& first, const QVariant& last,
+                          QVariantList& params)
+{
+    params << from << to << from << to << from << to << first << last << from << to << first << last;
+    return QStringLiteral(
+        "WITH 成本單 AS ("
+        "SELECT 成本.訂單單號 AS 訂單單號, 成本.廠商代號 AS 廠商代號, "
+        "COALESCE(MIN(NULLIF(TRIM(IFNULL(成本.付款日期, '')), '')), 訂單.付款日期) AS 付款日期, "
+        "IFNULL(dsum(成本.小計), 0) AS 合計, IFNULL(dsum(dpercent(成本.小計, 廠商.發票稅率)), 0) AS 稅額 "
+        "FROM (訂單成本 AS 成本 INNER JOIN 訂單作業 AS 訂單 ON 訂單.訂單單號 = 成本.訂單單號) "
+        "LEFT JOIN 廠商資料 AS 廠商 ON 廠商.廠商代號 = 成本.廠商代號 "
+        "WHERE 成本.訂單單號 IN (SELECT 訂單單號 FROM 訂單成本 "
+        "WHERE TRIM(IFNULL(付款日期, '')) BETWEEN ? AND ? AND TRIM(IFNULL(付款日期, '')) <> '' "
+        "UNION SELECT 訂單單號 FROM 訂單作業 WHERE 付款日期 BETWEEN ? AND ?) "
+        "GROUP BY 成本.訂單單號, 成本.廠商代號), "
+        "核對單 AS ("
+        "SELECT 採購資料.廠商代號 AS 廠商代號, 廠商資料.廠商簡稱 AS 廠商簡稱, 廠商資料.聯絡人 AS 聯絡人, "
+        "廠商資料.電話1 AS 電話1, 廠商資料.發票稅率 AS 發票稅率, 採購資料.帳款確認 AS 付款日期, '採購' AS 來源, "
+        "採購資料.採購日期 AS 日期, 採購資料.採購單號 AS 單號, 採購明細.序 AS 序, 採購明細.物料名稱 AS 物料名稱, "
+        "採購明細.數量 AS 數量, 採購明細.單位 AS 單位, 採購明細.單價 AS 單價, 採購明細.小計 AS 小計, "
+        "IFNULL(採購資料.合計, 0) AS 合計, IFNULL(採購資料.稅額, 0) AS 稅額, IFNULL(採購資料.總計, 0) AS 總計, "
+        "'採購|' || 採購資料.採購單號 AS 主鍵 "
+        "FROM (採購資料 INNER JOIN 採購明細 ON 採購明細.採購單號 = 採購資料.採購單號) "
+        "LEFT JOIN 廠商資料 ON 廠商資料.廠商代號 = 採購資料.廠商代號 "
+        "WHERE TRIM(IFNULL(採購資料.帳款確認, '')) <> '' AND 採購資料.帳款確認 BETWEEN ? AND ? "
+        "AND 採購資料.廠商代號 BETWEEN ? AND ? "
+        "UNION ALL "
+        "SELECT 訂單成本.廠商代號, 廠商資料.廠商簡稱, 廠商資料.聯絡人, 廠商資料.電話1, 廠商資料.發票稅率, "
+        "成本單.付款日期, '訂單', 訂單作業.訂單日期, 訂單成本.訂單單號, 訂單成本.序, 訂單成本.製作項目, "
+        "訂單成本.數量, 訂單成本.單位, 訂單成本.單價, 訂單成本.小計, 成本單.合計, 成本單.稅額, "
+        "成本單.合計 + 成本單.稅額, '訂單|' || 訂單成本.訂單單號 || '|' || 訂單成本.廠商代號 "
+        "FROM ((訂單成本 INNER JOIN 訂單作業 ON 訂單作業.訂單單號 = 訂單成本.訂單單號) "
+        "INNER JOIN 成本單 ON 成本單.訂單單號 = 訂單成本.訂單單號 AND 成本單.廠商代號 = +訂單成本.廠商代號) "
+        "LEFT JOIN 廠商資料 ON 廠商資料.廠商代號 = 訂單成本.廠商代號 "
+        "WHERE TRIM(IFNULL(訂單成本.廠商代號, '')) <> '' AND 成本單.付款日期 BETWEEN ? AND ? "
+        "AND 訂單成本.廠商代號 BETWEEN ? AND ?) ");
+}
 
 // ---- 應付帳齡分析 ----
 
@@ -221,12 +263,13 @@ std::unique_ptr<Report> makeMonthlyPaymentsReport()
 {
     auto r = std::make_unique<Report>(QStringLiteral("rpt每月付款總表"));
     r->setTitle(QStringLiteral("每月付款總表"));
+    // Per vendor the documents' totals, each document once (as the view 每月付款 takes them).
     QVariantList params;
-    const QString where = vendorDateWhere(params);
-    r->setQuery(QStringLiteral("SELECT 廠商代號, 廠商簡稱, 聯絡人, 電話1, dsum(合計) AS 合計, dsum(稅額) AS 稅額, "
-                               "dsum(總計) AS 總計 FROM 每月付款 ")
-                    + where
-                    + QStringLiteral("GROUP BY 廠商代號, 廠商簡稱, 聯絡人, 電話1 HAVING val(dsum(合計)) <> 0 "
+    r->setQuery(payableLines(params)
+                    + QStringLiteral("SELECT 廠商代號, 廠商簡稱, 聯絡人, 電話1, dsum(合計) AS 合計, dsum(稅額) AS 稅額, "
+                                     "dsum(總計) AS 總計 FROM (SELECT 付款日期, 廠商代號, 廠商簡稱, 聯絡人, 電話1, 合計, 稅額, 總計 "
+                                     "FROM 核對單 GROUP BY 主鍵) "
+                                     "GROUP BY 廠商代號, 廠商簡稱, 聯絡人, 電話1 HAVING val(dsum(合計)) <> 0 "
                                      "ORDER BY 廠商代號"),
                 params);
     pageSetup(*r);
@@ -278,9 +321,8 @@ std::unique_ptr<Report> makeReconciliationReport()
     auto r = std::make_unique<Report>(QStringLiteral("rpt應付帳款核對單"));
     r->setTitle(QStringLiteral("應付帳款核對單"));
     QVariantList params;
-    const QString where = vendorDateWhere(params);
-    r->setQuery(QStringLiteral("SELECT * FROM 應付帳款核對單 ") + where
-                    + QStringLiteral("ORDER BY 廠商代號, 來源 DESC, 付款日期, 日期, 單號, 序"),
+    r->setQuery(payableLines(params)
+                    + QStringLiteral("SELECT * FROM 核對單 ORDER BY 廠商代號, 來源 DESC, 付款日期, 日期, 單號, 序"),
                 params);
     pageSetup(*r);
     ReportGroup& vendor = r->addGroup().breakOn(QStringLiteral("廠商代號"));

@@ -10,6 +10,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportRows.h"
 
+#include <QVariant>
 #include <memory>
 
 namespace payables {
@@ -18,6 +19,11 @@ namespace payables {
 // "折讓", "全部"), built in the work table privately. Throws DbError.
 platform::ReportRows PayableAgingRows();
 std::unique_ptr<platform::Report> makePayableAgingReport(platform::ReportRows rows);
+// The rows of the view 應付帳款核對單 whose 付款日期 lies in from .. to and 廠商代號 in first .. last,
+// as the common table 核對單 of a statement that the caller goes on with ("SELECT ... FROM 核對單
+// ..."); its values are appended to params. The same rows as the view, read by date first.
+QString PayableLinesTable(const QVariant& from, const QVariant& to, const QVariant& first, const QVariant& last,
+                          QVariantList& params);
 std::unique_ptr<platform::Report> makeMonthlyPaymentsReport();
 std::unique_ptr<platform::Report> makeReconciliationReport();
 

@@ -38,7 +38,8 @@ QString paymentListSql(QVariantList& params)
     if (FilterKind == u"2")
         return kFrom + byNumberOrRange(QStringLiteral("日期"), params) + order;
     params << PrintDateFrom.trimmed() << PrintDateTo.trimmed() << PrintRangeFrom.trimmed() << PrintRangeTo.trimmed();
-    return kFrom + QStringLiteral("WHERE 日期 BETWEEN ? AND ? AND 廠商代號 BETWEEN ? AND ? ") + order;
+    // Found by date; the vendor range ("+": no index of its own) tested on the payments found.
+    return kFrom + QStringLiteral("WHERE 日期 BETWEEN ? AND ? AND +廠商代號 BETWEEN ? AND ? ") + order;
 }
 
 QString acknowledgementSql(QVariantList& params)

@@ -76,7 +76,8 @@ QuotationList::QuotationList()
     setQuery(QStringLiteral("SELECT 報價作業.報價單號, 報價作業.報價日期, 報價作業.客戶代號, 客戶資料.客戶簡稱, "
                             "報價作業.印件名稱, 報價作業.數量, 報價作業.成交單價, 報價作業.成交總價, 報價作業.聯絡電話 "
                             "FROM 客戶資料 INNER JOIN 報價作業 ON 客戶資料.客戶代號 = 報價作業.客戶代號 "
-                            "WHERE 報價作業.報價日期 BETWEEN ? AND ? AND 報價作業.客戶代號 BETWEEN ? AND ? AND ")
+                            // Found by date; the customer range ("+": no index of its own) tested on them.
+                            "WHERE 報價作業.報價日期 BETWEEN ? AND ? AND +報價作業.客戶代號 BETWEEN ? AND ? AND ")
                  + (kind == kClosed ? QStringLiteral("報價作業.成交 = 'Y' ")
                                     : QStringLiteral("(報價作業.成交 = 'N' OR 報價作業.成交 = '' OR 報價作業.成交 IS NULL) "))
                  + QStringLiteral("ORDER BY 報價作業.報價單號"),

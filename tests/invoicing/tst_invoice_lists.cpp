@@ -157,6 +157,37 @@ private slots:
         QCOMPARE(got, normal);
         QCOMPARE(got.isNull(), normal.isNull());
     }
+
+    // A month's list reads that month's invoices: years of others beside them add nothing to what
+    // the engine does to read it (the customer or number range left wide).
+    void aMonthReadsItsOwnInvoices_data()
+    {
+        QTest::addColumn<bool>("byCustomer");
+        QTest::newRow("by customer") << true;
+        QTest::newRow("by number") << false;
+    }
+    void aMonthReadsItsOwnInvoices()
+    {
+        QFETCH(bool, byCustomer);
+        TempDatabase db;
+        seed(db);
+        PrintDateFrom = QStringLiteral("099-03-01");
+        PrintDateTo = QStringLiteral("099-03-31");
+        PrintRangeFrom = QString();
+        PrintRangeTo = QString(10, u'z');
+        auto steps = [byCustomer] {
+            const invoicing::InvoiceList r(byCustomer ? invoicing::InvoiceList::Kind::ByCustomer
+                                                      : invoicing::InvoiceList::Kind::ByNumber);
+            return readingSteps(r.query(), r.queryParameters());
+        };
+        const qint64 alone = steps();
+        QVERIFY(alone > 0);
+        for (int i = 1; i <= 300; ++i)
+            db.exec("INSERT INTO 發票列印作業 (發票號碼, 建檔日期, 建檔時間, 發票月份, 客戶代號, 課稅別, 作廢, 合計, 稅額, 總計) "
+                    "VALUES (?, '098-06-15', '09:00', '0980506', ?, '應稅', 'N', 10, 1, 11)",
+                    {QStringLiteral("AA%1").arg(i, 8, 10, QLatin1Char('0')), i % 2 ? QStringLiteral("C001") : QStringLiteral("C002")});
+        QCOMPARE(steps(), alone);
+    }
 };
 
 QTEST_MAIN(TestInvoiceLists)

@@ -44,6 +44,15 @@ void seedParties(TempDatabase& db)
     db.exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱, 公司地址, 電話) VALUES ('凱士達印刷', '台北市', '02-9999')"));
 }
 
+// A purchase of one line, payable on payDate.
+void purchase(TempDatabase& db, const QString& no, const QString& vendor, const QString& payDate)
+{
+    insertRow(db, QStringLiteral("採購資料"),
+              {{"採購單號", no}, {"廠商代號", vendor}, {"採購日期", payDate}, {"帳款確認", payDate}, {"合計", 100},
+               {"稅額", 5}, {"總計", 105}});
+    insertRow(db, QStringLiteral("採購明細"), {{"採購單號", no}, {"序", 1}, {"物料名稱", "紙"}, {"數量", 1}, {"小計", 100}});
+}
+
 QStringList column(SpreadGrid* g, int col, int rows)
 {
     QStringList out;
@@ -245,6 +254,8 @@ private slots:
     {
         TempDatabase db;
         seedParties(db);
+        const QString view = db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '應付帳款核對單'")).toString();
+        QVERIFY(!view.isEmpty());
         db.exec(QStringLiteral("DROP VIEW IF EXISTS 應付帳款核對單"));
         DialogScript script;
         auto* f = openForm<VendorMailingForm>();
@@ -253,9 +264,10 @@ private slots:
         click(f, "cmd確認");
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));
         QCOMPARE(f->usedRows(), 0);
-        db.exec(QStringLiteral("CREATE VIEW 應付帳款核對單 AS SELECT '1140310' AS 付款日期, 廠商代號, 廠商簡稱, 電話1, 聯絡人 "
-                               "FROM 廠商資料 WHERE 廠商代號 = 'V002' UNION ALL SELECT '1140320', 廠商代號, 廠商簡稱, 電話1, 聯絡人 "
-                               "FROM 廠商資料 WHERE 廠商代號 = 'V002'"));
+        // The view back, and two purchases of V002 payable in March.
+        db.exec(view);
+        purchase(db, QStringLiteral("P1"), QStringLiteral("V002"), QStringLiteral("1140310"));
+        purchase(db, QStringLiteral("P2"), QStringLiteral("V002"), QStringLiteral("1140320"));
         click(f, "cmd確認");
         QCOMPARE(PrintDateTo, QStringLiteral("9999999"));
         QCOMPARE(f->usedRows(), 1);
@@ -267,6 +279,38 @@ private slots:
         typeInto(f, "txt日期_末", "");
         click(f, "cmd確認");
         QCOMPARE(column(f->grid(), 1, 2), (QStringList{"V001", "V002"}));
+    }
+
+    // The vendors of a month's payables: a year of other payables beside them adds next to nothing
+    // to what the engine does to find them (the second 確認, the first having read what it reads
+    // once; reading them all would add tens of steps for each).
+    void vendorsOfAMonthReadTheirOwnPayables()
+    {
+        TempDatabase db;
+        seedParties(db);
+        purchase(db, QStringLiteral("P1"), QStringLiteral("V002"), QStringLiteral("1140310"));
+        DialogScript script;
+        auto* f = openForm<VendorMailingForm>();
+        typeInto(f, "txt日期_起", "1140301");
+        typeInto(f, "txt日期_末", "1140331");
+        auto steps = [&] {
+            click(f, "cmd確認");
+            EngineSteps counted;
+            click(f, "cmd確認");
+            return counted.count();
+        };
+        const qint64 month = steps();
+        QCOMPARE(f->usedRows(), 1);
+        for (int i = 1; i <= 300; ++i) {
+            const QString date = QStringLiteral("113%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+            purchase(db, QStringLiteral("Q%1").arg(i), QStringLiteral("V001"), date);
+            const QString order = QStringLiteral("113%1").arg(i, 6, 10, QLatin1Char('0'));
+            insertRow(db, QStringLiteral("訂單作業"), {{"訂單單號", order}, {"訂單日期", date}, {"付款日期", date}});
+            insertRow(db, QStringLiteral("訂單成本"), {{"訂單單號", order}, {"序", 1}, {"廠商代號", "V001"}, {"小計", 10}});
+        }
+        const qint64 after = steps();
+        QVERIFY2(after <= month + 10, qPrintable(QStringLiteral("%1 steps, %2 before").arg(after).arg(month)));
+        QCOMPARE(f->usedRows(), 1);
     }
 
     void rowsByCodeOrNameWithDuplicateAndContactChecks()

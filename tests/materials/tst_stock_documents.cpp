@@ -454,6 +454,46 @@ private slots:
                  QStringLiteral("1150301/1/5"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND name = '物料入庫明細表'")).toInt(), 1);
     }
+
+    // A month's lists read that month's documents: years of others beside them add nothing to
+    // what the engine does for the print (the second print of each, the first having read what
+    // prints read once).
+    void aMonthsListsReadTheirOwnDocuments_data()
+    {
+        QTest::addColumn<bool>("out");
+        QTest::newRow("入庫") << false;
+        QTest::newRow("出庫") << true;
+    }
+    void aMonthsListsReadTheirOwnDocuments()
+    {
+        QFETCH(bool, out);
+        const QString word = out ? QStringLiteral("出庫") : QStringLiteral("入庫");
+        ClockOverride clock(kToday);
+        testing::TempDatabase db;
+        materialsFixture(db);
+        insertDocument(db, word, QStringLiteral("115030001"), QStringLiteral("1150301"),
+                       {{QStringLiteral("A001"), QStringLiteral("5")}, {QStringLiteral("B001"), QStringLiteral("2")}});
+        DialogScript script;
+        StockDocumentForm* f = openStock(out);
+        press(f, Qt::Key_F4);
+        auto steps = [&](const QString& report) {
+            click(f, report);
+            click(f, QStringLiteral("ssc預覽列印"));
+            testing::EngineSteps counted;
+            click(f, QStringLiteral("ssc預覽列印"));
+            return counted.count();
+        };
+        const qint64 detail = steps(QStringLiteral("sopt選擇報表0"));
+        const qint64 summary = steps(QStringLiteral("sopt選擇報表1"));
+        QVERIFY(detail > 0 && summary > 0);
+        for (int i = 1; i <= 300; ++i)
+            insertDocument(db, word, QStringLiteral("114%1").arg(i, 6, 10, QLatin1Char('0')),
+                           QStringLiteral("114%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                           {{QStringLiteral("A001"), QStringLiteral("1")}});
+        QCOMPARE(steps(QStringLiteral("sopt選擇報表0")), detail);
+        QCOMPARE(steps(QStringLiteral("sopt選擇報表1")), summary);
+        QCOMPARE(script.reports.size(), 8);
+    }
 };
 
 QTEST_MAIN(TestStockDocuments)

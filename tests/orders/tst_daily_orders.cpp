@@ -4,6 +4,7 @@
 #include "OrderTesting.h"
 
 #include "orders/DailyOrders.h"
+#include "core/SharedState.h"
 #include "platform/Clock.h"
 #include "platform/Formats.h"
 #include "platform/report/PageModel.h"
@@ -71,6 +72,30 @@ private slots:
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(script.reports.size(), 2);
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));
+    }
+
+    // A day's list reads that day's orders: a year of other days' orders beside them adds nothing
+    // to what the engine does to read it (the ranges of numbers and customers left wide).
+    void aDayReadsItsOwnOrders()
+    {
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("5"), QString());
+        addOrder(db, QStringLiteral("099030001"), QStringLiteral("0990305"), {QStringLiteral("D|1|100|100"), QStringLiteral("E|2|100|200")});
+        addOrder(db, QStringLiteral("099030002"), QStringLiteral("0990305"), {QStringLiteral("F|3|100|300")});
+        PrintDateFrom = PrintDateTo = QStringLiteral("0990305");
+        PrintRange2From = PrintRangeFrom = QString();
+        PrintRange2To = PrintRangeTo = QString(10, u'z');
+        auto steps = [] {
+            const orders::DailyOrdersReport r;
+            return readingSteps(r.query(), r.queryParameters());
+        };
+        const qint64 alone = steps();
+        QVERIFY(alone > 0);
+        for (int d = 1; d <= 300; ++d)
+            addOrder(db, QStringLiteral("098%1").arg(d, 6, 10, QLatin1Char('0')),
+                     QStringLiteral("098%1%2").arg((d - 1) / 28 + 1, 2, 10, QLatin1Char('0')).arg((d - 1) % 28 + 1, 2, 10, QLatin1Char('0')),
+                     {QStringLiteral("G|1|5|5"), QStringLiteral("H|1|5|5")});
+        QCOMPARE(steps(), alone);
     }
 };
 

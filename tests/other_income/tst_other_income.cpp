@@ -297,6 +297,38 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT 單號 FROM 其他收支資料 WHERE 單號 = 'A1'")).toString(), QStringLiteral("a1"));
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 6);
     }
+
+    // A month's lists read that month's records: years of others beside them add nothing to what
+    // the engine does for the print (the second print of each, the first having read what prints
+    // read once).
+    void aMonthsListsReadTheirOwnRecords()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        insertRow(db, QStringLiteral("公司基本資料"), {{QStringLiteral("公司名稱"), QStringLiteral("測試印刷有限公司")}});
+        insertIncome(db, QStringLiteral("1140302001"), QStringLiteral("1140302"), QStringLiteral("房租"), -1500);
+        insertIncome(db, QStringLiteral("1140305001"), QStringLiteral("1140305"), QStringLiteral("利息"), 3);
+        DialogScript script;
+        auto* f = openForm<OtherIncomeForm>();
+        press(f, Qt::Key_F4);
+        auto steps = [&](const QString& report) {
+            click(f, report);
+            click(f, QStringLiteral("ssc預覽列印"));
+            EngineSteps counted;
+            click(f, QStringLiteral("ssc預覽列印"));
+            return counted.count();
+        };
+        const qint64 detail = steps(QStringLiteral("sopt選擇報表0"));
+        const qint64 summary = steps(QStringLiteral("sopt選擇報表1"));
+        QVERIFY(detail > 0 && summary > 0);
+        for (int i = 1; i <= 300; ++i)
+            insertIncome(db, QStringLiteral("113%1").arg(i, 7, 10, QLatin1Char('0')),
+                         QStringLiteral("113%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("利息"), 1);
+        QCOMPARE(steps(QStringLiteral("sopt選擇報表0")), detail);
+        QCOMPARE(steps(QStringLiteral("sopt選擇報表1")), summary);
+        QCOMPARE(script.reports.size(), 8);
+    }
 };
 
 QTEST_MAIN(TestOtherIncome)

@@ -122,6 +122,30 @@ private slots:
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));
         QVERIFY(script.reports.isEmpty());
     }
+
+    // A month's list reads that month's quotations: years of others beside them add nothing to
+    // what the engine does to read it.
+    void aMonthReadsItsOwnQuotations()
+    {
+        TempDatabase db;
+        seed(db);
+        PrintDateFrom = QStringLiteral("0990301");
+        PrintDateTo = QStringLiteral("0990331");
+        PrintRangeFrom = QString();
+        PrintRangeTo = QString(10, u'z');
+        QuotationListKind = QStringLiteral("已成交明細表");
+        auto steps = [] {
+            const quotations::QuotationList r;
+            return readingSteps(r.query(), r.queryParameters());
+        };
+        const qint64 alone = steps();
+        QVERIFY(alone > 0);
+        for (int i = 1; i <= 300; ++i)
+            db.exec(QStringLiteral("INSERT INTO 報價作業 (報價單號, 報價日期, 客戶代號, 成交) VALUES (?, ?, ?, 'Y')"),
+                    {QStringLiteral("098%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("0980615"),
+                     i % 2 ? QStringLiteral("C001") : QStringLiteral("C002")});
+        QCOMPARE(steps(), alone);
+    }
 };
 
 QTEST_MAIN(TestQuotationLists)

@@ -4,6 +4,7 @@
 #include "receivables/BillingLists.h"
 
 #include "core/General.h"
+#include "core/SharedState.h"
 #include "platform/Clock.h"
 #include "platform/report/PageModel.h"
 #include "support/FormTesting.h"
@@ -202,6 +203,26 @@ private slots:
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(script.reports.size(), 1);
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));
+    }
+
+    // The unbilled list reads the unbilled orders: however many billed orders the file keeps, the
+    // engine does no more to read it.
+    void unbilledReadsOnlyTheUnbilled()
+    {
+        TempDatabase db;
+        addOrders(db);
+        PrintRangeFrom = QString();
+        PrintRangeTo = QStringLiteral("zzzz");
+        auto steps = [] {
+            const receivables::UnbilledOrdersReport r;
+            return readingSteps(r.query(), r.queryParameters());
+        };
+        const qint64 few = steps();
+        QVERIFY(few > 0);
+        for (int i = 1; i <= 300; ++i)
+            addOrder(db, QStringLiteral("113%1").arg(i, 6, 10, QLatin1Char('0')), i % 2 ? QStringLiteral("C1") : QStringLiteral("C2"),
+                     QStringLiteral("1130105"), QStringLiteral("11301"), QStringLiteral("1"), 10, 1, {QStringLiteral("紙|1|10|10")});
+        QCOMPARE(steps(), few);
     }
 
     // A statement on the half sheet with every value at its limit reads unambiguously: no text over

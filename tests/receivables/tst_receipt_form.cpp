@@ -577,6 +577,40 @@ private slots:
         QCOMPARE(list.textOf(0, QStringLiteral("txt客戶簡稱")), QStringLiteral("大同文具用品行"));
         CHECK_LEGIBLE(list);
     }
+
+    // A month's receipt lists read that month's receipts: years of others beside them add nothing
+    // to what the engine does for the print (the second print of each, the first having read what
+    // prints read once).
+    void aMonthsListsReadTheirOwnReceipts()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2025, 3, 15));
+        addCustomer(db, QStringLiteral("A02"), QStringLiteral("甲"));
+        const QString receipt = QStringLiteral("INSERT INTO 收款銷帳資料 (銷帳單號, 客戶代號, 日期, 支票金額, 現金, 匯款, 合計, 收款未銷)"
+                                               " VALUES (?, 'A02', ?, 0, ?, '0', ?, ?)");
+        db.exec(receipt, {"1140301001", "1140301", 1000, 1000, 0});
+        db.exec(receipt, {"1140302001", "1140302", 2500, 2500, 300});
+        DialogScript script;
+        auto* f = openForm<ReceiptForm>();
+        press(f, Qt::Key_F4);
+        auto steps = [&](const QString& report) {
+            click(f, report);
+            click(f, QStringLiteral("ssc預覽列印"));
+            EngineSteps counted;
+            click(f, QStringLiteral("ssc預覽列印"));
+            return counted.count();
+        };
+        const qint64 receipts = steps(QStringLiteral("sopt選擇報表0"));
+        const qint64 open = steps(QStringLiteral("sopt選擇報表1"));
+        QVERIFY(receipts > 0 && open > 0);
+        for (int i = 1; i <= 300; ++i)
+            db.exec(receipt, {QStringLiteral("113%1").arg(i, 7, 10, QLatin1Char('0')),
+                              QStringLiteral("113%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                              10, 10, i % 2});
+        QCOMPARE(steps(QStringLiteral("sopt選擇報表0")), receipts);
+        QCOMPARE(steps(QStringLiteral("sopt選擇報表1")), open);
+        QCOMPARE(script.reports.size(), 8);
+    }
 };
 
 QTEST_MAIN(TestReceiptForm)

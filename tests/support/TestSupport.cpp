@@ -7,6 +7,7 @@
 #include "platform/Schema.h"
 
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace testing {
 
@@ -142,6 +143,49 @@ ProgramEndings::ProgramEndings()
 ProgramEndings::~ProgramEndings()
 {
     SetEndProgramHandler({});
+}
+
+qint64 readingSteps(const QString& sql, const QVariantList& params)
+{
+    platform::Connection c;
+    auto* db = static_cast<sqlite3*>(c.sqliteHandle());
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    for (int i = 0; i < params.size(); ++i) {
+        if (params[i].isNull()) {
+            sqlite3_bind_null(stmt, i + 1);
+        } else {
+            const QString v = params[i].toString();
+            sqlite3_bind_text16(stmt, i + 1, v.utf16(), int(v.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    const qint64 steps = rc == SQLITE_DONE ? sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 0) : -1;
+    sqlite3_finalize(stmt);
+    return steps;
+}
+
+EngineSteps::EngineSteps() : m_connection(std::make_unique<platform::Connection>())
+{
+    sqlite3_trace_v2(static_cast<sqlite3*>(m_connection->sqliteHandle()), SQLITE_TRACE_PROFILE, &EngineSteps::traced, this);
+}
+
+EngineSteps::~EngineSteps()
+{
+    sqlite3_trace_v2(static_cast<sqlite3*>(m_connection->sqliteHandle()), 0, nullptr, nullptr);
+}
+
+// After each run of a statement: its steps, the counter reset for its next run (the connection
+// keeps its statements).
+int EngineSteps::traced(unsigned type, void* self, void* statement, void*)
+{
+    if (type == SQLITE_TRACE_PROFILE)
+        static_cast<EngineSteps*>(self)->m_steps
+            += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+    return 0;
 }
 
 } // namespace testing

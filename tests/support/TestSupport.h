@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <QWidget>
+#include <memory>
 
 namespace testing {
 
@@ -35,6 +36,26 @@ void insertRow(TempDatabase& db, const QString& table, const QVariantMap& values
 
 // Each row of the rows as one text, its fields (as the forms read them) joined by "|".
 QStringList rowTexts(const platform::Rows& rows);
+
+// The steps the engine takes to read every row of a statement, its values bound (on the program's
+// connection): what the reading costs, however fast or busy the machine is. -1 when it fails.
+qint64 readingSteps(const QString& sql, const QVariantList& params);
+
+// The steps the engine takes for every statement run on the program's connection while it lives
+// (a form's print, say): what the work costs, however fast or busy the machine is.
+class EngineSteps {
+public:
+    EngineSteps();
+    ~EngineSteps();
+    EngineSteps(const EngineSteps&) = delete;
+    EngineSteps& operator=(const EngineSteps&) = delete;
+    qint64 count() const { return m_steps; }
+
+private:
+    static int traced(unsigned type, void* self, void* statement, void*);
+    std::unique_ptr<platform::Connection> m_connection;
+    qint64 m_steps = 0;
+};
 
 // The payables of a database file, one "vendor|payment date|source|number|payable|paid|open|discount"
 // text each, ordered by source, number and vendor: as the file keeps them (應付帳款餘額), or worked

@@ -176,9 +176,8 @@ private slots:
         PrintRangeFrom = QString();
         PrintRangeTo = QString(10, u'z');
         auto steps = [byCustomer] {
-            const invoicing::InvoiceList r(byCustomer ? invoicing::InvoiceList::Kind::ByCustomer
-                                                      : invoicing::InvoiceList::Kind::ByNumber);
-            return readingSteps(r.query(), r.queryParameters());
+            return readingSteps(invoicing::InvoiceList(byCustomer ? invoicing::InvoiceList::Kind::ByCustomer
+                                                                  : invoicing::InvoiceList::Kind::ByNumber));
         };
         const qint64 alone = steps();
         QVERIFY(alone > 0);

@@ -476,13 +476,7 @@ private slots:
         DialogScript script;
         StockDocumentForm* f = openStock(out);
         press(f, Qt::Key_F4);
-        auto steps = [&](const QString& report) {
-            click(f, report);
-            click(f, QStringLiteral("ssc預覽列印"));
-            testing::EngineSteps counted;
-            click(f, QStringLiteral("ssc預覽列印"));
-            return counted.count();
-        };
+        auto steps = [&](const QString& report) { return testing::previewSteps(f, report); };
         const qint64 detail = steps(QStringLiteral("sopt選擇報表0"));
         const qint64 summary = steps(QStringLiteral("sopt選擇報表1"));
         QVERIFY(detail > 0 && summary > 0);

@@ -85,10 +85,7 @@ private slots:
         PrintDateFrom = PrintDateTo = QStringLiteral("0990305");
         PrintRange2From = PrintRangeFrom = QString();
         PrintRange2To = PrintRangeTo = QString(10, u'z');
-        auto steps = [] {
-            const orders::DailyOrdersReport r;
-            return readingSteps(r.query(), r.queryParameters());
-        };
+        auto steps = [] { return readingSteps(orders::DailyOrdersReport()); };
         const qint64 alone = steps();
         QVERIFY(alone > 0);
         for (int d = 1; d <= 300; ++d)

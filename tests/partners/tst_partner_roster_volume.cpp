@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/report/Output.h"
 #include "platform/report/Preview.h"
+#include "support/MemoryUse.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,18 +24,6 @@ namespace {
 
 constexpr int kCustomers = 50000;
 
-// Resident and peak memory of this program in kB.
-long long memoryKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
 // Memory this program holds in kB: its resident set, or under AddressSanitizer (whose shadow memory
 // and quarantine of freed blocks swell the resident set) the heap bytes still allocated.
 long long heldKb()
@@ -42,7 +31,7 @@ long long heldKb()
 #ifdef __SANITIZE_ADDRESS__
     return static_cast<long long>(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
-    return memoryKb("VmRSS:");
+    return testing::procStatusKb("VmRSS:");
 #endif
 }
 
@@ -102,7 +91,7 @@ private slots:
         const PageModel& pages = *script.reports.first().pages;
         const long long grown = (heldKb() - before) / 1024;
         qInfo("pages: %d, memory grown by %lld MB, peak %lld MB", pages.pageCount(), grown,
-            memoryKb("VmHWM:") / 1024);
+            testing::procStatusKb("VmHWM:") / 1024);
         QVERIFY2(grown < 100, qPrintable(QStringLiteral("%1 MB").arg(grown)));
         QCOMPARE(pages.pageCount(), kCustomers / 4); // four customers a page
         const int last = pages.pageCount() - 1;

@@ -134,10 +134,7 @@ private slots:
         PrintRangeFrom = QString();
         PrintRangeTo = QString(10, u'z');
         QuotationListKind = QStringLiteral("已成交明細表");
-        auto steps = [] {
-            const quotations::QuotationList r;
-            return readingSteps(r.query(), r.queryParameters());
-        };
+        auto steps = [] { return readingSteps(quotations::QuotationList()); };
         const qint64 alone = steps();
         QVERIFY(alone > 0);
         for (int i = 1; i <= 300; ++i)

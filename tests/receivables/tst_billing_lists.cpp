@@ -213,10 +213,7 @@ private slots:
         addOrders(db);
         PrintRangeFrom = QString();
         PrintRangeTo = QStringLiteral("zzzz");
-        auto steps = [] {
-            const receivables::UnbilledOrdersReport r;
-            return readingSteps(r.query(), r.queryParameters());
-        };
+        auto steps = [] { return readingSteps(receivables::UnbilledOrdersReport()); };
         const qint64 few = steps();
         QVERIFY(few > 0);
         for (int i = 1; i <= 300; ++i)

@@ -593,13 +593,7 @@ private slots:
         DialogScript script;
         auto* f = openForm<ReceiptForm>();
         press(f, Qt::Key_F4);
-        auto steps = [&](const QString& report) {
-            click(f, report);
-            click(f, QStringLiteral("ssc預覽列印"));
-            EngineSteps counted;
-            click(f, QStringLiteral("ssc預覽列印"));
-            return counted.count();
-        };
+        auto steps = [&](const QString& report) { return testing::previewSteps(f, report); };
         const qint64 receipts = steps(QStringLiteral("sopt選擇報表0"));
         const qint64 open = steps(QStringLiteral("sopt選擇報表1"));
         QVERIFY(receipts > 0 && open > 0);

@@ -76,6 +76,15 @@ void click(QWidget* form, const QString& name)
     QTest::mouseClick(child<QWidget>(form, name), Qt::LeftButton);
 }
 
+qint64 previewSteps(QWidget* form, const QString& report)
+{
+    click(form, report);
+    click(form, QStringLiteral("ssc預覽列印"));
+    EngineSteps counted;
+    click(form, QStringLiteral("ssc預覽列印"));
+    return counted.count();
+}
+
 QString lastMessage(const platform::DialogScript& script)
 {
     const QStringList all = messageTexts(script);

@@ -51,6 +51,10 @@ QString text(QWidget* form, const QString& box);
 // A left click on a control of the form.
 void click(QWidget* form, const QString& name);
 
+// The steps the engine takes (EngineSteps) for a print panel's 預覽列印 of the report chosen by the
+// option `report`, previewed twice so that what every print reads once is read before counting.
+qint64 previewSteps(QWidget* form, const QString& report);
+
 // "title|text" of the last message the script saw ("" when none).
 QString lastMessage(const platform::DialogScript& script);
 

@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "platform/KeptConnection.h"
 #include "platform/Schema.h"
+#include "platform/report/Report.h"
 
 #include <QtTest>
 #include <sqlite3.h>
@@ -166,6 +167,11 @@ qint64 readingSteps(const QString& sql, const QVariantList& params)
     const qint64 steps = rc == SQLITE_DONE ? sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 0) : -1;
     sqlite3_finalize(stmt);
     return steps;
+}
+
+qint64 readingSteps(const platform::Report& report)
+{
+    return readingSteps(report.query(), report.queryParameters());
 }
 
 EngineSteps::EngineSteps() : m_connection(std::make_unique<platform::Connection>())

@@ -9,6 +9,10 @@
 #include <QWidget>
 #include <memory>
 
+namespace platform {
+class Report;
+}
+
 namespace testing {
 
 // A new database (platform::createDatabase) in a temporary folder; the program's connection
@@ -40,6 +44,8 @@ QStringList rowTexts(const platform::Rows& rows);
 // The steps the engine takes to read every row of a statement, its values bound (on the program's
 // connection): what the reading costs, however fast or busy the machine is. -1 when it fails.
 qint64 readingSteps(const QString& sql, const QVariantList& params);
+// The same for the statement of a report.
+qint64 readingSteps(const platform::Report& report);
 
 // The steps the engine takes for every statement run on the program's connection while it lives
 // (a form's print, say): what the work costs, however fast or busy the machine is.

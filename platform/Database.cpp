@@ -13,11 +13,13 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <sqlite3.h>
 #if defined(__GLIBC__)
@@ -478,6 +480,7 @@ struct Kept {
     int handles = 0;               // Connection objects on it
     Connection::LockWait lockWait; // the wait of its statements (the engine's busy handler)
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements;
+    sqlite3_stmt* schemaCheck = nullptr; // see SchemaHeld
 };
 
 std::unique_ptr<Kept>& keptOfThread()
@@ -506,6 +509,7 @@ void closeKept()
         return;
     const QString name = kept->name;
     kept->statements.clear();
+    sqlite3_finalize(kept->schemaCheck);
     kept->lockWait.end();
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -592,6 +596,7 @@ Connection::Connection()
         k->path = path;
         k->identity = id;
         k->handles = 1;
+        k->schemaCheck = std::exchange(m_schemaCheck, nullptr); // the one its opening prepared
         kept = std::move(k);
         sqlite3_busy_handler(static_cast<sqlite3*>(sqliteHandle()), lockBusyHandler, &kept->lockWait);
         static std::atomic<bool> postRoutine{false};
@@ -672,6 +677,9 @@ void Connection::open(const QString& path)
 void Connection::release()
 {
     m_lockWait.end();
+    // The statement holding the schema for a connection of its own (see Statement).
+    sqlite3_finalize(m_schemaCheck);
+    m_schemaCheck = nullptr;
     if (Kept* kept = keptNamed(m_name)) {
         // A handle on the kept connection: the connection stays open for the next one.
         m_db = QSqlDatabase();
@@ -801,40 +809,90 @@ void Connection::fail(const QSqlError& error)
 
 namespace {
 
+// Qt's driver sizes a statement's first row by the columns the statement was prepared with, before
+// it steps it; when another workstation has changed the schema since (an upgrade adding a column),
+// the engine prepares the statement again as it steps, and a "*" that now reads more columns is
+// written past that row (a crash). Only a "*" can read more columns than it was prepared with, so a
+// statement with a "*" that returns rows runs with the schema held: a small statement of the
+// connection's own (kept prepared) is stepped first. It opens the read, in which no other connection
+// can change the schema, and the engine brings the connection's schema up to date as it steps it,
+// preparing it again when the schema changed; then the statement is prepared afresh too (on the kept
+// connection every kept statement is let go). The hold ends once the statement has run: its own read
+// goes on while it is read.
+class SchemaHeld {
+public:
+    // Holds the schema of db with check (prepared on first use); the engine's failure else.
+    int hold(sqlite3* db, sqlite3_stmt*& check)
+    {
+        int rc = check ? SQLITE_OK
+                       : sqlite3_prepare_v2(db, "SELECT max(rowid) FROM sqlite_master", -1, &check, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(check);
+        if (rc != SQLITE_ROW) {
+            if (check)
+                sqlite3_reset(check);
+            return rc;
+        }
+        m_check = check;
+        m_changed = sqlite3_stmt_status(check, SQLITE_STMTSTATUS_REPREPARE, 1) > 0;
+        return SQLITE_OK;
+    }
+    // True when the schema changed since the connection last held it.
+    bool changed() const { return m_changed; }
+    void end()
+    {
+        if (m_check)
+            sqlite3_reset(m_check);
+        m_check = nullptr;
+    }
+    ~SchemaHeld() { end(); }
+
+private:
+    sqlite3_stmt* m_check = nullptr;
+    bool m_changed = false;
+};
+
+// The number of columns a prepared statement returns (the engine's count).
+int columnCount(const QSqlQuery& q)
+{
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3_stmt*") == 0)
+        return sqlite3_column_count(*static_cast<sqlite3_stmt* const*>(v.constData()));
+    return 0;
+}
+
 // The statement of one call, prepared, its values bound and run: on the kept connection its kept
 // statement of the text (prepared on first use, reset when the call is done, so that it holds no
 // lock), else one of the connection's own. get() is null when it failed; error says why.
 class Statement {
 public:
-    Statement(Kept* kept, QSqlDatabase& db, const QString& sql, const QVariantList& params, QSqlError& error)
+    Statement(Kept* kept, sqlite3_stmt*& ownCheck, QSqlDatabase& db, const QString& sql, const QVariantList& params,
+              QSqlError& error)
     {
-        QSqlQuery* q = &m_own;
-        if (kept) {
-            auto it = kept->statements.find(sql);
-            if (it == kept->statements.end()) {
-                if (kept->statements.size() >= kKeptStatements)
-                    kept->statements.clear();
-                auto made = std::make_unique<QSqlQuery>(db);
-                made->setForwardOnly(true);
-                if (!made->prepare(sql)) {
-                    error = made->lastError();
-                    return;
-                }
-                it = kept->statements.emplace(sql, std::move(made)).first;
-            }
-            q = it->second.get();
-            m_kept = q;
-        } else {
-            m_own = QSqlQuery(db);
-            m_own.setForwardOnly(true);
-            if (!m_own.prepare(sql)) {
-                error = m_own.lastError();
+        QSqlQuery* q = prepared(kept, db, sql, error);
+        if (!q)
+            return;
+        if (sql.contains(u'*') && columnCount(*q) > 0) {
+            sqlite3* engine = engineOf(db);
+            auto*& check = kept ? kept->schemaCheck : ownCheck;
+            if (const int rc = m_schema.hold(engine, check); rc != SQLITE_OK) {
+                error = QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(engine)), QSqlError::StatementError,
+                                  QString::number(rc));
                 return;
+            }
+            if (m_schema.changed()) {
+                if (kept)
+                    kept->statements.clear();
+                m_kept = nullptr;
+                if (!(q = prepared(kept, db, sql, error)))
+                    return;
             }
         }
         for (int i = 0; i < params.size(); ++i)
             q->bindValue(i, params[i]);
-        if (!q->exec()) {
+        const bool ran = q->exec();
+        m_schema.end();
+        if (!ran) {
             error = q->lastError();
             return;
         }
@@ -850,9 +908,38 @@ public:
     QSqlQuery* get() { return m_q; }
 
 private:
+    // The statement of the text, prepared: the kept one (prepared and kept on first use) or the
+    // connection's own.
+    QSqlQuery* prepared(Kept* kept, QSqlDatabase& db, const QString& sql, QSqlError& error)
+    {
+        if (kept) {
+            auto it = kept->statements.find(sql);
+            if (it == kept->statements.end()) {
+                if (kept->statements.size() >= kKeptStatements)
+                    kept->statements.clear();
+                auto made = std::make_unique<QSqlQuery>(db);
+                made->setForwardOnly(true);
+                if (!made->prepare(sql)) {
+                    error = made->lastError();
+                    return nullptr;
+                }
+                it = kept->statements.emplace(sql, std::move(made)).first;
+            }
+            return m_kept = it->second.get();
+        }
+        m_own = QSqlQuery(db);
+        m_own.setForwardOnly(true);
+        if (!m_own.prepare(sql)) {
+            error = m_own.lastError();
+            return nullptr;
+        }
+        return &m_own;
+    }
+
     QSqlQuery m_own;
     QSqlQuery* m_kept = nullptr;
     QSqlQuery* m_q = nullptr;
+    SchemaHeld m_schema;
 };
 
 Rows rowsOf(QSqlQuery& q, QSqlError& error)
@@ -877,12 +964,12 @@ Rows rowsOf(QSqlQuery& q, QSqlError& error)
 // One call's statement, run under its connection's lock wait and handed to read; a statement that
 // could not be prepared or run goes to fail, which throws.
 template <class Fail, class Read>
-auto runStatement(Kept* kept, Connection::LockWait& ownWait, QSqlDatabase& db, const QString& sql,
-                  const QVariantList& params, Fail&& fail, Read&& read)
+auto runStatement(Kept* kept, Connection::LockWait& ownWait, sqlite3_stmt*& ownCheck, QSqlDatabase& db,
+                  const QString& sql, const QVariantList& params, Fail&& fail, Read&& read)
 {
     LockWaitScope waitEnds(kept ? kept->lockWait : ownWait);
     QSqlError error;
-    Statement q(kept, db, sql, params, error);
+    Statement q(kept, ownCheck, db, sql, params, error);
     if (!q.get())
         fail(error);
     return read(*q.get());
@@ -894,7 +981,7 @@ int Connection::execute(const QString& sql, const QVariantList& params)
 {
     if (controlsTransaction(sql))
         refuseTransactionControl(sql);
-    return runStatement(keptNamed(m_name), m_lockWait, m_db, sql, params,
+    return runStatement(keptNamed(m_name), m_lockWait, m_schemaCheck, m_db, sql, params,
                         [this](const QSqlError& e) { fail(e); },
                         [](QSqlQuery& q) { return q.numRowsAffected(); });
 }
@@ -904,7 +991,7 @@ Rows Connection::select(const QString& sql, const QVariantList& params)
     if (controlsTransaction(sql))
         refuseTransactionControl(sql);
     const auto failed = [this](const QSqlError& e) { fail(e); };
-    return runStatement(keptNamed(m_name), m_lockWait, m_db, sql, params, failed, [&](QSqlQuery& q) {
+    return runStatement(keptNamed(m_name), m_lockWait, m_schemaCheck, m_db, sql, params, failed, [&](QSqlQuery& q) {
         QSqlError error;
         Rows rows = rowsOf(q, error);
         if (error.isValid())
@@ -918,7 +1005,7 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
     if (controlsTransaction(sql))
         refuseTransactionControl(sql);
     const auto failed = [this](const QSqlError& e) { fail(e); };
-    return runStatement(keptNamed(m_name), m_lockWait, m_db, sql, params, failed, [&](QSqlQuery& q) {
+    return runStatement(keptNamed(m_name), m_lockWait, m_schemaCheck, m_db, sql, params, failed, [&](QSqlQuery& q) {
         if (q.next())
             return q.value(0);
         if (q.lastError().isValid())
@@ -955,7 +1042,7 @@ QDateTime Connection::now()
 // Runs one of this layer's own statements beginning or ending a transaction.
 void Connection::control(const char* statement)
 {
-    runStatement(keptNamed(m_name), m_lockWait, m_db, QString::fromLatin1(statement), {},
+    runStatement(keptNamed(m_name), m_lockWait, m_schemaCheck, m_db, QString::fromLatin1(statement), {},
                  [this](const QSqlError& e) { fail(e); }, [](QSqlQuery&) { return 0; });
 }
 

@@ -43,6 +43,8 @@
 #include <stdexcept>
 #include <vector>
 
+struct sqlite3_stmt;
+
 // The path of the database file every connection opens (set once at start-up).
 extern QString ConnectionString;
 
@@ -178,6 +180,7 @@ private:
     QSqlDatabase m_db;
     bool m_inTransaction = false;
     LockWait m_lockWait;
+    sqlite3_stmt* m_schemaCheck = nullptr; // holds the schema for a statement (a connection of its own)
 };
 
 // A read that must see one moment (a form's header, its lines and its snapshot): a read transaction

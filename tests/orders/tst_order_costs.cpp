@@ -17,6 +17,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <sqlite3.h>
 
 using namespace platform;
 using namespace testing;
@@ -42,6 +47,86 @@ void addCosts(TempDatabase& db, const QString& no, const QStringList& lines)
                  no, i + 1});
     }
 }
+
+// The cost analysis reads the orders' item lines ahead on a thread of its own, with a connection
+// of its own: while a watch lives, every connection opened off the test's thread is watched.
+//  - HeldUntilStopped: the statement reading the item lines, once it runs, waits until the read
+//    is to stop (a statement of its connection is interrupted then; after 20000 tries of at least
+//    a millisecond it goes on regardless), and the lines it gives are counted;
+//  - Refused: the item lines cannot be read (the read fails).
+class ReadAheadWatch {
+public:
+    enum Mode { HeldUntilStopped, Refused };
+    explicit ReadAheadWatch(Mode mode) : m_mode(mode), m_thread(std::this_thread::get_id())
+    {
+        s_current = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch));
+    }
+    ~ReadAheadWatch()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watch));
+        s_current = nullptr;
+    }
+    ReadAheadWatch(const ReadAheadWatch&) = delete;
+    ReadAheadWatch& operator=(const ReadAheadWatch&) = delete;
+
+    std::atomic<bool> began{false};   // a watched connection was opened (the read ahead began)
+    std::atomic<int> lines{0};        // item lines the read gave
+    std::atomic<int> refusals{0};     // reads of the item lines refused
+
+private:
+    static bool readsItemLines(sqlite3_stmt* statement)
+    {
+        const char* sql = sqlite3_sql(statement);
+        return sql && std::strstr(sql, "明細作業");
+    }
+    static int watch(sqlite3* db, char**, const sqlite3_api_routines*)
+    {
+        ReadAheadWatch* w = s_current;
+        if (!w || std::this_thread::get_id() == w->m_thread)
+            return SQLITE_OK;
+        w->began = true;
+        if (w->m_mode == Refused)
+            sqlite3_set_authorizer(
+                db,
+                [](void* arg, int action, const char* table, const char*, const char*, const char*) {
+                    if (action != SQLITE_READ || !table || std::strcmp(table, "明細作業") != 0)
+                        return SQLITE_OK;
+                    ++static_cast<ReadAheadWatch*>(arg)->refusals;
+                    return SQLITE_DENY;
+                },
+                w);
+        else
+            sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, traced, w);
+        return SQLITE_OK;
+    }
+    static int traced(unsigned type, void* arg, void* statement, void*)
+    {
+        auto* w = static_cast<ReadAheadWatch*>(arg);
+        auto* s = static_cast<sqlite3_stmt*>(statement);
+        if (!readsItemLines(s))
+            return 0;
+        if (type == SQLITE_TRACE_ROW) {
+            ++w->lines;
+            return 0;
+        }
+        // The read begins: it waits until a statement of its connection is stopped as it would be.
+        for (int i = 0; i < 20000; ++i) {
+            if (sqlite3_exec(sqlite3_db_handle(s),
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                             "SELECT count(*) FROM n",
+                             nullptr, nullptr, nullptr)
+                == SQLITE_INTERRUPT)
+                break;
+            sqlite3_sleep(1);
+        }
+        return 0;
+    }
+
+    inline static ReadAheadWatch* s_current = nullptr;
+    Mode m_mode;
+    std::thread::id m_thread;
+};
 
 QPointer<OrderCostForm> openCosts(const QString& no, const QString& orderDate = QStringLiteral("0990301"))
 {
@@ -423,10 +508,21 @@ private slots:
 
     // The item lists: on A4 the first block of lines is read at once and the rest (from the order
     // cut off at the block's end on) while the pages are laid out; the half sheet reads them all
-    // while it reads its rows. Every order lists its own lines.
+    // while it reads its rows. Every order lists its own lines, also when the read ahead fails (the
+    // lines are then read a block at a time), and no message is shown.
+    void itemListsAcrossTheReadBlocks_data()
+    {
+        QTest::addColumn<bool>("readAheadFails");
+        QTest::newRow("read ahead") << false;
+        QTest::newRow("read ahead fails") << true;
+    }
     void itemListsAcrossTheReadBlocks()
     {
+        QFETCH(bool, readAheadFails);
         TempDatabase db;
+        std::optional<ReadAheadWatch> refused;
+        if (readAheadFails)
+            refused.emplace(ReadAheadWatch::Refused);
         db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1700) "
                                "INSERT INTO 訂單作業 (訂單單號, 訂單日期, 客戶代號, 已收款, 已收金額) "
                                "SELECT printf('09903%04d', i), '0990301', 'C1', '0', 0 FROM n"));
@@ -460,6 +556,49 @@ private slots:
         QCOMPARE(a4.pageCount(), 1700);
         for (const int page : {0, 1665, 1666, 1667, 1699})
             QCOMPARE(a4.textsOf(page, QStringLiteral("txt品名")), linesOf(page + 1, page + 1));
+        QVERIFY(script.messages.isEmpty());
+        if (readAheadFails)
+            QVERIFY(refused->refusals > 0);
+    }
+
+    // The preview of a long range is closed after its first page: the report goes, and the lines
+    // being read ahead for its later pages are not read to their end (the read is stopped).
+    void closingThePreviewStopsTheReadAhead()
+    {
+        TempDatabase db;
+        constexpr int kOrders = 4000;
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO 訂單作業 (訂單單號, 訂單日期, 客戶代號, 已收款, 已收金額) "
+                               "SELECT printf('09903%04d', i), '0990301', 'C1', '0', 0 FROM n")
+                    .arg(kOrders));
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+                               "INSERT INTO 明細作業 (品名, 訂單單號, 序) "
+                               "SELECT substr(o.訂單單號, 6) || '-' || n.i, o.訂單單號, n.i FROM 訂單作業 o, n"));
+        db.exec(QStringLiteral("INSERT INTO 訂單成本 (製作項目, 數量, 單價, 小計, 訂單單號, 序) "
+                               "SELECT '項1', 1, 1, 1, 訂單單號, 1 FROM 訂單作業"));
+        ClockOverride clock(QDate(2010, 3, 20));
+        PrintDateFrom = QString();
+        PrintDateTo = QStringLiteral("9999999");
+        PrintRange2From = QString();
+        PrintRange2To = QString(9, u'z');
+        ContinuousPaper = false;
+        ReadAheadWatch watch(ReadAheadWatch::HeldUntilStopped);
+        {
+            // As the preview runs it: the first page is laid out and shown, then the window closes.
+            std::unique_ptr<Report> report = orders::makeCostAnalysisReport();
+            report->initialize();
+            report->setData(ReportRows::open(report->query(), report->queryParameters()));
+            std::shared_ptr<PageModel> pages = report->start();
+            QVERIFY(pages->ensurePage(0));
+            QCOMPARE(pages->textsOf(0, QStringLiteral("txt品名")),
+                     (QStringList{QStringLiteral("0001-1"), QStringLiteral("0001-2"), QStringLiteral("0001-3")}));
+            pages->stopLayout();
+        }
+        // The read ahead began with the report there and could not end before the report went (it
+        // was held, or stopped even sooner); the lines from the first block's last order on are
+        // more than 3 * kOrders - 5000.
+        QVERIFY(watch.began);
+        QVERIFY2(watch.lines < 3 * kOrders - 5000, qPrintable(QString::number(watch.lines)));
     }
 
     // Orders before and after the range, by date and by number, around orders with and without

@@ -560,6 +560,49 @@ private slots:
         QCOMPARE(again.scalar(QStringLiteral("SELECT 代號 FROM 測試")).toString(), QStringLiteral("NEW"));
     }
 
+    // Another workstation changes a table's columns (an upgrade) while this program reads it: a
+    // statement reading every column of it, kept or prepared afresh, on the kept connection or on
+    // one of its own, reads the columns the table has now; the connection lets the file go at its end.
+    void readsAfterAnotherConnectionChangedTheTable_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("again");
+        QTest::newRow("kept statement read again") << true << QStringLiteral("SELECT * FROM 測試");
+        QTest::newRow("new statement, kept connection") << true << QStringLiteral("SELECT *, 1 FROM 測試");
+        QTest::newRow("new statement, own connection") << false << QStringLiteral("SELECT *, 1 FROM 測試");
+    }
+    void readsAfterAnotherConnectionChangedTheTable()
+    {
+        QFETCH(bool, kept);
+        QFETCH(QString, again);
+        m_db->exec(QStringLiteral("INSERT INTO 測試 VALUES ('K1', 'a', 1)"));
+        closeKeptConnection();
+        const int files = openFileCount();
+        std::unique_ptr<Connection> c = kept ? std::make_unique<Connection>() : std::make_unique<Connection>(m_db->path());
+        QCOMPARE(isKeptConnection(*c), kept);
+        QCOMPARE(c->select(QStringLiteral("SELECT * FROM 測試")).fieldCount(), 3);
+        const QStringList added = {QStringLiteral("備註"), QStringLiteral("日期"), QStringLiteral("數量")};
+        {
+            Connection other(m_db->path());
+            for (const QString& column : added)
+                other.execute(QStringLiteral("ALTER TABLE 測試 ADD COLUMN %1 TEXT DEFAULT '新'").arg(column));
+        }
+        const Rows rows = c->select(again);
+        QCOMPARE(rows.recordCount(), 1);
+        const QStringList columns = QStringList{QStringLiteral("代號"), QStringLiteral("名稱"), QStringLiteral("金額")} + added;
+        QCOMPARE(rows.names().mid(0, 6), columns);
+        QCOMPARE(rows.text(QStringLiteral("數量"), 0), QStringLiteral("新"));
+        {
+            Connection other(m_db->path());
+            other.execute(QStringLiteral("ALTER TABLE 測試 DROP COLUMN 日期"));
+        }
+        QCOMPARE(c->select(QStringLiteral("SELECT * FROM 測試")).fieldCount(), 5);
+        QCOMPARE(c->select(again).fieldIndex(QStringLiteral("日期")), -1);
+        c.reset();
+        closeKeptConnection();
+        QCOMPARE(openFileCount(), files); // the file is let go
+    }
+
     // textof(): a value's text as the forms read it, in a statement.
     void textOfReadsAsTheForms()
     {

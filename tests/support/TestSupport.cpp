@@ -176,7 +176,11 @@ qint64 readingSteps(const platform::Report& report)
 
 EngineSteps::EngineSteps() : m_connection(std::make_unique<platform::Connection>())
 {
-    sqlite3_trace_v2(static_cast<sqlite3*>(m_connection->sqliteHandle()), SQLITE_TRACE_PROFILE, &EngineSteps::traced, this);
+    auto* db = static_cast<sqlite3*>(m_connection->sqliteHandle());
+    // The connection's kept statements count their steps of runs before this one too: from zero.
+    for (sqlite3_stmt* kept = sqlite3_next_stmt(db, nullptr); kept; kept = sqlite3_next_stmt(db, kept))
+        sqlite3_stmt_status(kept, SQLITE_STMTSTATUS_VM_STEP, 1);
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &EngineSteps::traced, this);
 }
 
 EngineSteps::~EngineSteps()

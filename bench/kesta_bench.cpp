@@ -483,6 +483,30 @@ void reportAndFirstPage(DialogScript& script, Step step)
     script.showReportPreviews = false;
 }
 
+// The step of a report printed by a button of a form (to the last page, then to its first page in
+// the preview), noting the pages it made or the message shown instead; the form is closed after.
+void printedStep(DialogScript& script, const QString& name, QWidget* form, const QString& button)
+{
+    int pages = 0;
+    QString shown;
+    reportAndFirstPage(script, {.name = name,
+             .prepare = [&] { script.reports.clear(); },
+             .run = [&] {
+                 if (auto* b = form->findChild<QAbstractButton*>(button))
+                     b->click();
+             },
+             .beforeBare = [&] {
+                 pages = script.reports.isEmpty() ? 0 : script.reports.last().pages->pageCount();
+                 shown = script.messages.isEmpty() ? QString() : script.messages.last().text;
+                 script.messages.clear();
+             },
+             .note = [&] {
+                 return pages ? QStringLiteral("%1 pages").arg(pages) : QStringLiteral("no report: ") + shown;
+             },
+             .interactive = false});
+    bench::closeForm(form);
+}
+
 // A data-entry form's print panel: F4, the options clicked (the report, the range option), the
 // boxes typed (objectName -> text), then 預覽列印.
 template <class F>
@@ -504,24 +528,7 @@ void printPanelStep(DialogScript& script, const QString& name, const QStringList
             edit->setText(text);
         else
             std::fprintf(stderr, "no box %s\n", qPrintable(box));
-    int pages = 0;
-    QString shown;
-    reportAndFirstPage(script, {.name = name,
-             .prepare = [&] { script.reports.clear(); },
-             .run = [&] {
-                 if (auto* b = f->template findChild<QAbstractButton*>(QStringLiteral("ssc預覽列印")))
-                     b->click();
-             },
-             .beforeBare = [&] {
-                 pages = script.reports.isEmpty() ? 0 : script.reports.last().pages->pageCount();
-                 shown = script.messages.isEmpty() ? QString() : script.messages.last().text;
-                 script.messages.clear();
-             },
-             .note = [&] {
-                 return pages ? QStringLiteral("%1 pages").arg(pages) : QStringLiteral("no report: ") + shown;
-             },
-             .interactive = false});
-    bench::closeForm(f);
+    printedStep(script, name, f, QStringLiteral("ssc預覽列印"));
 }
 
 // The mailing form's lists: its criteria typed (objectName -> text) and 確認 (the grid filled, not
@@ -542,24 +549,7 @@ void mailingStep(DialogScript& script, const QString& name, const std::vector<st
             std::fprintf(stderr, "no box %s\n", qPrintable(box));
     if (auto* b = f->template findChild<QAbstractButton*>(QStringLiteral("cmd確認")))
         b->click();
-    int pages = 0;
-    QString shown;
-    reportAndFirstPage(script, {.name = name,
-             .prepare = [&] { script.reports.clear(); },
-             .run = [&] {
-                 if (auto* b = f->template findChild<QAbstractButton*>(output))
-                     b->click();
-             },
-             .beforeBare = [&] {
-                 pages = script.reports.isEmpty() ? 0 : script.reports.last().pages->pageCount();
-                 shown = script.messages.isEmpty() ? QString() : script.messages.last().text;
-                 script.messages.clear();
-             },
-             .note = [&] {
-                 return pages ? QStringLiteral("%1 pages").arg(pages) : QStringLiteral("no report: ") + shown;
-             },
-             .interactive = false});
-    bench::closeForm(f);
+    printedStep(script, name, f, output);
 }
 
 // The print path of the customer form: F4, the detailed roster of every customer, 預覽列印.
@@ -656,24 +646,7 @@ void reportStep(DialogScript& script, const QString& name, const std::vector<std
                 const QStringList& clicks = {})
 {
     F* f = criteriaForm<F>(boxes, clicks);
-    int pages = 0;
-    QString shown;
-    reportAndFirstPage(script, {.name = name,
-             .prepare = [&] { script.reports.clear(); },
-             .run = [&] {
-                 if (auto* b = f->template findChild<QAbstractButton*>(QStringLiteral("ssc預覽列印")))
-                     b->click();
-             },
-             .beforeBare = [&] {
-                 pages = script.reports.isEmpty() ? 0 : script.reports.last().pages->pageCount();
-                 shown = script.messages.isEmpty() ? QString() : script.messages.last().text;
-                 script.messages.clear();
-             },
-             .note = [&] {
-                 return pages ? QStringLiteral("%1 pages").arg(pages) : QStringLiteral("no report: ") + shown;
-             },
-             .interactive = false});
-    bench::closeForm(f);
+    printedStep(script, name, f, QStringLiteral("ssc預覽列印"));
 }
 
 void reportSteps(DialogScript& script, const bench::DataSizes& sizes)

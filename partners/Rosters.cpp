@@ -71,6 +71,22 @@ void heading(Report& r, ReportSection& s, const QString& title, const Heading& h
 
 QString rosterDateText(const QString& stored)
 {
+    // A stored date of seven digits (the common case, once per customer of a roster) is read
+    // without the general number reading, to the same text.
+    if (stored.size() >= 7) {
+        int digits[7];
+        bool plain = true;
+        for (int i = 0; i < 7 && plain; ++i) {
+            const char16_t c = stored[i].unicode();
+            plain = c >= u'0' && c <= u'9';
+            digits[i] = c - u'0';
+        }
+        if (plain) {
+            const int year = digits[0] * 100 + digits[1] * 10 + digits[2];
+            return QString::number(year) + QStringLiteral(" 年 ") + QString::number(digits[3] * 10 + digits[4])
+                   + QStringLiteral(" 月 ") + QString::number(digits[5] * 10 + digits[6]) + QStringLiteral(" 日");
+        }
+    }
     auto part = [&](int from, int length) { return QString::number(Val(stored.mid(from, length)).toLongLong()); };
     return part(0, 3) + QStringLiteral(" 年 ") + part(3, 2) + QStringLiteral(" 月 ") + part(5, 2) + QStringLiteral(" 日");
 }

@@ -82,9 +82,15 @@ QString rosterDateText(const QString& stored)
             digits[i] = c - u'0';
         }
         if (plain) {
-            const int year = digits[0] * 100 + digits[1] * 10 + digits[2];
-            return QString::number(year) + QStringLiteral(" 年 ") + QString::number(digits[3] * 10 + digits[4])
-                   + QStringLiteral(" 月 ") + QString::number(digits[5] * 10 + digits[6]) + QStringLiteral(" 日");
+            QString out;
+            out.reserve(16);
+            out.setNum(digits[0] * 100 + digits[1] * 10 + digits[2]);
+            out += QStringView(u" 年 ");
+            out += QString::number(digits[3] * 10 + digits[4]);
+            out += QStringView(u" 月 ");
+            out += QString::number(digits[5] * 10 + digits[6]);
+            out += QStringView(u" 日");
+            return out;
         }
     }
     auto part = [&](int from, int length) { return QString::number(Val(stored.mid(from, length)).toLongLong()); };

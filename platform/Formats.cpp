@@ -61,7 +61,7 @@ const NumberPattern& patternOf(const QString& pattern)
 {
     // A pattern written in the program (its characters never move nor change) is known again by
     // where its characters are: a report formats a column with the same one row after row.
-    thread_local LiteralMemo<NumberPattern, 4> known;
+    thread_local LiteralMemo<NumberPattern, 32> known;
     if (const NumberPattern* p = known.find(pattern))
         return *p;
     // The patterns in use are few; the table is emptied should a program ever use very many.

@@ -59,9 +59,10 @@ NumberPattern readPattern(const QString& p)
 
 const NumberPattern& patternOf(const QString& pattern)
 {
-    // A pattern written in the program (its characters never move nor change) is known again by
-    // where its characters are: a report formats a column with the same one row after row.
-    thread_local LiteralMemo<NumberPattern, 32> known;
+    // A pattern written in the program (its characters never move nor change), or one kept by a
+    // control or column (held here while remembered), is known again by where its characters are:
+    // a report formats a column with the same one row after row.
+    thread_local LiteralMemo<NumberPattern, 32, true> known;
     if (const NumberPattern* p = known.find(pattern))
         return *p;
     // The patterns in use are few; the table is emptied should a program ever use very many.

@@ -8,10 +8,14 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <type_traits>
 
 namespace platform {
 
-template <typename Value, std::size_t Slots = 64>
+// Pinned: texts that own their characters are remembered too, each with a copy of the text that
+// keeps its characters where they are and unchanged (a change elsewhere copies them first) for as
+// long as it is remembered; for texts kept and handed over again and again (a control's pattern).
+template <typename Value, std::size_t Slots = 64, bool Pinned = false>
 class LiteralMemo {
     static_assert(std::has_single_bit(Slots), "a power of two");
 
@@ -23,7 +27,7 @@ public:
     // What the text was remembered with; nullptr when it was not (or is no literal).
     const Value* find(const QString& text) const
     {
-        if (!isLiteral(text))
+        if (!isKnowable(text))
             return nullptr;
         for (std::size_t i = firstSlot(text), n = 0; n < Slots; ++n, i = (i + 1) % Slots) {
             const Slot& s = m_slots[i];
@@ -38,7 +42,7 @@ public:
     // its slots; when it is that full it starts again empty (a layout asks for a few names only).
     void remember(const QString& text, const Value& value)
     {
-        if (!isLiteral(text))
+        if (!isKnowable(text))
             return;
         if (m_used * 2 >= Slots)
             clear();
@@ -47,7 +51,11 @@ public:
             i = (i + 1) % Slots;
         if (!m_slots[i].characters)
             ++m_used;
-        m_slots[i] = {text.constData(), text.size(), value};
+        m_slots[i].characters = text.constData();
+        m_slots[i].size = text.size();
+        m_slots[i].value = value;
+        if constexpr (Pinned)
+            m_slots[i].pin = text;
     }
     void clear()
     {
@@ -56,11 +64,20 @@ public:
     }
 
 private:
+    struct Empty {};
     struct Slot {
         const QChar* characters = nullptr;
         qsizetype size = 0;
         Value value{};
+        [[no_unique_address]] std::conditional_t<Pinned, QString, Empty> pin{};
     };
+    static bool isKnowable(const QString& text)
+    {
+        if constexpr (Pinned)
+            return !text.isEmpty();
+        else
+            return isLiteral(text);
+    }
     // Literals lie close together: their places are spread over the slots by a multiplication.
     static std::size_t firstSlot(const QString& text)
     {

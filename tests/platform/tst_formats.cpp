@@ -34,6 +34,14 @@ private slots:
         QTest::newRow("leading zeros") << "990315" << "0000000" << "0990315";
         QTest::newRow("month zeros") << "9903" << "00000" << "09903";
         QTest::newRow("general") << "12.50" << "" << "12.5";
+        QTest::newRow("mask, zero date") << "0000000" << "###/##/##" << "//";
+        QTest::newRow("mask, leading zeros") << "0010203" << "###/##/##" << "1/02/03";
+        QTest::newRow("mask, blanks around") << " 0940315 " << "###/##/##" << "94/03/15";
+        QTest::newRow("mask, more digits") << "123450315" << "###/##/##" << "12345/03/15";
+        QTest::newRow("mask, zeros filled") << "0000000" << "000/00/00" << "000/00/00";
+        QTest::newRow("mask, signed") << "-940315" << "###/##/##" << "-94/03/15";
+        QTest::newRow("mask, decimals") << "940315.6" << "###/##/##" << "94/03/16";
+        QTest::newRow("mask, text") << "94A0315" << "###/##/##" << "94A0315";
     }
     void format()
     {
@@ -41,6 +49,19 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
         QCOMPARE(formatText(value, pattern), expected);
+    }
+
+    // A pattern held in a text of the program's own (a control's) is read again when that text
+    // changes.
+    void heldPatternChanged()
+    {
+        QString pattern = QString::fromUtf8("###/##");
+        QCOMPARE(formatText(QStringLiteral("09403"), pattern), QStringLiteral("94/03"));
+        QCOMPARE(formatText(QStringLiteral("09404"), pattern), QStringLiteral("94/04"));
+        pattern.replace(u'/', u'-');
+        QCOMPARE(formatText(QStringLiteral("09403"), pattern), QStringLiteral("94-03"));
+        pattern = QString::fromUtf8("#,##0");
+        QCOMPARE(formatText(QStringLiteral("1234567"), pattern), QStringLiteral("1,234,567"));
     }
 
     void formatValueKeepsEmptyAndText()

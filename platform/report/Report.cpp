@@ -299,6 +299,12 @@ void ReportControl::displayTextInto(int pageNumber, QString& out) const
     } else if (m_kind == Kind::Field && m_pageText.isEmpty() && m_summary == Summary::None && m_pendingRow >= 0
                && m_format.isEmpty()) {
         m_section->report().m_rows.textInto(m_column, m_pendingRow, out);
+    } else if (m_kind == Kind::Field && m_pageText.isEmpty() && m_summary == Summary::None && m_pendingRow >= 0
+               && m_section->report().m_rows.isText(m_column, m_pendingRow)) {
+        // A text through its format (a date through its mask): as formatValue() formats the text
+        // value, read without making the value first.
+        m_section->report().m_rows.textInto(m_column, m_pendingRow, out);
+        out = formatText(out, m_format);
     } else if (m_kind == Kind::Field && !m_explicitText && m_pageText == kPageOnly) {
         out.setNum(pageNumber); // the page number alone, in the text's own room
     } else {

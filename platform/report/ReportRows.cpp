@@ -430,6 +430,12 @@ QString ReportRows::text(const QString& field, int record) const
     return text(fieldIndex(field), record);
 }
 
+bool ReportRows::isText(int field, int record) const
+{
+    return field >= 0 && field < fieldCount() && hasRecord(record)
+           && m_types[size_t(record) * size_t(fieldCount()) + size_t(field)] == Text;
+}
+
 bool ReportRows::isNull(int field, int record) const
 {
     return field < 0 || field >= fieldCount() || !hasRecord(record)

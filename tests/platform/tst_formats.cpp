@@ -5,7 +5,11 @@
 #include "platform/Formats.h"
 #include "platform/StoredRange.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace platform;
 
@@ -62,6 +66,28 @@ private slots:
         QCOMPARE(formatText(QStringLiteral("09403"), pattern), QStringLiteral("94-03"));
         pattern = QString::fromUtf8("#,##0");
         QCOMPARE(formatText(QStringLiteral("1234567"), pattern), QStringLiteral("1,234,567"));
+    }
+
+    // A double is the decimal of its 15 significant digits.
+    void fromDoubleAsItsFifteenDigits()
+    {
+        std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.1 + 0.2, 1.005, 2.675, 12.5, -3.75, 123456.78,
+                                      1e14 + 0.5, 12345678901234.5, 999999999999999.0, 1e15, 1e16, 1e21, 1e-5,
+                                      1e-7, 1.0 / 3.0, 2.0 / 3.0, 1e-12, 1.5e-12, 123.456789012345678,
+                                      std::numeric_limits<double>::infinity(), std::nan("")};
+        QRandomGenerator random(55);
+        for (int i = 0; i < 20000; ++i) {
+            const double scale = std::pow(10.0, random.bounded(-14, 18));
+            values.push_back((random.generateDouble() - 0.5) * scale);
+            values.push_back(double(random.bounded(-10000000, 10000000)) / std::pow(10.0, random.bounded(0, 7)));
+        }
+        for (double v : values) {
+            const std::optional<Decimal> expected = Decimal::parse(QString::number(v, 'g', 15));
+            const Decimal d = Decimal::fromDouble(v);
+            QVERIFY2(d.toString() == (expected ? *expected : Decimal()).toString()
+                         && d.scale() == (expected ? *expected : Decimal()).scale(),
+                     qPrintable(QString::number(v, 'g', 17)));
+        }
     }
 
     void formatValueKeepsEmptyAndText()

@@ -4,6 +4,8 @@
 #include "core/SharedState.h"
 #include "platform/Formats.h"
 
+#include <string_view>
+
 using namespace platform;
 
 namespace partners {
@@ -82,15 +84,26 @@ QString rosterDateText(const QString& stored)
             digits[i] = c - u'0';
         }
         if (plain) {
-            QString out;
-            out.reserve(16);
-            out.setNum(digits[0] * 100 + digits[1] * 10 + digits[2]);
-            out += QStringView(u" 年 ");
-            out += QString::number(digits[3] * 10 + digits[4]);
-            out += QStringView(u" 月 ");
-            out += QString::number(digits[5] * 10 + digits[6]);
-            out += QStringView(u" 日");
-            return out;
+            char16_t out[20];
+            int n = 0;
+            auto number = [&](int value) { // as QString::number writes it
+                if (value >= 100)
+                    out[n++] = char16_t(u'0' + value / 100);
+                if (value >= 10)
+                    out[n++] = char16_t(u'0' + value / 10 % 10);
+                out[n++] = char16_t(u'0' + value % 10);
+            };
+            auto words = [&](std::u16string_view w) {
+                for (char16_t c : w)
+                    out[n++] = c;
+            };
+            number(digits[0] * 100 + digits[1] * 10 + digits[2]);
+            words(u" 年 ");
+            number(digits[3] * 10 + digits[4]);
+            words(u" 月 ");
+            number(digits[5] * 10 + digits[6]);
+            words(u" 日");
+            return QString(reinterpret_cast<const QChar*>(out), n);
         }
     }
     auto part = [&](int from, int length) { return QString::number(Val(stored.mid(from, length)).toLongLong()); };

@@ -311,8 +311,15 @@ QString RocToday()
 
 QString RocTodayText()
 {
+    // Every page of a report prints it: the text is made again only when the date changes.
+    thread_local QDate shown;
+    thread_local QString text;
     const QDate d = platform::today();
-    return QString::number(d.year() - 1911) + u'/' + QString::number(d.month()) + u'/' + QString::number(d.day());
+    if (d != shown) {
+        text = QString::number(d.year() - 1911) + u'/' + QString::number(d.month()) + u'/' + QString::number(d.day());
+        shown = d;
+    }
+    return text;
 }
 
 QString RocLongDateText(const QString& rocDate)

@@ -107,8 +107,8 @@ DailyOrdersReport::DailyOrdersReport() : Report(QStringLiteral("rpt每日訂單�
     detail().onFormat = [this] {
         // The order's number, date and customer on its first line only.
         const bool first = !sameAsRowBefore(QStringLiteral("訂單單號"));
-        for (const char* name : {"txt訂單單號", "txt訂單日期", "txt客戶簡稱"})
-            control(QString::fromUtf8(name)).setVisible(first);
+        for (const QString& name : {QStringLiteral("txt訂單單號"), QStringLiteral("txt訂單日期"), QStringLiteral("txt客戶簡稱")})
+            control(name).setVisible(first);
         control(QStringLiteral("txt訂單日期")).setText(formatText(text(QStringLiteral("訂單日期")), kDateMask).right(5));
         control(QStringLiteral("txt數量")).setText(FormatAmountOrText(text(QStringLiteral("數量"))));
         control(QStringLiteral("txt單價")).setText(FormatAmountOrText(text(QStringLiteral("單價"))));

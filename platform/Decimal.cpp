@@ -2,6 +2,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <stdexcept>
 
@@ -91,6 +92,37 @@ std::optional<Decimal> Decimal::parse(const QString& input)
 Decimal Decimal::fromDouble(double value)
 {
     // 15 significant digits: the precision a double holds for every value it was given as text.
+    // A value whose shortest text has 15 significant digits or fewer (a price, an amount) is that
+    // text: no other decimal of 15 digits lies within half a unit of the double's last place, so
+    // the value rounded to 15 digits is the same number. It is read here without making a QString.
+    char buffer[64];
+    const auto [end, failed] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (failed == std::errc()) {
+        const char* p = buffer;
+        const bool neg = p < end && *p == '-';
+        if (neg)
+            ++p;
+        __int128 mant = 0;
+        int scale = 0;
+        int significant = 0;
+        bool point = false;
+        bool plain = p < end;
+        for (; plain && p < end; ++p) {
+            if (*p >= '0' && *p <= '9') {
+                if (point)
+                    ++scale;
+                if (significant > 0 || *p != '0')
+                    ++significant;
+                mant = mant * 10 + (*p - '0');
+            } else if (*p == '.' && !point) {
+                point = true;
+            } else {
+                plain = false; // an exponent, infinity or not a number
+            }
+        }
+        if (plain && significant <= 15 && scale <= kMaxScale)
+            return Decimal(neg ? -mant : mant, scale).normalized();
+    }
     auto d = parse(QString::number(value, 'g', 15));
     return d ? *d : Decimal();
 }

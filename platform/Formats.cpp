@@ -59,9 +59,10 @@ NumberPattern readPattern(const QString& p)
 
 const NumberPattern& patternOf(const QString& pattern)
 {
-    // A pattern written in the program (its characters never move nor change) is known again by
-    // where its characters are: a report formats a column with the same one row after row.
-    thread_local LiteralMemo<NumberPattern, 4> known;
+    // A pattern written in the program (its characters never move nor change), or one kept by a
+    // control or column (held here while remembered), is known again by where its characters are:
+    // a report formats a column with the same one row after row.
+    thread_local LiteralMemo<NumberPattern, 32, true> known;
     if (const NumberPattern* p = known.find(pattern))
         return *p;
     // The patterns in use are few; the table is emptied should a program ever use very many.
@@ -115,12 +116,9 @@ QString formatNumeric(const Decimal& value, const NumberPattern& p)
     return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
-QString formatMask(const Decimal& value, const QString& pattern, const NumberPattern& p)
+// The digits (without leading zeros; none for zero) filled into a mask.
+QString fillMask(QStringView digits, bool negative, const QString& pattern, const NumberPattern& p)
 {
-    const Decimal r = value.rounded(0);
-    QString digits = r.abs().toString(0);
-    if (digits == u"0")
-        digits.clear();
     // Digits are filled into the placeholders from the right; extra digits go to the first one.
     // The text is built backwards and turned round at the end.
     QVarLengthArray<char16_t, 64> out;
@@ -143,10 +141,19 @@ QString formatMask(const Decimal& value, const QString& pattern, const NumberPat
             out.append(u'0');
         }
     }
-    if (r.isNegative())
+    if (negative)
         out.append(u'-');
     std::reverse(out.begin(), out.end());
     return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
+}
+
+QString formatMask(const Decimal& value, const QString& pattern, const NumberPattern& p)
+{
+    const Decimal r = value.rounded(0);
+    QString digits = r.abs().toString(0);
+    if (digits == u"0")
+        digits.clear();
+    return fillMask(digits, r.isNegative(), pattern, p);
 }
 
 } // namespace
@@ -173,6 +180,22 @@ QString formatText(const QString& text, const QString& pattern)
     QString t = text.trimmed();
     if (t.isEmpty())
         return QString();
+    if (!pattern.isEmpty() && t.size() <= 18) {
+        // Plain digits (a stored date through its mask, row after row) go into a mask as they
+        // are, their leading zeros left out as the number's text leaves them.
+        const NumberPattern& p = patternOf(pattern);
+        if (!p.numeric) {
+            qsizetype first = 0;
+            bool digits = true;
+            for (qsizetype i = 0; i < t.size() && digits; ++i)
+                digits = t[i] >= u'0' && t[i] <= u'9';
+            if (digits) {
+                while (first < t.size() && t[first] == u'0')
+                    ++first;
+                return fillMask(QStringView(t).mid(first), false, pattern, p);
+            }
+        }
+    }
     auto d = Decimal::parse(t);
     if (!d)
         return text;

@@ -112,8 +112,9 @@ PurchaseListReport::PurchaseListReport(bool byVendor) : Report(QStringLiteral("r
     d.onFormat = [this] {
         const int row = rowIndex();
         const bool first = row == 0 || text(QStringLiteral("採購單號"), row - 1) != text(QStringLiteral("採購單號"));
-        for (const char* name : {"txt採購單號", "txt採購日期", "txt廠商簡稱", "txt採購人員"})
-            control(QString::fromUtf8(name)).setVisible(first);
+        for (const QString& name : {QStringLiteral("txt採購單號"), QStringLiteral("txt採購日期"),
+                                    QStringLiteral("txt廠商簡稱"), QStringLiteral("txt採購人員")})
+            control(name).setVisible(first);
         control(QStringLiteral("txt採購日期")).setText(formatText(text(QStringLiteral("採購日期")), kDateMask).right(5));
         control(QStringLiteral("txt數量")).setText(FormatAmountText(text(QStringLiteral("數量"))));
     };

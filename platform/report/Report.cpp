@@ -11,6 +11,8 @@ namespace platform {
 namespace {
 
 constexpr int kDoubleRuleGap = 30;
+// The page text of a page number alone (pageNumber()).
+constexpr QStringView kPageOnly = u"{page}";
 // Rows read ahead at each step of a long report's layout once its first page is out.
 constexpr int kReadAhead = 1000;
 
@@ -276,6 +278,8 @@ QString ReportControl::displayText(int pageNumber) const
     if (m_explicitText)
         return m_text;
     if (!m_pageText.isEmpty()) {
+        if (m_pageText == kPageOnly)
+            return QString::number(pageNumber);
         QString t = m_pageText;
         return t.replace(QStringLiteral("{page}"), QString::number(pageNumber));
     }
@@ -295,6 +299,14 @@ void ReportControl::displayTextInto(int pageNumber, QString& out) const
     } else if (m_kind == Kind::Field && m_pageText.isEmpty() && m_summary == Summary::None && m_pendingRow >= 0
                && m_format.isEmpty()) {
         m_section->report().m_rows.textInto(m_column, m_pendingRow, out);
+    } else if (m_kind == Kind::Field && m_pageText.isEmpty() && m_summary == Summary::None && m_pendingRow >= 0
+               && m_section->report().m_rows.isText(m_column, m_pendingRow)) {
+        // A text through its format (a date through its mask): as formatValue() formats the text
+        // value, read without making the value first.
+        m_section->report().m_rows.textInto(m_column, m_pendingRow, out);
+        out = formatText(out, m_format);
+    } else if (m_kind == Kind::Field && !m_explicitText && m_pageText == kPageOnly) {
+        out.setNum(pageNumber); // the page number alone, in the text's own room
     } else {
         out = displayText(pageNumber);
     }
@@ -709,6 +721,10 @@ private:
     std::vector<PageItem> m_items;
     size_t m_itemCount = 0;
     std::vector<PageItem> m_spareItems; // kept from a sub-report's run for the next one
+    // Each section's items kept for its next instance (a paged run): the item a control made the
+    // last time is mostly its own again, whatever other sections printed in between.
+    std::vector<std::pair<const void*, std::vector<PageItem>>> m_sectionItems;
+    std::vector<PageItem>& itemsKeptFor(const void* key);
     std::vector<int> m_delta, m_shift; // room for measuring a section that grows
     std::vector<size_t> m_grown;
 };
@@ -731,6 +747,14 @@ const ReportFont& plainFont()
 }
 
 } // namespace
+
+std::vector<PageItem>& ReportEngine::itemsKeptFor(const void* key)
+{
+    for (auto& [section, items] : m_sectionItems)
+        if (section == key)
+            return items;
+    return m_sectionItems.emplace_back(key, std::vector<PageItem>()).second;
+}
 
 PageItem& ReportEngine::nextItem()
 {
@@ -910,6 +934,7 @@ void ReportEngine::place(const void* key, int ox, int oy, bool atFront)
         return;
     m_model->addBlock(key, {m_items.data(), m_itemCount}, ox, oy, atFront);
     m_itemCount = 0;
+    m_items.swap(itemsKeptFor(key)); // render() took them out
 }
 
 void ReportEngine::emitGroupHeader(int level)
@@ -1073,6 +1098,8 @@ ReportEngine::Instance ReportEngine::measure(ReportSection& s)
 
 void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy)
 {
+    if (!m_embedded)
+        m_items.swap(itemsKeptFor(&s)); // the section's own items of its last instance; place() puts them back
     const auto& controls = s.m_controls;
     for (size_t i = 0; i < controls.size(); ++i) {
         ReportControl& c = *controls[i];

@@ -400,9 +400,21 @@ void ReportRows::textInto(int field, int record, QString& out) const
         return;
     }
     out.resize(bytes.size()); // never fewer characters than bytes
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QChar* const begin = out.data();
-    QChar* end = decoder.appendToBuffer(begin, bytes);
+    // Plain ASCII (codes, numbers, telephone numbers) is widened as it stands; from the first other
+    // byte on the text is decoded (a sequence starts there).
+    const auto* const raw = reinterpret_cast<const unsigned char*>(bytes.data());
+    qsizetype ascii = 0;
+    while (ascii < bytes.size() && raw[ascii] < 0x80) {
+        begin[ascii] = QChar(char16_t(raw[ascii]));
+        ++ascii;
+    }
+    QChar* end = begin + ascii;
+    if (ascii < bytes.size()) {
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        end = decoder.appendToBuffer(end, bytes.sliced(ascii));
+    }
     QChar* first = begin;
     while (first < end && first->isSpace())
         ++first;
@@ -416,6 +428,12 @@ void ReportRows::textInto(int field, int record, QString& out) const
 QString ReportRows::text(const QString& field, int record) const
 {
     return text(fieldIndex(field), record);
+}
+
+bool ReportRows::isText(int field, int record) const
+{
+    return field >= 0 && field < fieldCount() && hasRecord(record)
+           && m_types[size_t(record) * size_t(fieldCount()) + size_t(field)] == Text;
 }
 
 bool ReportRows::isNull(int field, int record) const

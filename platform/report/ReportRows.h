@@ -70,6 +70,8 @@ public:
     void textInto(int field, int record, QString& out) const;
     // Whether the field of the row is Null (or not there): shown, it is the empty text.
     bool isNull(int field, int record) const;
+    // Whether the field of the row holds a text (then value() is that text).
+    bool isText(int field, int record) const;
     // Whether two rows show the same text in the field (text() of each, compared).
     bool sameText(int field, int record, int other) const;
     // A copy of count rows from the row first on (rows beyond the last are left out), with every

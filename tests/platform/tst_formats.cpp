@@ -5,7 +5,11 @@
 #include "platform/Formats.h"
 #include "platform/StoredRange.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace platform;
 
@@ -34,6 +38,14 @@ private slots:
         QTest::newRow("leading zeros") << "990315" << "0000000" << "0990315";
         QTest::newRow("month zeros") << "9903" << "00000" << "09903";
         QTest::newRow("general") << "12.50" << "" << "12.5";
+        QTest::newRow("mask, zero date") << "0000000" << "###/##/##" << "//";
+        QTest::newRow("mask, leading zeros") << "0010203" << "###/##/##" << "1/02/03";
+        QTest::newRow("mask, blanks around") << " 0940315 " << "###/##/##" << "94/03/15";
+        QTest::newRow("mask, more digits") << "123450315" << "###/##/##" << "12345/03/15";
+        QTest::newRow("mask, zeros filled") << "0000000" << "000/00/00" << "000/00/00";
+        QTest::newRow("mask, signed") << "-940315" << "###/##/##" << "-94/03/15";
+        QTest::newRow("mask, decimals") << "940315.6" << "###/##/##" << "94/03/16";
+        QTest::newRow("mask, text") << "94A0315" << "###/##/##" << "94A0315";
     }
     void format()
     {
@@ -41,6 +53,41 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
         QCOMPARE(formatText(value, pattern), expected);
+    }
+
+    // A pattern held in a text of the program's own (a control's) is read again when that text
+    // changes.
+    void heldPatternChanged()
+    {
+        QString pattern = QString::fromUtf8("###/##");
+        QCOMPARE(formatText(QStringLiteral("09403"), pattern), QStringLiteral("94/03"));
+        QCOMPARE(formatText(QStringLiteral("09404"), pattern), QStringLiteral("94/04"));
+        pattern.replace(u'/', u'-');
+        QCOMPARE(formatText(QStringLiteral("09403"), pattern), QStringLiteral("94-03"));
+        pattern = QString::fromUtf8("#,##0");
+        QCOMPARE(formatText(QStringLiteral("1234567"), pattern), QStringLiteral("1,234,567"));
+    }
+
+    // A double is the decimal of its 15 significant digits.
+    void fromDoubleAsItsFifteenDigits()
+    {
+        std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.1 + 0.2, 1.005, 2.675, 12.5, -3.75, 123456.78,
+                                      1e14 + 0.5, 12345678901234.5, 999999999999999.0, 1e15, 1e16, 1e21, 1e-5,
+                                      1e-7, 1.0 / 3.0, 2.0 / 3.0, 1e-12, 1.5e-12, 123.456789012345678,
+                                      std::numeric_limits<double>::infinity(), std::nan("")};
+        QRandomGenerator random(55);
+        for (int i = 0; i < 20000; ++i) {
+            const double scale = std::pow(10.0, random.bounded(-14, 18));
+            values.push_back((random.generateDouble() - 0.5) * scale);
+            values.push_back(double(random.bounded(-10000000, 10000000)) / std::pow(10.0, random.bounded(0, 7)));
+        }
+        for (double v : values) {
+            const std::optional<Decimal> expected = Decimal::parse(QString::number(v, 'g', 15));
+            const Decimal d = Decimal::fromDouble(v);
+            QVERIFY2(d.toString() == (expected ? *expected : Decimal()).toString()
+                         && d.scale() == (expected ? *expected : Decimal()).scale(),
+                     qPrintable(QString::number(v, 'g', 17)));
+        }
     }
 
     void formatValueKeepsEmptyAndText()

@@ -4,7 +4,7 @@
 #include "core/SharedState.h"
 #include "platform/Formats.h"
 
-#include <string_view>
+#include <algorithm>
 
 using namespace platform;
 
@@ -73,40 +73,19 @@ void heading(Report& r, ReportSection& s, const QString& title, const Heading& h
 
 QString rosterDateText(const QString& stored)
 {
-    // A stored date of seven digits (the common case, once per customer of a roster) is read
-    // without the general number reading, to the same text.
-    if (stored.size() >= 7) {
-        int digits[7];
-        bool plain = true;
-        for (int i = 0; i < 7 && plain; ++i) {
-            const char16_t c = stored[i].unicode();
-            plain = c >= u'0' && c <= u'9';
-            digits[i] = c - u'0';
+    // Each part as the general number reading gives it; plain digits (a stored date, once per
+    // customer of a roster) are read directly.
+    auto part = [&](int from, int length) {
+        const QStringView digits = QStringView(stored).mid(from, length);
+        if (digits.size() == length
+            && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            int value = 0;
+            for (QChar c : digits)
+                value = value * 10 + (c.unicode() - u'0');
+            return QString::number(value);
         }
-        if (plain) {
-            char16_t out[20];
-            int n = 0;
-            auto number = [&](int value) { // as QString::number writes it
-                if (value >= 100)
-                    out[n++] = char16_t(u'0' + value / 100);
-                if (value >= 10)
-                    out[n++] = char16_t(u'0' + value / 10 % 10);
-                out[n++] = char16_t(u'0' + value % 10);
-            };
-            auto words = [&](std::u16string_view w) {
-                for (char16_t c : w)
-                    out[n++] = c;
-            };
-            number(digits[0] * 100 + digits[1] * 10 + digits[2]);
-            words(u" 年 ");
-            number(digits[3] * 10 + digits[4]);
-            words(u" 月 ");
-            number(digits[5] * 10 + digits[6]);
-            words(u" 日");
-            return QString(reinterpret_cast<const QChar*>(out), n);
-        }
-    }
-    auto part = [&](int from, int length) { return QString::number(Val(stored.mid(from, length)).toLongLong()); };
+        return QString::number(Val(stored.mid(from, length)).toLongLong());
+    };
     return part(0, 3) + QStringLiteral(" 年 ") + part(3, 2) + QStringLiteral(" 月 ") + part(5, 2) + QStringLiteral(" 日");
 }
 

@@ -319,9 +319,11 @@ bool controlsTransaction(const QString& sql)
     return false;
 }
 
-[[noreturn]] void refuseTransactionControl(const QString& sql)
+// Refuses a statement given to execute, select or scalar that would begin or end a transaction.
+void refuseTransactionControl(const QString& sql)
 {
-    throw DbError(QStringLiteral("交易只能由資料庫層開始與結束: %1").arg(sql.simplified()));
+    if (controlsTransaction(sql))
+        throw DbError(QStringLiteral("交易只能由資料庫層開始與結束: %1").arg(sql.simplified()));
 }
 
 QString nextConnectionName()
@@ -979,8 +981,7 @@ auto runStatement(Kept* kept, Connection::LockWait& ownWait, sqlite3_stmt*& ownC
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
-    if (controlsTransaction(sql))
-        refuseTransactionControl(sql);
+    refuseTransactionControl(sql);
     return runStatement(keptNamed(m_name), m_lockWait, m_schemaCheck, m_db, sql, params,
                         [this](const QSqlError& e) { fail(e); },
                         [](QSqlQuery& q) { return q.numRowsAffected(); });
@@ -988,8 +989,7 @@ int Connection::execute(const QString& sql, const QVariantList& params)
 
 Rows Connection::select(const QString& sql, const QVariantList& params)
 {
-    if (controlsTransaction(sql))
-        refuseTransactionControl(sql);
+    refuseTransactionControl(sql);
     const auto failed = [this](const QSqlError& e) { fail(e); };
     return runStatement(keptNamed(m_name), m_lockWait, m_schemaCheck, m_db, sql, params, failed, [&](QSqlQuery& q) {
         QSqlError error;
@@ -1002,8 +1002,7 @@ Rows Connection::select(const QString& sql, const QVariantList& params)
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
-    if (controlsTransaction(sql))
-        refuseTransactionControl(sql);
+    refuseTransactionControl(sql);
     const auto failed = [this](const QSqlError& e) { fail(e); };
     return runStatement(keptNamed(m_name), m_lockWait, m_schemaCheck, m_db, sql, params, failed, [&](QSqlQuery& q) {
         if (q.next())

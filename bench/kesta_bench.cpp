@@ -777,7 +777,7 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
         {QStringLiteral("sopt選擇報表4"), QStringLiteral("sopt條件設定2")},
         {{QStringLiteral("txt列印範圍0"), QStringLiteral("%1").arg(year + 1911) + QStringLiteral("060000")},
          {QStringLiteral("txt列印範圍1"), QStringLiteral("%1").arg(year + 1911) + QStringLiteral("069999")}});
-    reportStep<orders::CostAnalysisForm>(script, QStringLiteral("成本分析表, a month, 噴墨"),
+    reportStep<orders::CostAnalysisForm>(script, QStringLiteral("成本分析表, a month, 中一刀"),
         S{{QStringLiteral("txt日期_起"), monthFrom}, {QStringLiteral("txt日期_末"), monthTo}},
         {QStringLiteral("sopt紙張大小1")});
     printPanelStep<quotations::QuotationForm>(script, QStringLiteral("報價單, the quotation shown"),

@@ -62,21 +62,45 @@ const CostColumn kCostColumns[] = {
 
 QString criterion(const QString& text);
 
+// Whether the print is of a range of dates (else of every date: one order's print, or a range of
+// numbers alone).
+bool datesGiven()
+{
+    return !PrintDateFrom.isEmpty() || PrintDateTo < QStringLiteral("9999999");
+}
+
+// The terms on the orders' dates and numbers (four parameters: the dates', then the numbers'),
+// with the prefix of the orders' table: the orders are found in the index of the range given, the
+// dates' when there is one, so that a month's print reads that month however many years are kept
+// (the other term is then only checked, `+` keeping the engine off its index).
+QString orderRangeTerms(const QString& prefix = QString())
+{
+    const QString dates = prefix + QStringLiteral("訂單日期 BETWEEN ? AND ?");
+    const QString numbers = prefix + QStringLiteral("訂單單號 BETWEEN ? AND ?");
+    return datesGiven() ? dates + QStringLiteral(" AND +") + numbers : u'+' + dates + QStringLiteral(" AND ") + numbers;
+}
+
 // The item lines of the orders of the range (order number, 序, 品名) in number and 序 order, the
 // key's index walked (never the dates'): a block of them from an order on, or all of them from an
-// order on to the range's last (the first and the last found in the dates' index, which holds the
-// numbers).
-const QString kLinesOfDates = QStringLiteral(
-    "SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
-    " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 ");
-const QString kLinesBlockSql =
-    kLinesOfDates + QStringLiteral(">= ? AND o.訂單單號 <= ? ORDER BY o.訂單單號, d.序 LIMIT ?");
-const QString kRestOfLinesSql =
-    kLinesOfDates
-    + QStringLiteral("BETWEEN"
-                     " (SELECT min(訂單單號) FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND +訂單單號 BETWEEN ? AND ?) AND"
-                     " (SELECT max(訂單單號) FROM 訂單作業 WHERE 訂單日期 BETWEEN ? AND ? AND +訂單單號 BETWEEN ? AND ?)"
-                     " ORDER BY o.訂單單號, d.序");
+// order on, up to the range's last (the first and the last found as orderRangeTerms finds them).
+// Parameters: the dates, the first order, [the rest: the dates and the numbers again], the dates and
+// the numbers, [the block: its size].
+QString linesBlockSql()
+{
+    return QStringLiteral("SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
+                          " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 BETWEEN ? AND"
+                          " (SELECT max(訂單單號) FROM 訂單作業 WHERE %1) ORDER BY o.訂單單號, d.序 LIMIT ?")
+        .arg(orderRangeTerms());
+}
+
+QString restOfLinesSql()
+{
+    return QStringLiteral("SELECT o.訂單單號, d.序, d.品名 FROM 訂單作業 o LEFT JOIN 明細作業 d ON d.訂單單號 = o.訂單單號"
+                          " WHERE +o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 BETWEEN"
+                          " (SELECT min(訂單單號) FROM 訂單作業 WHERE %1) AND (SELECT max(訂單單號) FROM 訂單作業 WHERE %1)"
+                          " ORDER BY o.訂單單號, d.序")
+        .arg(orderRangeTerms());
+}
 
 // The item lines of the orders a cost analysis prints, read in order-number order (as the report
 // runs) instead of one statement per order heading: the first block of them at once, the rest
@@ -94,8 +118,9 @@ public:
     {
         m_readingAhead = true;
         const QString from = criterion(PrintDateFrom), to = criterion(PrintDateTo), last = criterion(PrintRange2To);
-        m_ahead = std::async(std::launch::async, [stop = m_stop, params = QVariantList{from, to, from, to, fromOrder,
-                                                                                        last, from, to, fromOrder, last}] {
+        m_ahead = std::async(std::launch::async, [stop = m_stop, sql = restOfLinesSql(),
+                                                  params = QVariantList{from, to, from, to, fromOrder, last, from, to,
+                                                                        fromOrder, last}] {
             Connection c;
             auto* engine = static_cast<sqlite3*>(c.sqliteHandle());
             // The engine asks every so many steps whether to go on.
@@ -109,7 +134,7 @@ public:
                 ~Stoppable() { sqlite3_progress_handler(engine, 0, nullptr, nullptr); }
             } stoppable(engine, stop.get());
             try {
-                return ReportRows::select(c, kRestOfLinesSql, params);
+                return ReportRows::select(c, sql, params);
             } catch (const DbError&) {
                 throw;
             } catch (const std::exception& e) {
@@ -187,8 +212,8 @@ private:
     void readFrom(const QString& orderNo)
     {
         Connection c;
-        index(ReportRows::select(c, kLinesBlockSql,
-                                 {criterion(PrintDateFrom), criterion(PrintDateTo), orderNo, criterion(PrintRange2To), kBlock}),
+        const QString from = criterion(PrintDateFrom), to = criterion(PrintDateTo);
+        index(ReportRows::select(c, linesBlockSql(), {from, to, orderNo, from, to, orderNo, criterion(PrintRange2To), kBlock}),
               true);
     }
     // Finds where each order's lines are among the block's (what was printed is not asked for
@@ -377,8 +402,7 @@ std::unique_ptr<Report> makeCostAnalysisReport()
     r->group(0).footer().setNewPageAfter(true);
     Report* self = r.get();
     r->onInitialize = [self] {
-        self->setQuery(QStringLiteral("SELECT * FROM 成本分析表 WHERE 訂單日期 BETWEEN ? AND ? AND 訂單單號 BETWEEN ? AND ? "
-                                      "ORDER BY 訂單單號, 序"),
+        self->setQuery(QStringLiteral("SELECT * FROM 成本分析表 WHERE %1 ORDER BY 訂單單號, 序").arg(orderRangeTerms()),
                        orderRange());
     };
     r->onReportStart = [self, run] {
@@ -440,7 +464,7 @@ ReportRows HalfSheetCostRows()
     // orders with their cost lines: nothing is written.
     // The read row: the columns of 成本分析表_噴墨 (序 and the cost line's columns those of the
     // order's cost line, Null without any), then the order's number of lines.
-    static const QString sql = QStringLiteral(
+    const QString sql = QStringLiteral(
         "SELECT o.訂單日期, o.訂單單號, c.序, o.客戶代號, k.客戶簡稱, o.客戶單號,"
         " textof(c.製作項目) AS 製作項目, textof(c.廠商代號) AS 廠商代號, textof(c.廠商簡稱) AS 廠商簡稱,"
         " textof(c.數量) AS 數量, textof(c.單位) AS 單位, textof(c.單價) AS 單價, textof(c.小計) AS 小計,"
@@ -448,7 +472,7 @@ ReportRows HalfSheetCostRows()
         " (SELECT COUNT(*) FROM 明細作業 d WHERE d.訂單單號 = o.訂單單號)"
         " FROM 訂單作業 o LEFT JOIN 客戶資料 k ON k.客戶代號 = o.客戶代號"
         " LEFT JOIN 訂單成本 c ON c.訂單單號 = o.訂單單號"
-        " WHERE o.訂單日期 BETWEEN ? AND ? AND o.訂單單號 BETWEEN ? AND ? ORDER BY o.訂單單號, c.序");
+        " WHERE %1 ORDER BY o.訂單單號, c.序").arg(orderRangeTerms(QStringLiteral("o.")));
     constexpr int kNo = 1, kSeq = 2, kFirstCost = 6, kLastCost = 12, kLines = 16, kBlock = 13;
     Connection c;
     const ReportRows read = ReportRows::select(c, sql, orderRange());

@@ -648,6 +648,59 @@ private slots:
         QCOMPARE(script.reports.size(), 2);
     }
 
+    // A month's cost analysis reads that month's orders, on every paper: a year of orders before
+    // it and a month after it add nothing to what the engine does. One order's print from its cost
+    // form reads that order however many others there are.
+    void aMonthReadsItsOwnOrders()
+    {
+        TempDatabase db;
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("5"), QString());
+        for (int n = 1; n <= 3; ++n) {
+            const QString no = QStringLiteral("09903000%1").arg(n);
+            addOrder(db, no, QStringLiteral("099030%1").arg(n, 1, 10), {"a|1|1|1", "b|1|1|1", "c|1|1|1"});
+            addCosts(db, no, {QStringLiteral("V5|1"), QStringLiteral("V5|2")});
+        }
+        auto addOthers = [&](const QString& first, int count, auto dateOf) {
+            for (int n = 0; n < count; ++n) {
+                const QString no = QStringLiteral("%1%2").arg(first).arg(n, 4, 10, QLatin1Char('0'));
+                addOrder(db, no, dateOf(n), {"x|1|1|1", "y|1|1|1"});
+                addCosts(db, no, {QStringLiteral("V5|3")});
+            }
+        };
+        // An order after the month from the start: reading up to a range's end reads one entry past it.
+        addOthers(QStringLiteral("09905"), 1, [](int) { return QStringLiteral("0990501"); });
+        DialogScript script;
+        auto* f = openForm<orders::CostAnalysisForm>();
+        typeInto(f, QStringLiteral("txt日期_起"), QStringLiteral("0990301"));
+        typeInto(f, QStringLiteral("txt日期_末"), QStringLiteral("0990331"));
+        const QStringList papers = {QStringLiteral("sopt紙張大小0"), QStringLiteral("sopt紙張大小1"),
+                                    QStringLiteral("sopt紙張大小2")};
+        auto steps = [&] {
+            QList<qint64> out;
+            for (const QString& paper : papers)
+                out << previewSteps(f, paper);
+            return out;
+        };
+        auto costs = openCosts(QStringLiteral("099030002"));
+        auto orderSteps = [&] {
+            click(costs, QStringLiteral("成本"));
+            EngineSteps counted;
+            click(costs, QStringLiteral("成本"));
+            return counted.count();
+        };
+        const QList<qint64> alone = steps();
+        const qint64 orderAlone = orderSteps();
+        addOthers(QStringLiteral("09802"), 300, [](int n) {
+            return QStringLiteral("098%1%2").arg(n / 28 + 1, 2, 10, QLatin1Char('0')).arg(n % 28 + 1, 2, 10, QLatin1Char('0'));
+        });
+        addOthers(QStringLiteral("09904"), 30, [](int n) { return QStringLiteral("09904%1").arg(n + 1, 2, 10, QLatin1Char('0')); });
+        QCOMPARE(steps(), alone);
+        QCOMPARE(orderSteps(), orderAlone);
+        const PageModel& pages = *script.reports.last().pages;
+        QCOMPARE(pages.textOf(0, QStringLiteral("txt訂單單號")), QStringLiteral("099030002"));
+        closeCosts(costs);
+    }
+
     void costSummaryListsEachOrderOnce()
     {
         TempDatabase db;

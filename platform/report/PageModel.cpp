@@ -265,7 +265,7 @@ public:
             *p++ = char16_t(length >> 16);
             *p++ = char16_t(length & 0xffff);
         }
-        std::memcpy(p, text.utf16(), length * sizeof(char16_t));
+        std::memcpy(p, text.constData(), length * sizeof(char16_t));
         m_used += need;
         return id;
     }

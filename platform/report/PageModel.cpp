@@ -226,6 +226,13 @@ bool keptAlike(const QString& kept, const QString& text)
     return !text.isEmpty() && kept.constData() == text.constData() && kept.size() == text.size();
 }
 
+// Whether two texts are the same: a field's texts of two rows mostly differ in their length or
+// at one end already (codes, numbers, names), without comparing them whole.
+bool sameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && (a.isEmpty() || (a.front() == b.front() && a.back() == b.back() && a == b));
+}
+
 // Keeps the text of an item when its characters are a literal's or shared.
 void keep(QString& kept, const QString& text)
 {
@@ -384,7 +391,7 @@ void PageModel::addBlock(const void* key, std::span<const PageItem> items, int o
             QString& kept = likeRecent->kept[i];
             quint32 id = *previous;
             if (!keptAlike(kept, text)) {
-                if (st.pool.get(id) != QStringView(text))
+                if (!sameText(st.pool.get(id), text))
                     id = st.pool.add(text);
                 keep(kept, text);
             }

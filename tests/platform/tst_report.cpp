@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -717,6 +718,30 @@ private slots:
             for (int f = 0; f < rows.fieldCount(); ++f)
                 QCOMPARE(part.value(f, r), rows.value(f, r + 1));
         QCOMPARE(part.fieldIndex(QStringLiteral("NAME")), 1);
+    }
+
+    // A text the file holds is read as the UTF-8 decoder reads it (a leading byte-order mark kept),
+    // then trimmed, whatever its bytes: Chinese and other well-formed characters, and sequences too
+    // long, cut short, of four bytes or not UTF-8 at all.
+    void rowsReadTextsAsUtf8Decodes()
+    {
+        const QByteArray cases[] = {
+            QByteArray::fromHex("e4b8ade69687"), QByteArray::fromHex("c3a9e4b8ad41"), QByteArray::fromHex("efbbbf41"),
+            QByteArray::fromHex("e080af41"), QByteArray::fromHex("c0af"), QByteArray::fromHex("eda080e4b8ad"),
+            QByteArray::fromHex("f09f9880e4b8ad"), QByteArray::fromHex("e4b8"), QByteArray::fromHex("e441e4b8ad"),
+            QByteArray::fromHex("8041"), QByteArray::fromHex("efbfbee4b8ad"), QByteArray::fromHex("efb790"),
+            QByteArray::fromHex("20e38080e794b2e3808020"), QByteArray::fromHex("c2a041c2a0"), QByteArray::fromHex("ff41"),
+            QByteArray::fromHex("e4b8adfe"), QByteArray::fromHex("dfbfe0a080efbfbd"), QByteArray::fromHex("c2"),
+        };
+        QString kept = QStringLiteral("先前的文字");
+        for (const QByteArray& bytes : cases) {
+            const ReportRows rows = ReportRows::open(QStringLiteral("SELECT CAST(? AS TEXT)"), {bytes});
+            QVERIFY(rows.isText(0, 0));
+            rows.textInto(0, 0, kept);
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            QCOMPARE(kept, QString(decoder.decode(bytes)).trimmed());
+        }
     }
 
     // A control is found by its name however the name was made, and the same name asked for again

@@ -426,6 +426,54 @@ private slots:
         QCOMPARE(rows[1]->y - rows[0]->y, 300);
     }
 
+    // Each instance of a section shows its own texts in its own places, however they were given: a
+    // caption, a text its handler keeps and changes in place, literals of one length in turn, a
+    // field moved or hidden on some rows (instances shaped alike in turn share their shapes).
+    void instancesShowTheirOwnTextsAndPlaces()
+    {
+        Report rpt(QStringLiteral("rpt每筆"));
+        const int rows = 12;
+        std::vector<QVariant> numbers;
+        for (int n = 0; n < rows; ++n)
+            numbers.push_back(QStringLiteral("A%1").arg(n % 10)); // one length: read into the same room
+        rpt.setData(std::vector<std::vector<QVariant>> {numbers});
+        ReportSection& d = rpt.detail();
+        d.setHeight(300);
+        d.label(QStringLiteral("lbl標題"), QStringLiteral("號碼："), 0, 0, 1000, 270);
+        ReportControl& kept = d.label(QStringLiteral("lbl留"), QString(), 1000, 0, 1000, 270);
+        ReportControl& turn = d.label(QStringLiteral("lbl輪"), QString(), 2000, 0, 1000, 270);
+        ReportControl& field = d.field(QStringLiteral("fld號"), 3000, 0, 1000, 270).bind(0);
+        QString text = QStringLiteral("第0筆");
+        d.onFormat = [&] {
+            const int n = rpt.rowIndex();
+            text[1] = QChar(u'0' + n % 10); // the handler's own text changed in place
+            kept.setText(text);
+            turn.setText(n / 2 % 2 == 0 ? QStringLiteral("甲") : QStringLiteral("乙"));
+            turn.setVisible(n % 2 == 0);
+            field.setLeft(n % 4 == 1 ? 4000 : 3000);
+        };
+        const auto m = rpt.render();
+        QCOMPARE(m->pageCount(), 1);
+        QStringList captions, keptTexts, turns, fields;
+        QList<int> lefts;
+        for (int n = 0; n < rows; ++n) {
+            captions << QStringLiteral("號碼：");
+            keptTexts << QStringLiteral("第%1筆").arg(n % 10);
+            if (n % 2 == 0)
+                turns << (n / 2 % 2 == 0 ? QStringLiteral("甲") : QStringLiteral("乙"));
+            fields << QStringLiteral("A%1").arg(n % 10);
+            lefts << rpt.pageSetup().leftMargin + (n % 4 == 1 ? 4000 : 3000);
+        }
+        QCOMPARE(m->textsOf(0, QStringLiteral("lbl標題")), captions);
+        QCOMPARE(m->textsOf(0, QStringLiteral("lbl留")), keptTexts);
+        QCOMPARE(m->textsOf(0, QStringLiteral("lbl輪")), turns);
+        QCOMPARE(m->textsOf(0, QStringLiteral("fld號")), fields);
+        QList<int> shown;
+        for (const PageItem* item : m->itemsOf(0, QStringLiteral("fld號")))
+            shown << item->x;
+        QCOMPARE(shown, lefts);
+    }
+
     // A Null shows nothing through any format and adds nothing to a sum; a field its handler gives
     // a text shows that text.
     void nullsShowNothingUnlessGivenAText()

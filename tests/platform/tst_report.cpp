@@ -474,6 +474,41 @@ private slots:
         QCOMPARE(shown, lefts);
     }
 
+    // Many instances of many items each, shaped in turn one way and another (each one's texts
+    // stored after the others' as the pages grow, an instance sharing the shape and texts of the one
+    // before the last): every page shows its own rows.
+    void manyInstancesShowTheirOwnTexts()
+    {
+        Report rpt(QStringLiteral("rpt多筆"));
+        const int rows = 400, fields = 100, fewer = 29; // odd rows show the first 29 fields only
+        std::vector<std::vector<QVariant>> data(fields);
+        for (int f = 0; f < fields; ++f)
+            for (int n = 0; n < rows; ++n)
+                data[f].push_back(n % 2 == 1 && f >= fewer ? QVariant()
+                                  : f % 4 == 0            ? QVariant(QStringLiteral("同"))
+                                                          : QVariant(n * fields + f));
+        rpt.setData(data);
+        ReportSection& d = rpt.detail();
+        d.setHeight(300);
+        for (int f = 0; f < fields; ++f)
+            d.field(QStringLiteral("fld%1").arg(f), f * 100, 0, 100, 270).bind(f);
+        const auto m = rpt.render();
+        QStringList firsts, lasts, same, expectedFirsts, expectedLasts;
+        for (int page = 0; page < m->pageCount(); ++page) {
+            firsts << m->textsOf(page, QStringLiteral("fld1"));
+            lasts << m->textsOf(page, QStringLiteral("fld99"));
+            same << m->textsOf(page, QStringLiteral("fld28"));
+        }
+        for (int n = 0; n < rows; ++n) {
+            expectedFirsts << QString::number(n * fields + 1);
+            if (n % 2 == 0)
+                expectedLasts << QString::number(n * fields + 99);
+        }
+        QCOMPARE(firsts, expectedFirsts);
+        QCOMPARE(lasts, expectedLasts);
+        QCOMPARE(same, QStringList(rows, QStringLiteral("同")));
+    }
+
     // A Null shows nothing through any format and adds nothing to a sum; a field its handler gives
     // a text shows that text.
     void nullsShowNothingUnlessGivenAText()

@@ -74,19 +74,28 @@ void heading(Report& r, ReportSection& s, const QString& title, const Heading& h
 QString rosterDateText(const QString& stored)
 {
     // Each part as the general number reading gives it; plain digits (a stored date, once per
-    // customer of a roster) are read directly.
+    // customer of a roster) are read directly. The text is made in one piece.
+    QString out;
+    out.reserve(16);
     auto part = [&](int from, int length) {
         const QStringView digits = QStringView(stored).mid(from, length);
         if (digits.size() == length
             && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-            int value = 0;
-            for (QChar c : digits)
-                value = value * 10 + (c.unicode() - u'0');
-            return QString::number(value);
+            qsizetype lead = 0; // the number: the digits without their leading zeros
+            while (lead + 1 < digits.size() && digits[lead] == u'0')
+                ++lead;
+            out += digits.sliced(lead);
+        } else {
+            out += QString::number(Val(stored.mid(from, length)).toLongLong());
         }
-        return QString::number(Val(stored.mid(from, length)).toLongLong());
     };
-    return part(0, 3) + QStringLiteral(" 年 ") + part(3, 2) + QStringLiteral(" 月 ") + part(5, 2) + QStringLiteral(" 日");
+    part(0, 3);
+    out += QStringView(u" 年 ");
+    part(3, 2);
+    out += QStringView(u" 月 ");
+    part(5, 2);
+    out += QStringView(u" 日");
+    return out;
 }
 
 PartnerRoster::PartnerRoster(PartnerKind kind) : Report(wordsOf(kind).fullLayout)

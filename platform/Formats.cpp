@@ -177,7 +177,7 @@ QString textOf(const QVariant& value)
 
 QString formatText(const QString& text, const QString& pattern)
 {
-    QString t = text.trimmed();
+    const QString t = text.trimmed(); // read only: its characters are not copied
     if (t.isEmpty())
         return QString();
     if (!pattern.isEmpty() && t.size() <= 18) {

@@ -210,6 +210,38 @@ struct Block {
     quint32 firstText = 0;   // ... and as many text ids
 };
 
+// A recent instance of a section, with the texts of its items that are literals or shared with
+// other texts (a caption's, a text a handler set): kept here, their characters stay where they
+// are and unchanged (a change elsewhere copies them first), so an item of a later instance that
+// shows the very same characters shows the same text without comparing them. Items whose text is
+// the engine's own (a field's, filled again in place row after row) keep nothing.
+struct Recent {
+    Block block;
+    std::vector<QString> kept; // per item; null where nothing is kept
+};
+
+// Whether the text shows the very characters kept (and so the text they were kept with).
+bool keptAlike(const QString& kept, const QString& text)
+{
+    return !text.isEmpty() && kept.constData() == text.constData() && kept.size() == text.size();
+}
+
+// Whether two texts are the same: a field's texts of two rows mostly differ in their length or
+// at one end already (codes, numbers, names), without comparing them whole.
+bool sameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && (a.isEmpty() || (a.front() == b.front() && a.back() == b.back() && a == b));
+}
+
+// Keeps the text of an item when its characters are a literal's or shared.
+void keep(QString& kept, const QString& text)
+{
+    if (!text.isEmpty() && !text.isDetached())
+        kept = text;
+    else if (!kept.isNull())
+        kept = QString();
+}
+
 constexpr quint32 kNoText = 0xffffffffu;
 constexpr int kChunkBits = 20; // characters per chunk of the text pool: 1 << kChunkBits
 constexpr size_t kChunkChars = size_t(1) << kChunkBits;
@@ -240,7 +272,7 @@ public:
             *p++ = char16_t(length >> 16);
             *p++ = char16_t(length & 0xffff);
         }
-        std::memcpy(p, text.utf16(), length * sizeof(char16_t));
+        std::memcpy(p, text.constData(), length * sizeof(char16_t));
         m_used += need;
         return id;
     }
@@ -271,14 +303,15 @@ struct PageModel::Store {
     std::vector<Shape> shapes;
     std::deque<Block> blocks;
     std::deque<quint32> texts;
+    std::vector<quint32> ids; // room for the text ids of the block being added
     TextPool pool;
     // The last few blocks of each section (enough for a header whose sub-report varies in length
     // from one instance to the next): a new instance shaped as one of them shares its shapes and
     // the texts that did not change.
-    QHash<const void*, std::vector<Block>> recent;
+    QHash<const void*, std::vector<Recent>> recent;
     // The section of the last block and its recent blocks (sections mostly follow themselves).
     const void* lastKey = nullptr;
-    std::vector<Block>* lastRecent = nullptr;
+    std::vector<Recent>* lastRecent = nullptr;
     std::list<std::pair<int, Page>> cache;
 
     quint32 styleFor(const PageItem& item)
@@ -332,13 +365,14 @@ void PageModel::addBlock(const void* key, std::span<const PageItem> items, int o
         st.lastRecent = &st.recent[key]; // in place until another section is added
         st.lastKey = key;
     }
-    std::vector<Block>& recent = *st.lastRecent;
-    const Block* like = nullptr;
-    for (const Block& b : recent)
-        if (st.sameShapes(b, items, originX, originY)) {
-            like = &b;
+    std::vector<Recent>& recent = *st.lastRecent;
+    Recent* likeRecent = nullptr;
+    for (Recent& r : recent)
+        if (st.sameShapes(r.block, items, originX, originY)) {
+            likeRecent = &r;
             break;
         }
+    const Block* like = likeRecent ? &likeRecent->block : nullptr;
     Block block;
     block.x = originX;
     block.y = originY;
@@ -351,26 +385,37 @@ void PageModel::addBlock(const void* key, std::span<const PageItem> items, int o
         for (const PageItem& item : items)
             st.shapes.push_back({item.x - originX, item.y - originY, item.width, item.height, st.styleFor(item)});
     }
-    for (size_t i = 0; i < items.size(); ++i) {
-        const QString& text = items[i].text;
-        quint32 id = kNoText;
-        if (like) {
-            const quint32 previous = st.texts[like->firstText + i];
-            if (st.pool.get(previous) == QStringView(text))
-                id = previous;
-            else
-                id = st.pool.add(text);
-        } else {
-            id = st.pool.add(text);
+    if (likeRecent) {
+        // The earlier instance's text ids are read in order, and the new ones added after them
+        // (adding to the texts would leave the place read from behind).
+        std::vector<quint32>& ids = st.ids;
+        ids.clear();
+        auto previous = st.texts.cbegin() + like->firstText;
+        for (size_t i = 0; i < items.size(); ++i, ++previous) {
+            const QString& text = items[i].text;
+            QString& kept = likeRecent->kept[i];
+            quint32 id = *previous;
+            if (!keptAlike(kept, text)) {
+                if (!sameText(st.pool.get(id), text))
+                    id = st.pool.add(text);
+                keep(kept, text);
+            }
+            ids.push_back(id);
         }
-        st.texts.push_back(id);
-    }
-    if (like && like == recent.data()) {
-        recent.front() = block; // shaped as the last one: it stays first
+        st.texts.insert(st.texts.end(), ids.begin(), ids.end());
+        likeRecent->block = block;
+        if (likeRecent != recent.data()) { // shaped as an older one: it comes first
+            Recent moved = std::move(*likeRecent);
+            recent.erase(recent.begin() + (likeRecent - recent.data()));
+            recent.insert(recent.begin(), std::move(moved));
+        }
     } else {
-        if (like)
-            recent.erase(recent.begin() + (like - recent.data()));
-        recent.insert(recent.begin(), block);
+        Recent fresh{block, std::vector<QString>(items.size())};
+        for (size_t i = 0; i < items.size(); ++i) {
+            st.texts.push_back(st.pool.add(items[i].text));
+            keep(fresh.kept[i], items[i].text);
+        }
+        recent.insert(recent.begin(), std::move(fresh));
         if (recent.size() > kRecentShapes)
             recent.pop_back();
     }

@@ -1112,7 +1112,9 @@ void ReportEngine::render(ReportSection& s, Instance& inst, int ox, int oy)
         switch (c.m_kind) {
         case ReportControl::Kind::Label:
         case ReportControl::Kind::Field: {
-            if (c.showsNull())
+            // A Null shows nothing through a format; read as it stands, it reads as the empty text
+            // (left out below).
+            if (!c.m_format.isEmpty() && c.showsNull())
                 continue; // nothing to draw
             PageItem& item = nextItem();
             c.displayTextInto(r.m_pageNumber, item.text);

@@ -401,19 +401,37 @@ void ReportRows::textInto(int field, int record, QString& out) const
     }
     out.resize(bytes.size()); // never fewer characters than bytes
     QChar* const begin = out.data();
-    // Plain ASCII (codes, numbers, telephone numbers) is widened as it stands; from the first other
-    // byte on the text is decoded (a sequence starts there).
+    // Plain ASCII (codes, numbers, telephone numbers) is widened as it stands, and characters of
+    // two and three bytes (Chinese) are decoded here as long as each is well formed; from the first
+    // other sequence (four bytes, or one not well formed) on, the decoder takes the rest.
     const auto* const raw = reinterpret_cast<const unsigned char*>(bytes.data());
-    qsizetype ascii = 0;
-    while (ascii < bytes.size() && raw[ascii] < 0x80) {
-        begin[ascii] = QChar(char16_t(raw[ascii]));
-        ++ascii;
+    auto* next = reinterpret_cast<char16_t*>(begin);
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char lead = raw[i];
+        if (lead < 0x80) {
+            *next++ = lead;
+            ++i;
+        } else if (lead >= 0xc2 && lead <= 0xdf && i + 1 < n && (raw[i + 1] & 0xc0) == 0x80) {
+            *next++ = char16_t(((lead & 0x1f) << 6) | (raw[i + 1] & 0x3f));
+            i += 2;
+        } else if ((lead & 0xf0) == 0xe0 && i + 2 < n && (raw[i + 1] & 0xc0) == 0x80 && (raw[i + 2] & 0xc0) == 0x80) {
+            const char16_t c = char16_t(((lead & 0x0f) << 12) | ((raw[i + 1] & 0x3f) << 6) | (raw[i + 2] & 0x3f));
+            // Not too long a form, no half of a surrogate pair, no noncharacter.
+            if (c < 0x800 || (c >= 0xd800 && c <= 0xdfff) || (c >= 0xfdd0 && c <= 0xfdef) || c >= 0xfffe)
+                break;
+            *next++ = c;
+            i += 3;
+        } else {
+            break;
+        }
     }
-    QChar* end = begin + ascii;
-    if (ascii < bytes.size()) {
+    QChar* end = reinterpret_cast<QChar*>(next);
+    if (i < n) {
         QStringDecoder decoder(QStringDecoder::Utf8,
                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        end = decoder.appendToBuffer(end, bytes.sliced(ascii));
+        end = decoder.appendToBuffer(end, bytes.sliced(i));
     }
     QChar* first = begin;
     while (first < end && first->isSpace())

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -425,6 +426,89 @@ private slots:
         QCOMPARE(rows[1]->y - rows[0]->y, 300);
     }
 
+    // Each instance of a section shows its own texts in its own places, however they were given: a
+    // caption, a text its handler keeps and changes in place, literals of one length in turn, a
+    // field moved or hidden on some rows (instances shaped alike in turn share their shapes).
+    void instancesShowTheirOwnTextsAndPlaces()
+    {
+        Report rpt(QStringLiteral("rpt每筆"));
+        const int rows = 12;
+        std::vector<QVariant> numbers;
+        for (int n = 0; n < rows; ++n)
+            numbers.push_back(QStringLiteral("A%1").arg(n % 10)); // one length: read into the same room
+        rpt.setData(std::vector<std::vector<QVariant>> {numbers});
+        ReportSection& d = rpt.detail();
+        d.setHeight(300);
+        d.label(QStringLiteral("lbl標題"), QStringLiteral("號碼："), 0, 0, 1000, 270);
+        ReportControl& kept = d.label(QStringLiteral("lbl留"), QString(), 1000, 0, 1000, 270);
+        ReportControl& turn = d.label(QStringLiteral("lbl輪"), QString(), 2000, 0, 1000, 270);
+        ReportControl& field = d.field(QStringLiteral("fld號"), 3000, 0, 1000, 270).bind(0);
+        QString text = QStringLiteral("第0筆");
+        d.onFormat = [&] {
+            const int n = rpt.rowIndex();
+            text[1] = QChar(u'0' + n % 10); // the handler's own text changed in place
+            kept.setText(text);
+            turn.setText(n / 2 % 2 == 0 ? QStringLiteral("甲") : QStringLiteral("乙"));
+            turn.setVisible(n % 2 == 0);
+            field.setLeft(n % 4 == 1 ? 4000 : 3000);
+        };
+        const auto m = rpt.render();
+        QCOMPARE(m->pageCount(), 1);
+        QStringList captions, keptTexts, turns, fields;
+        QList<int> lefts;
+        for (int n = 0; n < rows; ++n) {
+            captions << QStringLiteral("號碼：");
+            keptTexts << QStringLiteral("第%1筆").arg(n % 10);
+            if (n % 2 == 0)
+                turns << (n / 2 % 2 == 0 ? QStringLiteral("甲") : QStringLiteral("乙"));
+            fields << QStringLiteral("A%1").arg(n % 10);
+            lefts << rpt.pageSetup().leftMargin + (n % 4 == 1 ? 4000 : 3000);
+        }
+        QCOMPARE(m->textsOf(0, QStringLiteral("lbl標題")), captions);
+        QCOMPARE(m->textsOf(0, QStringLiteral("lbl留")), keptTexts);
+        QCOMPARE(m->textsOf(0, QStringLiteral("lbl輪")), turns);
+        QCOMPARE(m->textsOf(0, QStringLiteral("fld號")), fields);
+        QList<int> shown;
+        for (const PageItem* item : m->itemsOf(0, QStringLiteral("fld號")))
+            shown << item->x;
+        QCOMPARE(shown, lefts);
+    }
+
+    // Many instances of many items each, shaped in turn one way and another (each one's texts
+    // stored after the others' as the pages grow, an instance sharing the shape and texts of the one
+    // before the last): every page shows its own rows.
+    void manyInstancesShowTheirOwnTexts()
+    {
+        Report rpt(QStringLiteral("rpt多筆"));
+        const int rows = 400, fields = 100, fewer = 29; // odd rows show the first 29 fields only
+        std::vector<std::vector<QVariant>> data(fields);
+        for (int f = 0; f < fields; ++f)
+            for (int n = 0; n < rows; ++n)
+                data[f].push_back(n % 2 == 1 && f >= fewer ? QVariant()
+                                  : f % 4 == 0            ? QVariant(QStringLiteral("同"))
+                                                          : QVariant(n * fields + f));
+        rpt.setData(data);
+        ReportSection& d = rpt.detail();
+        d.setHeight(300);
+        for (int f = 0; f < fields; ++f)
+            d.field(QStringLiteral("fld%1").arg(f), f * 100, 0, 100, 270).bind(f);
+        const auto m = rpt.render();
+        QStringList firsts, lasts, same, expectedFirsts, expectedLasts;
+        for (int page = 0; page < m->pageCount(); ++page) {
+            firsts << m->textsOf(page, QStringLiteral("fld1"));
+            lasts << m->textsOf(page, QStringLiteral("fld99"));
+            same << m->textsOf(page, QStringLiteral("fld28"));
+        }
+        for (int n = 0; n < rows; ++n) {
+            expectedFirsts << QString::number(n * fields + 1);
+            if (n % 2 == 0)
+                expectedLasts << QString::number(n * fields + 99);
+        }
+        QCOMPARE(firsts, expectedFirsts);
+        QCOMPARE(lasts, expectedLasts);
+        QCOMPARE(same, QStringList(rows, QStringLiteral("同")));
+    }
+
     // A Null shows nothing through any format and adds nothing to a sum; a field its handler gives
     // a text shows that text.
     void nullsShowNothingUnlessGivenAText()
@@ -717,6 +801,30 @@ private slots:
             for (int f = 0; f < rows.fieldCount(); ++f)
                 QCOMPARE(part.value(f, r), rows.value(f, r + 1));
         QCOMPARE(part.fieldIndex(QStringLiteral("NAME")), 1);
+    }
+
+    // A text the file holds is read as the UTF-8 decoder reads it (a leading byte-order mark kept),
+    // then trimmed, whatever its bytes: Chinese and other well-formed characters, and sequences too
+    // long, cut short, of four bytes or not UTF-8 at all.
+    void rowsReadTextsAsUtf8Decodes()
+    {
+        const QByteArray cases[] = {
+            QByteArray::fromHex("e4b8ade69687"), QByteArray::fromHex("c3a9e4b8ad41"), QByteArray::fromHex("efbbbf41"),
+            QByteArray::fromHex("e080af41"), QByteArray::fromHex("c0af"), QByteArray::fromHex("eda080e4b8ad"),
+            QByteArray::fromHex("f09f9880e4b8ad"), QByteArray::fromHex("e4b8"), QByteArray::fromHex("e441e4b8ad"),
+            QByteArray::fromHex("8041"), QByteArray::fromHex("efbfbee4b8ad"), QByteArray::fromHex("efb790"),
+            QByteArray::fromHex("20e38080e794b2e3808020"), QByteArray::fromHex("c2a041c2a0"), QByteArray::fromHex("ff41"),
+            QByteArray::fromHex("e4b8adfe"), QByteArray::fromHex("dfbfe0a080efbfbd"), QByteArray::fromHex("c2"),
+        };
+        QString kept = QStringLiteral("先前的文字");
+        for (const QByteArray& bytes : cases) {
+            const ReportRows rows = ReportRows::open(QStringLiteral("SELECT CAST(? AS TEXT)"), {bytes});
+            QVERIFY(rows.isText(0, 0));
+            rows.textInto(0, 0, kept);
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            QCOMPARE(kept, QString(decoder.decode(bytes)).trimmed());
+        }
     }
 
     // A control is found by its name however the name was made, and the same name asked for again

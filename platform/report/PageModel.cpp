@@ -302,8 +302,7 @@ struct PageModel::Store {
     QHash<ItemStyle, quint32> styleIndex;
     std::vector<Shape> shapes;
     std::deque<Block> blocks;
-    std::deque<quint32> texts;
-    std::vector<quint32> ids; // room for the text ids of the block being added
+    std::vector<quint32> texts;
     TextPool pool;
     // The last few blocks of each section (enough for a header whose sub-report varies in length
     // from one instance to the next): a new instance shaped as one of them shares its shapes and
@@ -386,23 +385,18 @@ void PageModel::addBlock(const void* key, std::span<const PageItem> items, int o
             st.shapes.push_back({item.x - originX, item.y - originY, item.width, item.height, st.styleFor(item)});
     }
     if (likeRecent) {
-        // The earlier instance's text ids are read in order, and the new ones added after them
-        // (adding to the texts would leave the place read from behind).
-        std::vector<quint32>& ids = st.ids;
-        ids.clear();
-        auto previous = st.texts.cbegin() + like->firstText;
-        for (size_t i = 0; i < items.size(); ++i, ++previous) {
+        // The earlier instance's text ids are read by their place (adding may move the texts).
+        for (size_t i = 0; i < items.size(); ++i) {
             const QString& text = items[i].text;
             QString& kept = likeRecent->kept[i];
-            quint32 id = *previous;
+            quint32 id = st.texts[like->firstText + i];
             if (!keptAlike(kept, text)) {
                 if (!sameText(st.pool.get(id), text))
                     id = st.pool.add(text);
                 keep(kept, text);
             }
-            ids.push_back(id);
+            st.texts.push_back(id);
         }
-        st.texts.insert(st.texts.end(), ids.begin(), ids.end());
         likeRecent->block = block;
         if (likeRecent != recent.data()) { // shaped as an older one: it comes first
             Recent moved = std::move(*likeRecent);

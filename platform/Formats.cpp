@@ -175,6 +175,13 @@ QString textOf(const QVariant& value)
     return value.toString().trimmed();
 }
 
+bool textIs(const QVariant& value, QStringView text)
+{
+    if (value.typeId() == QMetaType::QString)
+        return QStringView(*static_cast<const QString*>(value.constData())).trimmed() == text;
+    return textOf(value) == text;
+}
+
 QString formatText(const QString& text, const QString& pattern)
 {
     QString t = text.trimmed();

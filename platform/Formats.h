@@ -27,6 +27,8 @@ Decimal Val(const QString& text);
 
 // The value's text as the forms read fields: Null becomes the empty text, then trimmed.
 QString textOf(const QVariant& value);
+// Whether textOf(value) is the text, without making it (a list searched row after row).
+bool textIs(const QVariant& value, QStringView text);
 
 // True when the whole (trimmed) text is one number.
 bool isNumeric(const QString& text);

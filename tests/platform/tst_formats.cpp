@@ -98,6 +98,19 @@ private slots:
         QCOMPARE(formatValue(QVariant(0.1 + 0.2), QStringLiteral("0.00")), QStringLiteral("0.30"));
     }
 
+    void textIsAsTextOf()
+    {
+        // textIs answers as comparing textOf would, whatever the value holds.
+        const QVariant values[] = {QVariant(), QVariant(QString()), QVariant(QStringLiteral("")),
+            QVariant(QStringLiteral(" 永豐\t")), QVariant(QStringLiteral("C002 ")), QVariant(QStringLiteral("c002")),
+            QVariant(12), QVariant(qlonglong(1234567890123)), QVariant(12.5), QVariant(1e20), QVariant(QByteArray("C002"))};
+        const QString keys[] = {QString(), QStringLiteral("永豐"), QStringLiteral("C002"), QStringLiteral("12"),
+            QStringLiteral("12.5"), QStringLiteral("1234567890123"), textOf(QVariant(1e20)), QStringLiteral(" C002")};
+        for (const QVariant& v : values)
+            for (const QString& k : keys)
+                QVERIFY2(textIs(v, k) == (textOf(v) == k), qPrintable(v.toString() + u'|' + k));
+    }
+
     void decimalArithmetic()
     {
         Decimal q = Decimal::fromText(QStringLiteral("3"));

@@ -177,9 +177,16 @@ QString textOf(const QVariant& value)
 
 bool textIs(const QVariant& value, QStringView text)
 {
-    if (value.typeId() == QMetaType::QString)
-        return QStringView(*static_cast<const QString*>(value.constData())).trimmed() == text;
-    return textOf(value) == text;
+    if (value.typeId() != QMetaType::QString)
+        return textOf(value) == text;
+    // The text of a value is trimmed: a shorter value is never the text, one as long only as it
+    // is, a longer one only trimmed.
+    const QString& s = *static_cast<const QString*>(value.constData());
+    if (s.size() < text.size())
+        return false;
+    if (s.size() > text.size())
+        return QStringView(s).trimmed() == text;
+    return s == text && (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()));
 }
 
 QString formatText(const QString& text, const QString& pattern)

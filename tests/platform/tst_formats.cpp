@@ -103,9 +103,11 @@ private slots:
         // textIs answers as comparing textOf would, whatever the value holds.
         const QVariant values[] = {QVariant(), QVariant(QString()), QVariant(QStringLiteral("")),
             QVariant(QStringLiteral(" 永豐\t")), QVariant(QStringLiteral("C002 ")), QVariant(QStringLiteral("c002")),
-            QVariant(12), QVariant(qlonglong(1234567890123)), QVariant(12.5), QVariant(1e20), QVariant(QByteArray("C002"))};
+            QVariant(QStringLiteral(" C002")), QVariant(QStringLiteral("C002")), QVariant(QStringLiteral(" ")), QVariant(12),
+            QVariant(qlonglong(1234567890123)), QVariant(12.5), QVariant(1e20), QVariant(QByteArray("C002"))};
         const QString keys[] = {QString(), QStringLiteral("永豐"), QStringLiteral("C002"), QStringLiteral("12"),
-            QStringLiteral("12.5"), QStringLiteral("1234567890123"), textOf(QVariant(1e20)), QStringLiteral(" C002")};
+            QStringLiteral("12.5"), QStringLiteral("1234567890123"), textOf(QVariant(1e20)), QStringLiteral(" C002"),
+            QStringLiteral("C002 "), QStringLiteral(" ")};
         for (const QVariant& v : values)
             for (const QString& k : keys)
                 QVERIFY2(textIs(v, k) == (textOf(v) == k), qPrintable(v.toString() + u'|' + k));

@@ -177,16 +177,19 @@ QString textOf(const QVariant& value)
 
 bool textIs(const QVariant& value, QStringView text)
 {
-    if (value.typeId() != QMetaType::QString)
+    // A list of thousands is searched row after row: the value's type and text are read in place.
+    const QVariant::DataPtr& d = value.data_ptr();
+    if (d.typeId() != QMetaType::QString)
         return textOf(value) == text;
     // The text of a value is trimmed: a shorter value is never the text, one as long only as it
     // is, a longer one only trimmed.
-    const QString& s = *static_cast<const QString*>(value.constData());
+    const QString& s = d.get<QString>();
     if (s.size() < text.size())
         return false;
     if (s.size() > text.size())
         return QStringView(s).trimmed() == text;
-    return s == text && (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()));
+    return std::equal(s.cbegin(), s.cend(), text.cbegin())
+        && (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()));
 }
 
 QString formatText(const QString& text, const QString& pattern)

@@ -53,6 +53,24 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
         QCOMPARE(formatText(value, pattern), expected);
+        // Written over a text used again (a report's item from row to row), longer or shorter, the
+        // same; a text shared elsewhere is left as it was.
+        for (const QString& before : {QString(40, u'x'), QStringLiteral("1")}) {
+            QString text = value;
+            QString into = before;
+            const QString shared = into;
+            if (formatTextInPlace(text, pattern))
+                QCOMPARE(text, expected);
+            else
+                QVERIFY(expected.isEmpty());
+            if (const auto number = Decimal::parse(value.trimmed())) {
+                formatNumberInto(*number, pattern, into);
+                QCOMPARE(into, formatNumber(*number, pattern));
+            }
+            formatValueInto(value, pattern, into);
+            QCOMPARE(into, expected);
+            QCOMPARE(shared, before);
+        }
     }
 
     // A pattern held in a text of the program's own (a control's) is read again when that text

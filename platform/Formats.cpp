@@ -205,7 +205,7 @@ bool textIs(const QVariant& value, QStringView text)
         return textOf(value) == text;
     // The text of a value is trimmed: a shorter value is never the text, one as long only as it
     // is, a longer one only trimmed.
-    const QString& s = d.get<QString>();
+    const QString& s = *static_cast<const QString*>(d.storage());
     if (s.size() < text.size())
         return false;
     if (s.size() > text.size())

@@ -717,6 +717,12 @@ private slots:
             for (int f = 0; f < rows.fieldCount(); ++f)
                 QCOMPARE(part.value(f, r), rows.value(f, r + 1));
         QCOMPARE(part.fieldIndex(QStringLiteral("NAME")), 1);
+        // Names asked for first on a part, or again after one not found, find the same places.
+        const ReportRows fresh(Rows(rows.names(), {}));
+        const ReportRows freshPart = fresh.slice(0, 1);
+        for (const ReportRows* r : {&freshPart, &fresh, &freshPart})
+            for (const auto& [name, index] : lookups)
+                QCOMPARE(r->fieldIndex(name), index);
     }
 
     // A control is found by its name however the name was made, and the same name asked for again

@@ -90,7 +90,8 @@ void formatNumericInto(const Decimal& value, const NumberPattern& p, QString& in
 {
     const int places = p.fixed + p.optional;
     const Decimal r = value.rounded(places);
-    const QString text = r.abs().toString(places);
+    QVarLengthArray<char16_t, 64> chars;
+    const QStringView text = r.abs().toChars(places, chars);
     const qsizetype dot = text.indexOf(u'.');
     QStringView intDigits = dot < 0 ? QStringView(text) : QStringView(text).left(dot);
     QStringView frac = dot < 0 ? QStringView() : QStringView(text).mid(dot + 1);
@@ -160,9 +161,10 @@ void fillMaskInto(QStringView digits, bool negative, const QString& pattern, con
 void formatMaskInto(const Decimal& value, const QString& pattern, const NumberPattern& p, QString& into)
 {
     const Decimal r = value.rounded(0);
-    QString digits = r.abs().toString(0);
+    QVarLengthArray<char16_t, 64> chars;
+    QStringView digits = r.abs().toChars(0, chars);
     if (digits == u"0")
-        digits.clear();
+        digits = QStringView();
     fillMaskInto(digits, r.isNegative(), pattern, p, into);
 }
 

@@ -144,6 +144,13 @@ private slots:
         QVERIFY(Decimal::fromText("1,234.50") == Decimal::fromText("1234.5"));
         QVERIFY(!Decimal::parse(QStringLiteral("12x")).has_value());
         QVERIFY(!Decimal::parse(QString()).has_value());
+        // The text written into a buffer used again is the text made afresh.
+        QVarLengthArray<char16_t, 64> buffer;
+        for (const char* n : {"0", "-0.5", "1234567.891", "-99999999999999999999.123456789012", "0.000001"})
+            for (int places : {-1, 0, 2, 12}) {
+                const Decimal d = Decimal::fromText(QString::fromLatin1(n));
+                QCOMPARE(d.toChars(places, buffer).toString(), d.toString(places));
+            }
     }
 
     // A stored number is the value shown or nothing: a whole number past 64 bits was stored wrapped.

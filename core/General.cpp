@@ -247,7 +247,7 @@ bool FindArrayRow(const Rows& rows, const QString& key)
     for (int r = 0; r < rows.recordCount(); ++r) {
         const QVariant& f0 = rows.record(r)[0];
         const QVariant& f1 = rows.record(r)[1];
-        bool match = (!f0.isNull() && textOf(f0) == key) || (!f1.isNull() && textOf(f1) == key);
+        bool match = (textIs(f0, key) && !f0.isNull()) || (textIs(f1, key) && !f1.isNull());
         if (!match)
             continue;
         for (int f = 0; f < rows.fieldCount(); ++f) {

@@ -113,8 +113,10 @@ QString registerListSql(RegisterKind kind, QVariantList& params)
     const RegisterWords& w = wordsOf(kind);
     params << PrintDateFrom << PrintDateTo << PrintRangeFrom << PrintRangeTo << containing(PrintRange2From)
            << containing(PrintRange2From);
+    // "LIKE +?": no index serves these patterns, and a plain "LIKE ?" has the engine prepare the
+    // statement again for the values bound, every time it runs.
     return QStringLiteral("SELECT * FROM [%1] WHERE [發票日期] BETWEEN ? AND ? AND [發票號碼] BETWEEN ? AND ? "
-                          "AND (IFNULL([%2], '') LIKE ? OR IFNULL([%3], '') LIKE ?) "
+                          "AND (IFNULL([%2], '') LIKE +? OR IFNULL([%3], '') LIKE +?) "
                           "ORDER BY [發票日期], [發票號碼]")
         .arg(w.table(), w.codeColumn(), w.shortColumn());
 }

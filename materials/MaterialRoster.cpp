@@ -12,9 +12,11 @@ namespace materials {
 
 QString rosterSql(const RosterFilter& filter, QVariantList& params)
 {
+    // "LIKE +?": no index serves these patterns, and a plain "LIKE ?" has the engine prepare the
+    // statement again for the values bound, every time it runs.
     QString sql = QStringLiteral("SELECT * FROM [物料資料] WHERE [物料代號] BETWEEN ? AND ? "
-                                 "AND IFNULL([物料名稱], '') LIKE ? "
-                                 "AND (IFNULL([廠商代號], '') LIKE ? OR IFNULL([廠商簡稱], '') LIKE ?)");
+                                 "AND IFNULL([物料名稱], '') LIKE +? "
+                                 "AND (IFNULL([廠商代號], '') LIKE +? OR IFNULL([廠商簡稱], '') LIKE +?)");
     params << PrintRangeFrom << PrintRangeTo << containing(PrintDateFrom) << containing(PrintDateTo)
            << containing(PrintDateTo);
     if (filter.positiveStock)

@@ -175,12 +175,18 @@ Decimal Decimal::normalized() const
 
 QString Decimal::toString(int places) const
 {
+    QVarLengthArray<char16_t, 64> buffer;
+    return toChars(places, buffer).toString();
+}
+
+QStringView Decimal::toChars(int places, QVarLengthArray<char16_t, 64>& buffer) const
+{
     const Decimal d = places >= 0 ? rounded(places).withScale(places) : normalized();
     unsigned __int128 m = d.m_mantissa < 0 ? -static_cast<unsigned __int128>(d.m_mantissa)
                                            : static_cast<unsigned __int128>(d.m_mantissa);
     // The digits are written from the right into a buffer large enough for any mantissa (39
     // digits), the zeros its scale asks for, its point and the sign; 64-bit steps once it fits.
-    QVarLengthArray<char16_t, 64> buffer(42 + std::max(0, d.m_scale));
+    buffer.resize(42 + std::max(0, d.m_scale));
     char16_t* const end = buffer.data() + buffer.size();
     char16_t* p = end;
     int written = 0;
@@ -202,7 +208,7 @@ QString Decimal::toString(int places) const
         put(u'0');
     if (d.m_mantissa < 0)
         *--p = u'-';
-    return QString(reinterpret_cast<const QChar*>(p), end - p);
+    return QStringView(p, end - p);
 }
 
 double Decimal::toDouble() const

@@ -2,6 +2,7 @@
 // A value is an integer mantissa scaled by a power of ten; rounding is always half away from zero.
 #pragma once
 #include <QString>
+#include <QVarLengthArray>
 #include <optional>
 
 namespace platform {
@@ -33,6 +34,8 @@ public:
 
     // The plain text: "-1234.5"; with places >= 0 exactly that many decimals (rounded half away from zero).
     QString toString(int places = -1) const;
+    // The same text written into the buffer (a number formatted row after row); the view of it.
+    QStringView toChars(int places, QVarLengthArray<char16_t, 64>& buffer) const;
     double toDouble() const;
     long long toLongLong() const; // rounded half away from zero
 

@@ -77,11 +77,21 @@ const NumberPattern& patternOf(const QString& pattern)
     return *it;
 }
 
-QString formatNumeric(const Decimal& value, const NumberPattern& p)
+// The characters put together, into the text: in its own room when it has one (not shared, large
+// enough), as a report's item text has from one row to the next.
+template <qsizetype N>
+void assignChars(QString& text, const QVarLengthArray<char16_t, N>& chars)
+{
+    text.resize(chars.size());
+    std::copy(chars.begin(), chars.end(), reinterpret_cast<char16_t*>(text.data()));
+}
+
+void formatNumericInto(const Decimal& value, const NumberPattern& p, QString& into)
 {
     const int places = p.fixed + p.optional;
     const Decimal r = value.rounded(places);
-    const QString text = r.abs().toString(places);
+    QVarLengthArray<char16_t, 64> chars;
+    const QStringView text = r.abs().toChars(places, chars);
     const qsizetype dot = text.indexOf(u'.');
     QStringView intDigits = dot < 0 ? QStringView(text) : QStringView(text).left(dot);
     QStringView frac = dot < 0 ? QStringView() : QStringView(text).mid(dot + 1);
@@ -113,11 +123,12 @@ QString formatNumeric(const Decimal& value, const NumberPattern& p)
     } else if (p.point && p.fixed > 0) {
         out.append(u'.');
     }
-    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
+    assignChars(into, out);
 }
 
-// The digits (without leading zeros; none for zero) filled into a mask.
-QString fillMask(QStringView digits, bool negative, const QString& pattern, const NumberPattern& p)
+// The digits (without leading zeros; none for zero) filled into a mask. The digits may be part of
+// the text written: they are read before it is.
+void fillMaskInto(QStringView digits, bool negative, const QString& pattern, const NumberPattern& p, QString& into)
 {
     // Digits are filled into the placeholders from the right; extra digits go to the first one.
     // The text is built backwards and turned round at the end.
@@ -144,26 +155,39 @@ QString fillMask(QStringView digits, bool negative, const QString& pattern, cons
     if (negative)
         out.append(u'-');
     std::reverse(out.begin(), out.end());
-    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
+    assignChars(into, out);
 }
 
-QString formatMask(const Decimal& value, const QString& pattern, const NumberPattern& p)
+void formatMaskInto(const Decimal& value, const QString& pattern, const NumberPattern& p, QString& into)
 {
     const Decimal r = value.rounded(0);
-    QString digits = r.abs().toString(0);
+    QVarLengthArray<char16_t, 64> chars;
+    QStringView digits = r.abs().toChars(0, chars);
     if (digits == u"0")
-        digits.clear();
-    return fillMask(digits, r.isNegative(), pattern, p);
+        digits = QStringView();
+    fillMaskInto(digits, r.isNegative(), pattern, p, into);
 }
 
 } // namespace
 
+void formatNumberInto(const Decimal& value, const QString& pattern, QString& into)
+{
+    if (pattern.isEmpty()) {
+        into = value.toString();
+        return;
+    }
+    const NumberPattern& p = patternOf(pattern);
+    if (p.numeric)
+        formatNumericInto(value, p, into);
+    else
+        formatMaskInto(value, pattern, p, into);
+}
+
 QString formatNumber(const Decimal& value, const QString& pattern)
 {
-    if (pattern.isEmpty())
-        return value.toString();
-    const NumberPattern& p = patternOf(pattern);
-    return p.numeric ? formatNumeric(value, p) : formatMask(value, pattern, p);
+    QString text;
+    formatNumberInto(value, pattern, text);
+    return text;
 }
 
 QString textOf(const QVariant& value)
@@ -175,11 +199,27 @@ QString textOf(const QVariant& value)
     return value.toString().trimmed();
 }
 
-QString formatText(const QString& text, const QString& pattern)
+bool textIs(const QVariant& value, QStringView text)
 {
-    const QString t = text.trimmed(); // read only: its characters are not copied
+    // A list of thousands is searched row after row: the value's type and text are read in place.
+    if (value.typeId() != QMetaType::QString)
+        return textOf(value) == text;
+    // The text of a value is trimmed: a shorter value is never the text, one as long only as it
+    // is, a longer one only trimmed.
+    const QString& s = *static_cast<const QString*>(value.constData());
+    if (s.size() < text.size())
+        return false;
+    if (s.size() > text.size())
+        return QStringView(s).trimmed() == text;
+    return std::equal(s.cbegin(), s.cend(), text.cbegin())
+        && (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()));
+}
+
+bool formatTextInPlace(QString& text, const QString& pattern)
+{
+    const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
-        return QString();
+        return false;
     if (!pattern.isEmpty() && t.size() <= 18) {
         // Plain digits (a stored date through its mask, row after row) go into a mask as they
         // are, their leading zeros left out as the number's text leaves them.
@@ -192,17 +232,26 @@ QString formatText(const QString& text, const QString& pattern)
             if (digits) {
                 while (first < t.size() && t[first] == u'0')
                     ++first;
-                return fillMask(QStringView(t).mid(first), false, pattern, p);
+                fillMaskInto(t.mid(first), false, pattern, p, text);
+                return true;
             }
         }
     }
-    auto d = Decimal::parse(t);
-    if (!d)
-        return text;
-    return formatNumber(*d, pattern);
+    const std::optional<Decimal> d = t.size() == text.size() ? Decimal::parse(text) : Decimal::parse(t.toString());
+    if (d)
+        formatNumberInto(*d, pattern, text);
+    return true;
 }
 
-QString formatValue(const QVariant& value, const QString& pattern)
+QString formatText(const QString& text, const QString& pattern)
+{
+    QString formatted = text;
+    if (!formatTextInPlace(formatted, pattern))
+        return QString();
+    return formatted;
+}
+
+void formatValueInto(const QVariant& value, const QString& pattern, QString& into)
 {
     // Numbers are formatted as they are, without the round trip through their text.
     switch (value.isNull() ? QMetaType::UnknownType : QMetaType::Type(value.typeId())) {
@@ -211,13 +260,25 @@ QString formatValue(const QVariant& value, const QString& pattern)
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return formatNumber(Decimal(value.toLongLong()), pattern);
+        formatNumberInto(Decimal(value.toLongLong()), pattern, into);
+        return;
     case QMetaType::Double:
     case QMetaType::Float:
-        return formatNumber(Decimal::fromDouble(value.toDouble()), pattern);
+        formatNumberInto(Decimal::fromDouble(value.toDouble()), pattern, into);
+        return;
     default:
-        return formatText(textOf(value), pattern);
+        into = textOf(value);
+        if (!formatTextInPlace(into, pattern))
+            into = QString();
+        return;
     }
+}
+
+QString formatValue(const QVariant& value, const QString& pattern)
+{
+    QString text;
+    formatValueInto(value, pattern, text);
+    return text;
 }
 
 bool isNumeric(const QString& text)

@@ -14,11 +14,19 @@ namespace platform {
 //                                           leading zeros, so 0990315 shows as 99/03/15)
 // Rounding is half away from zero. An empty pattern gives the plain number.
 QString formatNumber(const Decimal& value, const QString& pattern);
+// The same into a text used again (a report's item from one row to the next): written in its own
+// room when it has one.
+void formatNumberInto(const Decimal& value, const QString& pattern, QString& into);
 
 // Formats a value as it comes from a field or a cell: empty text or Null stays empty, a text that
 // is not a number is returned unchanged, anything else is formatted with formatNumber().
 QString formatValue(const QVariant& value, const QString& pattern);
 QString formatText(const QString& text, const QString& pattern);
+// formatValue() into a text used again.
+void formatValueInto(const QVariant& value, const QString& pattern, QString& into);
+// formatText() of the text, written over it; false (the text left as it is) when the text is
+// empty once trimmed, where formatText() gives the empty text.
+bool formatTextInPlace(QString& text, const QString& pattern);
 
 // The leading number of a text, 0 when it has none: blanks anywhere are skipped, then an optional
 // sign, digits with at most one decimal point and an optional exponent ("12abc" -> 12,
@@ -27,6 +35,8 @@ Decimal Val(const QString& text);
 
 // The value's text as the forms read fields: Null becomes the empty text, then trimmed.
 QString textOf(const QVariant& value);
+// Whether textOf(value) is the text, without making it (a list searched row after row).
+bool textIs(const QVariant& value, QStringView text);
 
 // True when the whole (trimmed) text is one number.
 bool isNumeric(const QString& text);

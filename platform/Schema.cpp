@@ -180,8 +180,10 @@ std::vector<UpgradeStep> upgradeSteps()
 
 int schemaVersion()
 {
+    // Asked by every read's connection: the steps are looked at where they are, not copied.
+    const std::vector<UpgradeStep>& steps = overriddenSteps() ? *overriddenSteps() : programSteps();
     int version = 1;
-    for (const UpgradeStep& s : upgradeSteps())
+    for (const UpgradeStep& s : steps)
         version = std::max(version, s.version);
     return version;
 }

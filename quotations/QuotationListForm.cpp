@@ -37,7 +37,7 @@ bool QuotationListForm::checkCriteria()
             continue;
         bool found = false;
         for (int r = 0; r < parties.recordCount() && !found; ++r)
-            found = parties.text(0, r).trimmed() == typed || parties.text(1, r).trimmed() == typed;
+            found = textIs(parties.record(r)[0], typed) || textIs(parties.record(r)[1], typed);
         if (!found) {
             msgBox(QString::fromUtf8(b.message), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("錯誤"));
             b.box->setFocus();

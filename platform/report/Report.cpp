@@ -302,11 +302,14 @@ void ReportControl::displayTextInto(int pageNumber, QString& out) const
     } else if (m_kind == Kind::Field && m_pageText.isEmpty() && m_summary == Summary::None && m_pendingRow >= 0
                && m_section->report().m_rows.isText(m_column, m_pendingRow)) {
         // A text through its format (a date through its mask): as formatValue() formats the text
-        // value, read without making the value first.
+        // value, read without making the value first, formatted in the text's own room.
         m_section->report().m_rows.textInto(m_column, m_pendingRow, out);
-        out = formatText(out, m_format);
+        if (!formatTextInPlace(out, m_format))
+            out.resize(0);
     } else if (m_kind == Kind::Field && !m_explicitText && m_pageText == kPageOnly) {
         out.setNum(pageNumber); // the page number alone, in the text's own room
+    } else if (m_kind == Kind::Field && m_pageText.isEmpty() && m_summary == Summary::None && m_pendingRow >= 0) {
+        formatValueInto(boundValue(), m_format, out); // a number through its format, in the text's own room
     } else {
         out = displayText(pageNumber);
     }

@@ -316,25 +316,18 @@ QString ReportRows::textAt(size_t cell) const
 
 int ReportRows::fieldIndex(const QString& name) const
 {
-    // Layouts look their columns up by name for every row: a name spelt as the query spells it is
-    // found in a table made on the first look-up (each name with the place the comparison without
-    // regard to case gives it); any other spelling is compared name by name.
+    // Layouts look their columns up by name for every row: a name found is kept in a table with the
+    // place the comparison without regard to case gives it, when it is first asked for (a layout
+    // asks for a few of a query's many columns); a name not found is compared name by name.
     if (const int* known = m_literalNames.find(name))
         return *known;
-    nameIndex();
-    const auto it = m_nameIndex.constFind(name);
-    const int index = it != m_nameIndex.constEnd() ? *it : columnIndex(m_names, name);
+    int index = -1;
+    if (const auto it = m_nameIndex.constFind(name); it != m_nameIndex.constEnd())
+        index = *it;
+    else if ((index = columnIndex(m_names, name)) >= 0)
+        m_nameIndex.insert(name, index);
     m_literalNames.remember(name, index);
     return index;
-}
-
-void ReportRows::nameIndex() const
-{
-    if (m_nameIndex.isEmpty() && !m_names.isEmpty()) {
-        for (const QString& n : m_names)
-            if (!m_nameIndex.contains(n))
-                m_nameIndex.insert(n, columnIndex(m_names, n));
-    }
 }
 
 QVariant ReportRows::value(int field, int record) const
@@ -488,7 +481,11 @@ ReportRows ReportRows::slice(int first, int count) const
 {
     ReportRows out;
     out.m_names = m_names;
-    nameIndex();
+    // Slice after slice of one read is looked up by the same names: every name is found here once,
+    // and the slices share the table (a name found in a slice of its own would copy it each time).
+    for (const QString& n : m_names)
+        if (!m_nameIndex.contains(n))
+            m_nameIndex.insert(n, columnIndex(m_names, n));
     out.m_nameIndex = m_nameIndex; // shared, not copied
     const size_t fields = size_t(fieldCount());
     for (int r = std::max(first, 0); r < first + count && hasRecord(r); ++r) {

@@ -92,10 +92,9 @@ private:
     void appendText(const char* utf8, qsizetype bytes);
     QByteArrayView bytesAt(size_t cell) const;
     QString textAt(size_t cell) const;
-    void nameIndex() const; // makes the table of names when there is none
 
     QStringList m_names;
-    mutable QHash<QString, int> m_nameIndex; // made on the first look-up by name
+    mutable QHash<QString, int> m_nameIndex; // the names asked for and found, with their places
     mutable LiteralMemo<int> m_literalNames; // the places of names the layouts ask for row after row
     mutable std::unique_ptr<Reader> m_reader; // while rows remain to be read
     int m_records = 0;

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 using namespace platform;
 using namespace registertest;
 
@@ -145,6 +147,30 @@ private slots:
         QCOMPARE(dates.size(), numbers.size());
         if (numbers.contains(QStringLiteral("A001")))
             QCOMPARE(dates[numbers.indexOf(QStringLiteral("A001"))], QStringLiteral("110/03/01"));
+    }
+
+    // The list's statement (the print's count and its read) is prepared once, whatever its
+    // patterns: none of them is one an index could serve.
+    void listPreparedOnce()
+    {
+        testing::TempDatabase db;
+        registerRows(db, RegisterKind::Vendor);
+        PrintDateFrom = QStringLiteral("1100101");
+        PrintDateTo = QStringLiteral("1101231");
+        PrintRangeFrom = QStringLiteral(""); // bound as text, never Null
+        PrintRangeTo = QStringLiteral("zzzzzzzzzz");
+        PrintRange2From = QStringLiteral("p00");
+        QVariantList params;
+        const QString sql = registerListSql(RegisterKind::Vendor, params);
+        Connection c;
+        auto* stmt = static_cast<sqlite3_stmt*>(c.prepareBound(sql, params));
+        int rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            ++rows;
+        const int prepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+        sqlite3_finalize(stmt);
+        QCOMPARE(rows, 2);
+        QCOMPARE(prepared, 0);
     }
 
     void partnerRenameAndDeleteGuard_data()

@@ -3,12 +3,15 @@
 // printed, the heading and the count.
 #include "MaterialTesting.h"
 
+#include "materials/MaterialRoster.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <sqlite3.h>
 
 using namespace platform;
 using namespace mattest;
@@ -134,6 +137,29 @@ private slots:
         QCOMPARE(script.reports.size(), 1);
         QCOMPARE(printed(*script.reports.first().pages, QStringLiteral("txt庫存")),
                  (QStringList{"12,345.25", "-1", "20"})); // the empty one prints nothing
+    }
+
+    // The roster's statement (the print's count and its read) is prepared once, whatever its
+    // patterns: none of them is one an index could serve.
+    void readPreparedOnce()
+    {
+        testing::TempDatabase db;
+        fixtures(db);
+        PrintRangeFrom = QStringLiteral(""); // bound as text, never Null
+        PrintRangeTo = QString(15, u'z');
+        PrintDateFrom = QStringLiteral("o'ring");
+        PrintDateTo = QStringLiteral("v01");
+        QVariantList params;
+        const QString sql = materials::rosterSql({}, params);
+        Connection c;
+        auto* stmt = static_cast<sqlite3_stmt*>(c.prepareBound(sql, params));
+        int rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            ++rows;
+        const int prepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+        sqlite3_finalize(stmt);
+        QCOMPARE(rows, 1);
+        QCOMPARE(prepared, 0);
     }
 };
 

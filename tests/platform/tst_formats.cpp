@@ -53,6 +53,24 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
         QCOMPARE(formatText(value, pattern), expected);
+        // Written over a text used again (a report's item from row to row), longer or shorter, the
+        // same; a text shared elsewhere is left as it was.
+        for (const QString& before : {QString(40, u'x'), QStringLiteral("1")}) {
+            QString text = value;
+            QString into = before;
+            const QString shared = into;
+            if (formatTextInPlace(text, pattern))
+                QCOMPARE(text, expected);
+            else
+                QVERIFY(expected.isEmpty());
+            if (const auto number = Decimal::parse(value.trimmed())) {
+                formatNumberInto(*number, pattern, into);
+                QCOMPARE(into, formatNumber(*number, pattern));
+            }
+            formatValueInto(value, pattern, into);
+            QCOMPARE(into, expected);
+            QCOMPARE(shared, before);
+        }
     }
 
     // A pattern held in a text of the program's own (a control's) is read again when that text
@@ -98,6 +116,21 @@ private slots:
         QCOMPARE(formatValue(QVariant(0.1 + 0.2), QStringLiteral("0.00")), QStringLiteral("0.30"));
     }
 
+    void textIsAsTextOf()
+    {
+        // textIs answers as comparing textOf would, whatever the value holds.
+        const QVariant values[] = {QVariant(), QVariant(QString()), QVariant(QStringLiteral("")),
+            QVariant(QStringLiteral(" 永豐\t")), QVariant(QStringLiteral("C002 ")), QVariant(QStringLiteral("c002")),
+            QVariant(QStringLiteral(" C002")), QVariant(QStringLiteral("C002")), QVariant(QStringLiteral(" ")), QVariant(12),
+            QVariant(qlonglong(1234567890123)), QVariant(12.5), QVariant(1e20), QVariant(QByteArray("C002"))};
+        const QString keys[] = {QString(), QStringLiteral("永豐"), QStringLiteral("C002"), QStringLiteral("12"),
+            QStringLiteral("12.5"), QStringLiteral("1234567890123"), textOf(QVariant(1e20)), QStringLiteral(" C002"),
+            QStringLiteral("C002 "), QStringLiteral(" ")};
+        for (const QVariant& v : values)
+            for (const QString& k : keys)
+                QVERIFY2(textIs(v, k) == (textOf(v) == k), qPrintable(v.toString() + u'|' + k));
+    }
+
     void decimalArithmetic()
     {
         Decimal q = Decimal::fromText(QStringLiteral("3"));
@@ -111,6 +144,13 @@ private slots:
         QVERIFY(Decimal::fromText("1,234.50") == Decimal::fromText("1234.5"));
         QVERIFY(!Decimal::parse(QStringLiteral("12x")).has_value());
         QVERIFY(!Decimal::parse(QString()).has_value());
+        // The text written into a buffer used again is the text made afresh.
+        QVarLengthArray<char16_t, 64> buffer;
+        for (const char* n : {"0", "-0.5", "1234567.891", "-99999999999999999999.123456789012", "0.000001"})
+            for (int places : {-1, 0, 2, 12}) {
+                const Decimal d = Decimal::fromText(QString::fromLatin1(n));
+                QCOMPARE(d.toChars(places, buffer).toString(), d.toString(places));
+            }
     }
 
     // A stored number is the value shown or nothing: a whole number past 64 bits was stored wrapped.

@@ -801,6 +801,12 @@ private slots:
             for (int f = 0; f < rows.fieldCount(); ++f)
                 QCOMPARE(part.value(f, r), rows.value(f, r + 1));
         QCOMPARE(part.fieldIndex(QStringLiteral("NAME")), 1);
+        // Names asked for first on a part, or again after one not found, find the same places.
+        const ReportRows fresh(Rows(rows.names(), {}));
+        const ReportRows freshPart = fresh.slice(0, 1);
+        for (const ReportRows* r : {&freshPart, &fresh, &freshPart})
+            for (const auto& [name, index] : lookups)
+                QCOMPARE(r->fieldIndex(name), index);
     }
 
     // A text the file holds is read as the UTF-8 decoder reads it (a leading byte-order mark kept),

@@ -483,10 +483,14 @@ ReportRows ReportRows::slice(int first, int count) const
     out.m_names = m_names;
     // Slice after slice of one read is looked up by the same names: every name is found here once,
     // and the slices share the table (a name found in a slice of its own would copy it each time).
-    for (const QString& n : m_names)
-        if (!m_nameIndex.contains(n))
-            m_nameIndex.insert(n, columnIndex(m_names, n));
+    if (!m_everyName) {
+        for (const QString& n : m_names)
+            if (!m_nameIndex.contains(n))
+                m_nameIndex.insert(n, columnIndex(m_names, n));
+        m_everyName = true;
+    }
     out.m_nameIndex = m_nameIndex; // shared, not copied
+    out.m_everyName = true;
     const size_t fields = size_t(fieldCount());
     for (int r = std::max(first, 0); r < first + count && hasRecord(r); ++r) {
         for (size_t cell = size_t(r) * fields; cell < size_t(r + 1) * fields; ++cell)

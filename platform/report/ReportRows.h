@@ -95,6 +95,7 @@ private:
 
     QStringList m_names;
     mutable QHash<QString, int> m_nameIndex; // the names asked for and found, with their places
+    mutable bool m_everyName = false; // m_nameIndex holds every name
     mutable LiteralMemo<int> m_literalNames; // the places of names the layouts ask for row after row
     mutable std::unique_ptr<Reader> m_reader; // while rows remain to be read
     int m_records = 0;

@@ -9,8 +9,6 @@
 
 #include <QFile>
 
-#include <sqlite3.h>
-
 using namespace platform;
 using namespace registertest;
 
@@ -162,15 +160,9 @@ private slots:
         PrintRange2From = QStringLiteral("p00");
         QVariantList params;
         const QString sql = registerListSql(RegisterKind::Vendor, params);
-        Connection c;
-        auto* stmt = static_cast<sqlite3_stmt*>(c.prepareBound(sql, params));
-        int rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            ++rows;
-        const int prepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
-        sqlite3_finalize(stmt);
-        QCOMPARE(rows, 2);
-        QCOMPARE(prepared, 0);
+        const testing::BoundReading read = testing::readBound(sql, params);
+        QCOMPARE(read.rows, 2);
+        QCOMPARE(read.reprepared, 0);
     }
 
     void partnerRenameAndDeleteGuard_data()

@@ -11,8 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <sqlite3.h>
-
 using namespace platform;
 using namespace mattest;
 using materials::MaterialForm;
@@ -151,15 +149,9 @@ private slots:
         PrintDateTo = QStringLiteral("v01");
         QVariantList params;
         const QString sql = materials::rosterSql({}, params);
-        Connection c;
-        auto* stmt = static_cast<sqlite3_stmt*>(c.prepareBound(sql, params));
-        int rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            ++rows;
-        const int prepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
-        sqlite3_finalize(stmt);
-        QCOMPARE(rows, 1);
-        QCOMPARE(prepared, 0);
+        const testing::BoundReading read = testing::readBound(sql, params);
+        QCOMPARE(read.rows, 1);
+        QCOMPARE(read.reprepared, 0);
     }
 };
 

@@ -174,6 +174,18 @@ qint64 readingSteps(const platform::Report& report)
     return readingSteps(report.query(), report.queryParameters());
 }
 
+BoundReading readBound(const QString& sql, const QVariantList& params)
+{
+    platform::Connection c;
+    auto* stmt = static_cast<sqlite3_stmt*>(c.prepareBound(sql, params));
+    BoundReading out;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        ++out.rows;
+    out.reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    sqlite3_finalize(stmt);
+    return out;
+}
+
 EngineSteps::EngineSteps() : m_connection(std::make_unique<platform::Connection>())
 {
     auto* db = static_cast<sqlite3*>(m_connection->sqliteHandle());

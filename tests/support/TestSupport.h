@@ -47,6 +47,14 @@ qint64 readingSteps(const QString& sql, const QVariantList& params);
 // The same for the statement of a report.
 qint64 readingSteps(const platform::Report& report);
 
+// The rows of a statement read through the program's connection, its values bound as the program
+// binds them, and how many times the engine prepared it again for those values (0: once).
+struct BoundReading {
+    int rows = 0;
+    int reprepared = 0;
+};
+BoundReading readBound(const QString& sql, const QVariantList& params);
+
 // The steps the engine takes for every statement run on the program's connection while it lives
 // (a form's print, say): what the work costs, however fast or busy the machine is.
 class EngineSteps {

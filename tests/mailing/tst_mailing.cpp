@@ -302,7 +302,7 @@ private slots:
         const qint64 month = steps();
         QCOMPARE(f->usedRows(), 1);
         for (int i = 1; i <= 300; ++i) {
-            const QString date = QStringLiteral("113%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+            const QString date = testing::dateInYear(QStringLiteral("113"), i);
             purchase(db, QStringLiteral("Q%1").arg(i), QStringLiteral("V001"), date);
             const QString order = QStringLiteral("113%1").arg(i, 6, 10, QLatin1Char('0'));
             insertRow(db, QStringLiteral("訂單作業"), {{"訂單單號", order}, {"訂單日期", date}, {"付款日期", date}});

@@ -476,16 +476,14 @@ private slots:
         DialogScript script;
         StockDocumentForm* f = openStock(out);
         press(f, Qt::Key_F4);
-        auto steps = [&](const QString& report) { return testing::previewSteps(f, report); };
-        const qint64 detail = steps(QStringLiteral("sopt選擇報表0"));
-        const qint64 summary = steps(QStringLiteral("sopt選擇報表1"));
-        QVERIFY(detail > 0 && summary > 0);
+        const QStringList reports = {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt選擇報表1")};
+        const QList<qint64> alone = testing::previewSteps(f, reports);
+        QVERIFY(alone[0] > 0 && alone[1] > 0);
         for (int i = 1; i <= 300; ++i)
             insertDocument(db, word, QStringLiteral("114%1").arg(i, 6, 10, QLatin1Char('0')),
-                           QStringLiteral("114%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                           testing::dateInYear(QStringLiteral("114"), i),
                            {{QStringLiteral("A001"), QStringLiteral("1")}});
-        QCOMPARE(steps(QStringLiteral("sopt選擇報表0")), detail);
-        QCOMPARE(steps(QStringLiteral("sopt選擇報表1")), summary);
+        QCOMPARE(testing::previewSteps(f, reports), alone);
         QCOMPARE(script.reports.size(), 8);
     }
 };

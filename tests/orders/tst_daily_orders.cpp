@@ -90,7 +90,7 @@ private slots:
         QVERIFY(alone > 0);
         for (int d = 1; d <= 300; ++d)
             addOrder(db, QStringLiteral("098%1").arg(d, 6, 10, QLatin1Char('0')),
-                     QStringLiteral("098%1%2").arg((d - 1) / 28 + 1, 2, 10, QLatin1Char('0')).arg((d - 1) % 28 + 1, 2, 10, QLatin1Char('0')),
+                     testing::dateInYear(QStringLiteral("098"), d),
                      {QStringLiteral("G|1|5|5"), QStringLiteral("H|1|5|5")});
         QCOMPARE(steps(), alone);
     }

@@ -48,6 +48,21 @@ void addCosts(TempDatabase& db, const QString& no, const QStringList& lines)
     }
 }
 
+// Orders 099030001 on of 0990301 with three item lines each ("0001-1", "0001-2" ...) and one cost
+// line, put in by the engine itself (thousands of them).
+void addThreeLineOrders(TempDatabase& db, int count)
+{
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                           "INSERT INTO 訂單作業 (訂單單號, 訂單日期, 客戶代號, 已收款, 已收金額) "
+                           "SELECT printf('09903%04d', i), '0990301', 'C1', '0', 0 FROM n"),
+            {count});
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+                           "INSERT INTO 明細作業 (品名, 訂單單號, 序) "
+                           "SELECT substr(o.訂單單號, 6) || '-' || n.i, o.訂單單號, n.i FROM 訂單作業 o, n"));
+    db.exec(QStringLiteral("INSERT INTO 訂單成本 (製作項目, 數量, 單價, 小計, 訂單單號, 序) "
+                           "SELECT '項1', 1, 1, 1, 訂單單號, 1 FROM 訂單作業"));
+}
+
 // The cost analysis reads the orders' item lines ahead on a thread of its own, with a connection
 // of its own: while a watch lives, every connection opened off the test's thread is watched.
 //  - HeldUntilStopped: the statement reading the item lines, once it runs, waits until the read
@@ -523,14 +538,7 @@ private slots:
         std::optional<ReadAheadWatch> refused;
         if (readAheadFails)
             refused.emplace(ReadAheadWatch::Refused);
-        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1700) "
-                               "INSERT INTO 訂單作業 (訂單單號, 訂單日期, 客戶代號, 已收款, 已收金額) "
-                               "SELECT printf('09903%04d', i), '0990301', 'C1', '0', 0 FROM n"));
-        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
-                               "INSERT INTO 明細作業 (品名, 訂單單號, 序) "
-                               "SELECT substr(o.訂單單號, 6) || '-' || n.i, o.訂單單號, n.i FROM 訂單作業 o, n"));
-        db.exec(QStringLiteral("INSERT INTO 訂單成本 (製作項目, 數量, 單價, 小計, 訂單單號, 序) "
-                               "SELECT '項1', 1, 1, 1, 訂單單號, 1 FROM 訂單作業"));
+        addThreeLineOrders(db, 1700);
         ClockOverride clock(QDate(2010, 3, 20));
         DialogScript script;
         auto* f = openForm<orders::CostAnalysisForm>();
@@ -567,15 +575,7 @@ private slots:
     {
         TempDatabase db;
         constexpr int kOrders = 4000;
-        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                               "INSERT INTO 訂單作業 (訂單單號, 訂單日期, 客戶代號, 已收款, 已收金額) "
-                               "SELECT printf('09903%04d', i), '0990301', 'C1', '0', 0 FROM n")
-                    .arg(kOrders));
-        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
-                               "INSERT INTO 明細作業 (品名, 訂單單號, 序) "
-                               "SELECT substr(o.訂單單號, 6) || '-' || n.i, o.訂單單號, n.i FROM 訂單作業 o, n"));
-        db.exec(QStringLiteral("INSERT INTO 訂單成本 (製作項目, 數量, 單價, 小計, 訂單單號, 序) "
-                               "SELECT '項1', 1, 1, 1, 訂單單號, 1 FROM 訂單作業"));
+        addThreeLineOrders(db, kOrders);
         ClockOverride clock(QDate(2010, 3, 20));
         PrintDateFrom = QString();
         PrintDateTo = QStringLiteral("9999999");
@@ -675,12 +675,6 @@ private slots:
         typeInto(f, QStringLiteral("txt日期_末"), QStringLiteral("0990331"));
         const QStringList papers = {QStringLiteral("sopt紙張大小0"), QStringLiteral("sopt紙張大小1"),
                                     QStringLiteral("sopt紙張大小2")};
-        auto steps = [&] {
-            QList<qint64> out;
-            for (const QString& paper : papers)
-                out << previewSteps(f, paper);
-            return out;
-        };
         auto costs = openCosts(QStringLiteral("099030002"));
         auto orderSteps = [&] {
             click(costs, QStringLiteral("成本"));
@@ -688,13 +682,11 @@ private slots:
             click(costs, QStringLiteral("成本"));
             return counted.count();
         };
-        const QList<qint64> alone = steps();
+        const QList<qint64> alone = previewSteps(f, papers);
         const qint64 orderAlone = orderSteps();
-        addOthers(QStringLiteral("09802"), 300, [](int n) {
-            return QStringLiteral("098%1%2").arg(n / 28 + 1, 2, 10, QLatin1Char('0')).arg(n % 28 + 1, 2, 10, QLatin1Char('0'));
-        });
+        addOthers(QStringLiteral("09802"), 300, [](int n) { return dateInYear(QStringLiteral("098"), n); });
         addOthers(QStringLiteral("09904"), 30, [](int n) { return QStringLiteral("09904%1").arg(n + 1, 2, 10, QLatin1Char('0')); });
-        QCOMPARE(steps(), alone);
+        QCOMPARE(previewSteps(f, papers), alone);
         QCOMPARE(orderSteps(), orderAlone);
         const PageModel& pages = *script.reports.last().pages;
         QCOMPARE(pages.textOf(0, QStringLiteral("txt訂單單號")), QStringLiteral("099030002"));

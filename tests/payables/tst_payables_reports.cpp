@@ -329,7 +329,7 @@ private slots:
         QVERIFY(month > 0);
         for (int i = 1; i <= 300; ++i)
             db.exec(payment, {QStringLiteral("2024%1").arg(i, 6, 10, QLatin1Char('0')), i % 2 ? QStringLiteral("V1") : QStringLiteral("V2"),
-                              QStringLiteral("113%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0'))});
+                              testing::dateInYear(QStringLiteral("113"), i)});
         QCOMPARE(steps(), month);
     }
 

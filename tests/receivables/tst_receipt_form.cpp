@@ -593,16 +593,14 @@ private slots:
         DialogScript script;
         auto* f = openForm<ReceiptForm>();
         press(f, Qt::Key_F4);
-        auto steps = [&](const QString& report) { return testing::previewSteps(f, report); };
-        const qint64 receipts = steps(QStringLiteral("sopt選擇報表0"));
-        const qint64 open = steps(QStringLiteral("sopt選擇報表1"));
-        QVERIFY(receipts > 0 && open > 0);
+        const QStringList reports = {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt選擇報表1")};
+        const QList<qint64> alone = testing::previewSteps(f, reports);
+        QVERIFY(alone[0] > 0 && alone[1] > 0);
         for (int i = 1; i <= 300; ++i)
             db.exec(receipt, {QStringLiteral("113%1").arg(i, 7, 10, QLatin1Char('0')),
-                              QStringLiteral("113%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                              testing::dateInYear(QStringLiteral("113"), i),
                               10, 10, i % 2});
-        QCOMPARE(steps(QStringLiteral("sopt選擇報表0")), receipts);
-        QCOMPARE(steps(QStringLiteral("sopt選擇報表1")), open);
+        QCOMPARE(testing::previewSteps(f, reports), alone);
         QCOMPARE(script.reports.size(), 8);
     }
 };

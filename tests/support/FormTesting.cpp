@@ -85,6 +85,14 @@ qint64 previewSteps(QWidget* form, const QString& report)
     return counted.count();
 }
 
+QList<qint64> previewSteps(QWidget* form, const QStringList& reports)
+{
+    QList<qint64> out;
+    for (const QString& report : reports)
+        out << previewSteps(form, report);
+    return out;
+}
+
 QString lastMessage(const platform::DialogScript& script)
 {
     const QStringList all = messageTexts(script);

@@ -7,6 +7,7 @@
 #include "platform/SpreadGrid.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace testing {
@@ -54,6 +55,8 @@ void click(QWidget* form, const QString& name);
 // The steps the engine takes (EngineSteps) for a print panel's 預覽列印 of the report chosen by the
 // option `report`, previewed twice so that what every print reads once is read before counting.
 qint64 previewSteps(QWidget* form, const QString& report);
+// The same for each of the reports in turn.
+QList<qint64> previewSteps(QWidget* form, const QStringList& reports);
 
 // "title|text" of the last message the script saw ("" when none).
 QString lastMessage(const platform::DialogScript& script);

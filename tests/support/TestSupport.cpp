@@ -174,6 +174,11 @@ qint64 readingSteps(const platform::Report& report)
     return readingSteps(report.query(), report.queryParameters());
 }
 
+QString dateInYear(const QString& year, int n)
+{
+    return year + QStringLiteral("%1%2").arg(n % 12 + 1, 2, 10, QLatin1Char('0')).arg(n % 28 + 1, 2, 10, QLatin1Char('0'));
+}
+
 BoundReading readBound(const QString& sql, const QVariantList& params)
 {
     platform::Connection c;

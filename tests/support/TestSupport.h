@@ -47,6 +47,10 @@ qint64 readingSteps(const QString& sql, const QVariantList& params);
 // The same for the statement of a report.
 qint64 readingSteps(const platform::Report& report);
 
+// The date of the n-th (from 0) of many documents of a year (ROC, three digits): spread over its
+// months and their first 28 days.
+QString dateInYear(const QString& year, int n);
+
 // The rows of a statement read through the program's connection, its values bound as the program
 // binds them, and how many times the engine prepared it again for those values (0: once).
 struct BoundReading {

@@ -80,8 +80,8 @@ ReportCriteriaForm::ReportCriteriaForm(const QString& name, const QString& capti
     layout->setSpacing(0);
 
     QToolBar* toolbar = shell::addToolbar(this, Qt::ToolButtonTextUnderIcon, 24);
-    shell::addToolButton(toolbar, QStringLiteral("exit"), QStringLiteral("   離開   "), QStringLiteral("離開(ESC)"),
-                         art::Glyph::Exit, [this] { unload(); });
+    m_exitKey = shell::addToolButton(toolbar, QStringLiteral("exit"), QStringLiteral("   離開   "),
+                                     QStringLiteral("離開(ESC)"), art::Glyph::Exit, [this] { unload(); });
     layout->addWidget(toolbar);
 
     auto* body = new QVBoxLayout;
@@ -113,10 +113,11 @@ ReportCriteriaForm::ReportCriteriaForm(const QString& name, const QString& capti
         b->setMinimumWidth(100);
         connect(b, &QPushButton::clicked, this, std::move(handler));
         buttons->addWidget(b);
+        return b;
     };
     addButton(QStringLiteral("ssc列印"), QStringLiteral("列印"), [this] { printClicked(false); });
     addButton(QStringLiteral("ssc預覽列印"), QStringLiteral("預覽列印"), [this] { printClicked(true); });
-    addButton(QStringLiteral("ssc回前畫面_列印"), QStringLiteral("離　　開"), [this] { unload(); });
+    m_closeButton = addButton(QStringLiteral("ssc回前畫面_列印"), QStringLiteral("離　　開"), [this] { unload(); });
     body->addLayout(buttons);
 
     QStatusBar* status = shell::addStatusBar(this);
@@ -126,6 +127,12 @@ ReportCriteriaForm::ReportCriteriaForm(const QString& name, const QString& capti
 }
 
 ReportCriteriaForm::~ReportCriteriaForm() = default;
+
+void ReportCriteriaForm::setCloseCaptions(const QString& button, const QString& toolbarExit)
+{
+    m_closeButton->setText(button);
+    m_exitKey->setText(toolbarExit);
+}
 
 // ---- rows ----
 

@@ -52,11 +52,13 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace platform {
 class Report;
@@ -127,6 +129,10 @@ public:
 protected:
     ReportCriteriaForm(const QString& name, const QString& caption);
 
+    // The captions of the closing button ssc回前畫面_列印 and of the toolbar's exit key, for a form
+    // whose own differ from "離　　開" and "離開".
+    void setCloseCaptions(const QString& button, const QString& toolbarExit);
+
     // ---- rows, top to bottom ----
     Range addDateRange(const DateRangeSetup& setup);
     Range addCodeRange(const CodeRangeSetup& setup);
@@ -176,6 +182,8 @@ private:
     bool checkRanges();
 
     QGridLayout* m_grid = nullptr;
+    QAction* m_exitKey = nullptr;
+    QPushButton* m_closeButton = nullptr;
     int m_rows = 0;
     std::vector<DateRange> m_dates;
     std::vector<CodeRange> m_codes;

@@ -121,6 +121,7 @@ InvoiceForm::InvoiceForm()
     s.readOnlyWhenShown = {kMonth};
     s.focusAfterShow = kDate;
     s.startsInAdd = true;
+    s.startingRangeOption = 0; // the print panel starts on the shown invoice
     s.nextKeyErrorTitle = QStringLiteral("取得發票號碼流水號錯誤");
     s.keyListErrorTitle = QStringLiteral("取得所有發票號碼錯誤");
     s.criteria = {
@@ -162,9 +163,6 @@ InvoiceForm::InvoiceForm()
     // The order number travels with the invoice but is not shown.
     field(kOrder)->hide();
     addToolButton(QStringLiteral("設定"), QStringLiteral("設定"), QStringLiteral("設定"), QStringLiteral("print"), false);
-    // The print panel starts on the shown invoice.
-    if (auto* single = findChild<QRadioButton*>(QStringLiteral("sopt條件設定0")))
-        single->click();
 
     // The search panel's filter of voided invoices, beside the sort options.
     if (auto* sort = findChild<QRadioButton*>(QStringLiteral("opt排序0")); sort && sort->parentWidget()->layout()) {

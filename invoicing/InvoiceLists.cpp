@@ -42,6 +42,7 @@ QString NormalInvoiceDate(const QString& typed)
 InvoiceListForm::InvoiceListForm(const QString& name, const QString& caption)
     : ReportCriteriaForm(name, caption)
 {
+    setCloseCaptions(QStringLiteral("回前畫面"), QStringLiteral("離　　開"));
     m_dates = addDateRange({QStringLiteral("建檔日期"), QStringLiteral("建檔日期:"), QStringLiteral("「建檔日期」日期輸入錯誤!"),
                             DateKind::DashedDay});
 }

@@ -49,7 +49,7 @@ void FreshDialog::activated(bool)
 // ---- PromptDialog ----
 
 PromptDialog::PromptDialog(const char* objectName, const QString& caption, const char* okName,
-                           const QString& okCaption, QWidget* parent)
+                           const QString& okCaption, QWidget* parent, const QString& cancelCaption)
     : FreshDialog(parent)
 {
     setObjectName(QString::fromUtf8(objectName));
@@ -69,7 +69,7 @@ PromptDialog::PromptDialog(const char* objectName, const QString& caption, const
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(okCaption, this);
     ok->setObjectName(QString::fromUtf8(okName));
-    auto* cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancelButton = new QPushButton(cancelCaption, this);
     cancelButton->setObjectName(QStringLiteral("scmd取消"));
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -61,7 +61,7 @@ class PromptDialog : public FreshDialog {
     Q_OBJECT
 public:
     PromptDialog(const char* objectName, const QString& caption, const char* okName, const QString& okCaption,
-                 QWidget* parent);
+                 QWidget* parent, const QString& cancelCaption = QStringLiteral("取消"));
 
 protected:
     struct Field {

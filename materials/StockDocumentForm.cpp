@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -52,6 +51,7 @@ core::DataEntrySetup stockSetup(const StockKind& k)
     s.formName = k.form;
     s.caption = k.caption;
     s.exitQuestion = QStringLiteral("確定離開") + k.caption + QStringLiteral("嗎？");
+    s.toolTips = {{QStringLiteral("print"), QStringLiteral("列印")}};
     s.table = k.header;
     s.keyColumn = k.number;
     s.keyCaption = k.number;
@@ -81,6 +81,8 @@ core::DataEntrySetup stockSetup(const StockKind& k)
     s.rangeAlwaysUsed = true;
     s.rangeOptionsApply = true;
     s.rangeFromShowsCode = false;
+    s.startingRangeOption = 0; // the document shown
+    s.printFocusBox = 0;       // the first date, ready to be typed over
     PrintRangeBox from = PrintRangeBox::date(k.date + u':', &PrintDateFrom, false);
     from.initial = [] { return RocToday().left(5) + QStringLiteral("01"); };
     PrintRangeBox to = PrintRangeBox::date(QStringLiteral("～"), &PrintDateTo, true);
@@ -114,9 +116,6 @@ StockDocumentForm::StockDocumentForm(const StockKind& kind) : m_kind(kind)
         SetDigitFilter(box, 1);
         connect(box, &QLineEdit::editingFinished, this, [box] { PadFieldZeros(box, 7); });
     }
-    // The print panel opens on the range of its boxes; 列印單筆 and 列印全部 are a click away.
-    if (auto* range = findChild<QRadioButton*>(QStringLiteral("sopt條件設定2")))
-        range->click();
 }
 
 void StockDocumentForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)

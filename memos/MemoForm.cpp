@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 
 using namespace platform;
 using core::EntryField;
@@ -67,6 +66,7 @@ MemoForm::MemoForm()
     s.resultColumns = {{kCode, kCode, 1400}, {kDate, kDate, 1200}, {kAddressee, kAddressee, 3100}, {kSummary, kSummary, 4200}};
 
     s.reports = {QStringLiteral("備忘錄資料表"), QStringLiteral("公告")};
+    s.startingRangeOption = 0; // the memo shown
     s.rangeBoxes = {{QString(), 10, true}, {QStringLiteral("～"), 10, true}};
     build(s);
 
@@ -75,9 +75,6 @@ MemoForm::MemoForm()
         SetDigitFilter(box, 1);
         connect(box, &QLineEdit::editingFinished, box, [box] { PadFieldZeros(box, 7); });
     }
-    // The print panel starts on the memo shown.
-    if (auto* single = printPanel()->findChild<QRadioButton*>(QStringLiteral("sopt條件設定0")))
-        single->click();
 }
 
 QString MemoForm::proposeKey(Connection& c)

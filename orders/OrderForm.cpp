@@ -94,6 +94,7 @@ OrderForm::OrderForm()
     s.browseOrder = {kDate, kNo};
     s.drawKeyAtSave = true;
     s.focusAfterShow = kCustomer;
+    s.startingRangeOption = 0; // the print panel starts on the shown order
     setUpSearchAndPrint(s);
     build(s);
     lookupButton(kCustomer)->setText(QStringLiteral("客戶視窗"));

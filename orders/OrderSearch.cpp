@@ -68,11 +68,9 @@ void OrderForm::finishSearchAndPrint()
 {
     for (int col : {5, 6, 7})
         resultGrid()->setColAlignment(col, Qt::AlignRight);
-    // 列印全部 is never offered; the panel starts on the shown order.
+    // 列印全部 is never offered.
     if (auto* all = findChild<QRadioButton*>(QStringLiteral("sopt條件設定1")))
         all->hide();
-    if (auto* single = findChild<QRadioButton*>(QStringLiteral("sopt條件設定0")))
-        single->click();
 }
 
 void OrderForm::criterionChosen(int index)

@@ -112,6 +112,7 @@ WriteOffSetup payableSetup()
     s.reports = {QStringLiteral("單號"),           QStringLiteral("日期"), QStringLiteral("廠商"),
                  QStringLiteral("應付帳款簽回條"), QStringLiteral("支票"), QStringLiteral("應付帳款通知單")};
     s.reportRows = {{ByNumber, ByDate, ByVendor}, {Cheque, Acknowledgement, Remittance}};
+    s.startingRangeOption = 0; // the shown payment
     // The number (or date) range follows 列印範圍 without a caption of its own.
     core::PrintRangeBox numberFrom(QString(), 10);
     core::PrintRangeBox numberTo(QStringLiteral("～"), 10);
@@ -220,12 +221,9 @@ PaymentForm::PaymentForm() : WriteOffForm(payableSetup())
     for (int i = 2; i <= 3; ++i)
         SetDigitFilter(criterionBox(i), 1);
 
-    // Print: no "all" option, and the shown payment chosen at load; the panel's boxes by their
-    // names; the vendors' short names.
+    // Print: no "all" option; the panel's boxes by their names; the vendors' short names.
     if (auto* all = printPanel()->findChild<QRadioButton*>(QStringLiteral("sopt條件設定1")))
         all->hide();
-    if (auto* single = printPanel()->findChild<QRadioButton*>(QStringLiteral("sopt條件設定0")))
-        single->click();
     rangeBox(VendorFrom)->setObjectName(QStringLiteral("txt列印廠商代號0"));
     rangeBox(VendorTo)->setObjectName(QStringLiteral("txt列印廠商代號1"));
     rangeBox(DateFrom)->setObjectName(QStringLiteral("txt付款日期_起"));

@@ -109,6 +109,7 @@ PurchaseForm::PurchaseForm()
     s.dateCheckOrder = {kDate, kPaid};
     s.browseOrder = {kDate, kNo};
     s.focusAfterShow = kDate;
+    s.focusAfterAdd = kVendor; // the number box stays open for a number of the user's own
     s.drawKeyAtSave = true;
     s.linesTable = kLines;
     s.startsInAdd = true;
@@ -122,6 +123,8 @@ PurchaseForm::PurchaseForm()
         {QStringLiteral("付款日期"), QStringLiteral("廠商名稱:"), 20, QString(), {}},
     };
     s.criterionBoxes = 3;
+    s.criteriaOkCaption = QStringLiteral(" 確 定 ");
+    s.criteriaCancelCaption = QStringLiteral(" 取 消 ");
     s.focusGridAfterSearch = true;
     s.resultColumns = {
         {QStringLiteral("採購資料.採購單號"), QStringLiteral("採購單號"), 1000},
@@ -136,12 +139,10 @@ PurchaseForm::PurchaseForm()
         {QStringLiteral("採購資料.發票號碼"), QStringLiteral("發票號碼"), 0},
     };
     s.reports = {QStringLiteral("採購單"), QStringLiteral("不列印單價")};
+    s.startingRangeOption = 0; // the order shown
     build(s);
     lookupButton(kVendor)->setText(QStringLiteral("廠商視窗"));
 
-    // The print panel starts on the order shown.
-    if (auto* single = findChild<QRadioButton*>(QStringLiteral("sopt條件設定0")))
-        single->click();
     setCopyEnabled(false);
 }
 

@@ -20,7 +20,8 @@ QString g_lastProposal;
 }
 
 ConvertDialog::ConvertDialog(QWidget* parent)
-    : PromptDialog("frm轉訂單", QStringLiteral("轉訂單"), "scmd複製", QStringLiteral("確 定"), parent)
+    : PromptDialog("frm轉訂單", QStringLiteral("轉訂單"), "scmd複製", QStringLiteral("確 定"), parent,
+                   QStringLiteral("取 消"))
 {
     // Enter moves on as Tab does: from the number to the date, on to 確 定, which it then presses.
     setEnterAsTab(true);

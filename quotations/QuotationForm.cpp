@@ -114,6 +114,7 @@ QuotationForm::QuotationForm()
     s.drawKeyAtSave = true;
     s.linesTable = kLines;
     s.startsInAdd = true;
+    s.startingRangeOption = 0; // the print panel offers the shown quotation first
     s.criteria = {
         {QStringLiteral("報價單號"), QStringLiteral("報價單號:"), 9, QStringLiteral("報價作業.報價單號"), {}},
         {QStringLiteral("客戶代號"), QStringLiteral("客戶代號:"), 10, QStringLiteral("報價作業.客戶代號"), {}},
@@ -147,11 +148,9 @@ QuotationForm::QuotationForm()
 
     // The shown quotation's preview, beside print.
     addToolButton(QStringLiteral("preview"), QStringLiteral("預覽"), QStringLiteral("預覽"), QStringLiteral("print"), true);
-    // The print panel offers the shown quotation (chosen at load) or a range; "列印全部" stays hidden.
+    // The print panel offers the shown quotation or a range; "列印全部" stays hidden.
     if (auto* all = findChild<QRadioButton*>(QStringLiteral("sopt條件設定1")))
         all->hide();
-    if (auto* single = findChild<QRadioButton*>(QStringLiteral("sopt條件設定0")))
-        single->click();
     setRecordActions(false);
 }
 
@@ -192,22 +191,24 @@ void QuotationForm::buildDataPanel(QWidget* panel, QVBoxLayout* layout)
     place(kDate, QStringLiteral("報價日期:"), 1, 0);
     place(kDeal, QStringLiteral("成交:"), 1, 1);
     place(kOrderNo, QStringLiteral("轉單單號:"), 1, 2);
+    // The converted mark: a red line along the foot of the order number's box, in the box's own
+    // place, so that showing it moves nothing.
     auto* convertedLine = new QFrame(panel);
     convertedLine->setObjectName(QStringLiteral("lne轉訂單"));
     convertedLine->setFrameShape(QFrame::HLine);
     convertedLine->setStyleSheet(QStringLiteral("color: red;"));
     convertedLine->hide();
-    header->addWidget(convertedLine, 2, 5);
+    header->addWidget(convertedLine, 1, 5, Qt::AlignBottom);
     connect(static_cast<QLineEdit*>(field(kOrderNo)), &QLineEdit::textChanged, convertedLine,
             [convertedLine](const QString& t) { convertedLine->setVisible(!t.trimmed().isEmpty()); });
-    place(QStringLiteral("印件名稱"), QStringLiteral("印件名稱:"), 3, 0, 3);
-    place(QStringLiteral("成品規格"), QStringLiteral("成品規格:"), 4, 0);
-    place(kQuantity, QStringLiteral("訂購數量:"), 4, 1);
-    place(kDealPrice, QStringLiteral("成交單價:"), 5, 0);
-    place(kDealTotal, QStringLiteral("成交總價:"), 5, 1);
-    place(QStringLiteral("聯絡電話"), QStringLiteral("聯絡電話:"), 6, 0);
-    place(QStringLiteral("傳真電話"), QStringLiteral("傳真電話:"), 6, 1);
-    place(kContact, QStringLiteral("聯  絡  人:"), 6, 2);
+    place(QStringLiteral("印件名稱"), QStringLiteral("印件名稱:"), 2, 0, 3);
+    place(QStringLiteral("成品規格"), QStringLiteral("成品規格:"), 3, 0);
+    place(kQuantity, QStringLiteral("訂購數量:"), 3, 1);
+    place(kDealPrice, QStringLiteral("成交單價:"), 4, 0);
+    place(kDealTotal, QStringLiteral("成交總價:"), 4, 1);
+    place(QStringLiteral("聯絡電話"), QStringLiteral("聯絡電話:"), 5, 0);
+    place(QStringLiteral("傳真電話"), QStringLiteral("傳真電話:"), 5, 1);
+    place(kContact, QStringLiteral("聯  絡  人:"), 5, 2);
     for (int c = 0; c < 3; ++c)
         header->setColumnStretch(c * 2 + 1, 1);
     static_cast<QLineEdit*>(field(kDeal))->setAlignment(Qt::AlignCenter);

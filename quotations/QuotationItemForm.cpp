@@ -46,6 +46,8 @@ QuotationItemForm::QuotationItemForm()
         {QStringLiteral("代　　號"), QStringLiteral("代　　號:"), kCodeLength, kCode, {}},
         {QStringLiteral("報價內容"), QStringLiteral("報價內容:"), 50, kContent, {}},
     };
+    s.criteriaOkCaption = QStringLiteral(" 確 定 ");
+    s.criteriaCancelCaption = QStringLiteral(" 取 消 ");
     s.resultColumns = {
         {kCode, kCode, 1200},
         {kContent, kContent, 3800},

@@ -144,6 +144,8 @@ void DataEntryForm::build(DataEntrySetup setup)
                 s.dateCheckOrder << f.column;
     if (s.focusAfterShow.isEmpty() && s.fields.size() > 1)
         s.focusAfterShow = s.fields[1].column;
+    if (s.focusAfterAdd.isEmpty())
+        s.focusAfterAdd = s.keyColumn;
     if (s.rangeBoxes.empty()) {
         int keyLength = s.fields.empty() ? 10 : s.fields.front().maxBytes;
         s.rangeBoxes.push_back({QString(), keyLength, true});
@@ -233,6 +235,9 @@ void DataEntryForm::buildToolbar()
         QAction* a = m_toolbar->addAction(toolIcon(this, key), d.caption);
         a->setObjectName(key);
         a->setToolTip(d.tooltip);
+        for (const auto& [tipKey, tip] : m_setup.toolTips)
+            if (tipKey == key)
+                a->setToolTip(tip);
         if (key == u"add" || key == u"edit" || key == u"search" || key == u"print") {
             a->setCheckable(true);
             m_modeGroup->addAction(a);
@@ -422,9 +427,9 @@ void DataEntryForm::prepareNewRecord()
             setFieldText(f.column, f.initial());
     button(QStringLiteral("save"))->setEnabled(true);
     setEnabled(true);
-    QWidget* key = field(m_setup.keyColumn);
-    key->setFocus();
-    SelectAllText(key);
+    QWidget* first = field(m_setup.focusAfterAdd);
+    first->setFocus();
+    SelectAllText(first);
 }
 
 void DataEntryForm::editRecord()

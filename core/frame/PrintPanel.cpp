@@ -99,18 +99,11 @@ void DataEntryForm::buildPrintPanel()
     connect(back, &QPushButton::clicked, this, [this] { goBack(); });
     m_panels->addWidget(m_printPanel);
 
-    // The options chosen at load: the first report, all records.
-    if (!m_reportOptions.empty()) {
-        m_reportOptions[0]->setChecked(true);
-        for (size_t i = 0; i < m_reportOptions.size(); ++i)
-            setCaptionColor(m_reportOptions[i], i == 0 ? kBlue : kGrey);
-    }
-    if (!m_rangeOptions.empty()) {
-        m_rangeOptions[1]->setChecked(true);
-        for (size_t i = 0; i < m_rangeOptions.size(); ++i)
-            setCaptionColor(m_rangeOptions[i], i == 1 ? kBlue : kGrey);
-        setLabelColors(m_singleLabel, kGrey, colorFromBgr(kLightGrey));
-    }
+    // The options chosen at load: the first report, and the setup's range option (all records).
+    if (!m_reportOptions.empty())
+        chooseReport(0);
+    if (!m_rangeOptions.empty())
+        chooseRangeOption(m_setup.startingRangeOption);
 }
 
 void DataEntryForm::buildPrintCriteria(QWidget* frame, QVBoxLayout* fv)
@@ -243,6 +236,11 @@ void DataEntryForm::printEntry()
     // Boxes that the chosen option does not read stay locked.
     if (m_setup.rangeOptionsApply && !m_rangeOptions.empty() && chosenRangeOption() != 2)
         setRangeBoxesLocked(true);
+    // Filled only now, so the box's whole text is selected as it stands.
+    if (QLineEdit* box = rangeBox(m_setup.printFocusBox)) {
+        box->setFocus();
+        SelectAllText(box);
+    }
 }
 
 void DataEntryForm::chooseReport(int index)

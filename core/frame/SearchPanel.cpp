@@ -110,9 +110,9 @@ void DataEntryForm::buildSearchPanel()
     entry->setColumnStretch(1, 1);
     fv->addLayout(entry);
     auto* okCancel = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral(" 確 定     "), m_criteriaFrame);
+    auto* ok = new QPushButton(m_setup.criteriaOkCaption, m_criteriaFrame);
     ok->setObjectName(QStringLiteral("scmd確定"));
-    auto* cancel = new QPushButton(QStringLiteral(" 取 消     "), m_criteriaFrame);
+    auto* cancel = new QPushButton(m_setup.criteriaCancelCaption, m_criteriaFrame);
     cancel->setObjectName(QStringLiteral("scmd取消"));
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);

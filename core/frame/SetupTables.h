@@ -164,6 +164,8 @@ struct PrintRangeBox {
 struct DataEntrySetup {
     // The form
     QString formName;           // objectName ("frm客戶管理系統")
+    // Toolbar1 tool tips of the form's own (key, tip) in place of the frame's ("列印(F4)" ...)
+    std::vector<std::pair<QString, QString>> toolTips;
     QString caption;            // window caption ("客戶管理系統")
     QString exitQuestion;       // Esc and "exit" ask this first ("" leaves at once)
     bool honourOpenAtCode = false; // the first activation shows OpenAtCode when it is set
@@ -177,6 +179,7 @@ struct DataEntrySetup {
     QStringList requiredColumns;        // tested together, named together
     QStringList dateCheckOrder;         // date columns in the order they are checked (default: table order)
     QString focusAfterShow;             // the field that gets the focus when a record is shown
+    QString focusAfterAdd;              // the field that gets the focus, its text selected, when a new record is begun (default: the key)
     QStringList readOnlyWhenShown;      // further fields made read-only with the key when shown
     // The order the records are stepped through, first to last (default: the key). The edit mode
     // opens on the last one. Give the key last so that the order is unique; a Null sorts as "".
@@ -211,6 +214,8 @@ struct DataEntrySetup {
     bool criterionFocusOnChoose = true;   // choosing a criterion puts the focus into its box
     bool focusGridAfterSearch = false;    // the grid gets the focus after entering search mode
     int criterionBoxes = 1;               // boxes txt查詢內容0 .. n-1 (boxes 1 .. the form sets up in criterionChosen)
+    QString criteriaOkCaption = QStringLiteral(" 確 定     ");     // the pop-up's scmd確定
+    QString criteriaCancelCaption = QStringLiteral(" 取 消     "); // the pop-up's scmd取消
 
     // The print panel
     QStringList reports;                  // report choices (fewer than two: no choice shown)
@@ -221,6 +226,8 @@ struct DataEntrySetup {
     std::vector<PrintRangeBox> rangeBoxes; // default: two code boxes as long as the key field
     bool rangeFromShowsCode = true;       // entering the panel puts the shown code into box 0
     int widenEmptyRangeTo = 0;            // an emptied upper box becomes this many "z" (0: kept empty)
+    int startingRangeOption = 1;          // the option of 列印單筆 / 列印全部 / 列印範圍 chosen at load
+    int printFocusBox = -1;               // the range box that gets the focus, its text selected, on every entry into the panel (-1: none)
 
     // The delete guard's message box (with inUseMessage)
     QString inUseTitle = QStringLiteral("刪除錯誤");

@@ -193,8 +193,8 @@ private slots:
         QTest::newRow("vendor prices") << "img廠商牌價資料1" << 1;
         QTest::newRow("purchases") << "img採購作業系統1" << 0;
         QTest::newRow("materials") << "img物料管理系統1" << 1;
-        QTest::newRow("stock in") << "img物料入庫作業1" << 2;
-        QTest::newRow("stock out") << "img物料出庫作業1" << 2;
+        QTest::newRow("stock in") << "img物料入庫作業1" << 0;
+        QTest::newRow("stock out") << "img物料出庫作業1" << 0;
         QTest::newRow("receipts") << "img收款銷帳作業1" << -1;
         QTest::newRow("payments") << "img付款銷帳作業1" << 0;
         QTest::newRow("invoices") << "img發票列印作業1" << 0;
@@ -228,38 +228,47 @@ private slots:
         QVERIFY2(far.isEmpty(), qPrintable(far.join(u'\n')));
     }
 
-    // The criteria pop-up of the search panel by its name on each form, headed by Label22.
+    // The criteria pop-up of the search panel by its name on each form, headed by Label22, and the
+    // captions of its two buttons.
     void criteriaPopUpNames_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ok");
+        QTest::addColumn<QString>("cancel");
         const QString span = QStringLiteral("span查詢條件");
         const QString frame = QStringLiteral("frame查詢條件");
-        QTest::newRow("quotations") << "img報價作業系統1" << span;
-        QTest::newRow("quotation items") << "img報價基本資料1" << span;
-        QTest::newRow("customer prices") << "img客戶牌價資料1" << span;
-        QTest::newRow("vendor prices") << "img廠商牌價資料1" << span;
-        QTest::newRow("stock in") << "img物料入庫作業1" << span;
-        QTest::newRow("stock out") << "img物料出庫作業1" << span;
-        QTest::newRow("invoices") << "img發票列印作業1" << span;
-        QTest::newRow("other income") << "img其他收支作業1" << span;
-        QTest::newRow("staff") << "img員工管理系統1" << span;
-        QTest::newRow("orders") << "img訂單作業系統1" << frame;
-        QTest::newRow("customers") << "img客戶基本資料1" << frame;
-        QTest::newRow("banks") << "img銀行基本資料1" << frame;
-        QTest::newRow("purchases") << "img採購作業系統1" << frame;
+        const QString ok = QStringLiteral(" 確 定     "), cancel = QStringLiteral(" 取 消     ");
+        const QString shortOk = QStringLiteral(" 確 定 "), shortCancel = QStringLiteral(" 取 消 ");
+        QTest::newRow("quotations") << "img報價作業系統1" << span << ok << cancel;
+        QTest::newRow("quotation items") << "img報價基本資料1" << span << shortOk << shortCancel;
+        QTest::newRow("customer prices") << "img客戶牌價資料1" << span << ok << cancel;
+        QTest::newRow("vendor prices") << "img廠商牌價資料1" << span << ok << cancel;
+        QTest::newRow("stock in") << "img物料入庫作業1" << span << ok << cancel;
+        QTest::newRow("stock out") << "img物料出庫作業1" << span << ok << cancel;
+        QTest::newRow("invoices") << "img發票列印作業1" << span << ok << cancel;
+        QTest::newRow("other income") << "img其他收支作業1" << span << ok << cancel;
+        QTest::newRow("staff") << "img員工管理系統1" << span << ok << cancel;
+        QTest::newRow("orders") << "img訂單作業系統1" << frame << ok << cancel;
+        QTest::newRow("customers") << "img客戶基本資料1" << frame << ok << cancel;
+        QTest::newRow("banks") << "img銀行基本資料1" << frame << ok << cancel;
+        QTest::newRow("purchases") << "img採購作業系統1" << frame << shortOk << shortCancel;
     }
 
     void criteriaPopUpNames()
     {
         QFETCH(QString, item);
         QFETCH(QString, name);
+        QFETCH(QString, ok);
+        QFETCH(QString, cancel);
         TempDatabase db;
         DialogScript script;
         Form* f = menuForm(item)();
         auto* popup = f->findChild<QFrame*>(name);
         QVERIFY(popup);
         QCOMPARE(child<QLabel>(popup, QStringLiteral("Label22"))->text(), QStringLiteral("選擇查詢條件"));
+        QCOMPARE(child<QPushButton>(popup, QStringLiteral("scmd確定"))->text(), ok);
+        QCOMPARE(child<QPushButton>(popup, QStringLiteral("scmd取消"))->text(), cancel);
         const QString other = name == u"span查詢條件" ? QStringLiteral("frame查詢條件") : QStringLiteral("span查詢條件");
         QVERIFY(!f->findChild<QFrame*>(other));
     }

@@ -9,6 +9,8 @@
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace platform;
@@ -156,6 +158,31 @@ private slots:
         const QString got = invoicing::NormalInvoiceDate(typed);
         QCOMPARE(got, normal);
         QCOMPARE(got.isNull(), normal.isNull());
+    }
+
+    // Both lists close by "回前畫面" at the foot and "離　　開" on the toolbar; the daily order list
+    // keeps the criteria forms' own "離　　開" and "離開".
+    void closingCaptions_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("toolbarExit");
+        QTest::newRow("by customer") << "img依客戶排發票明細1" << "回前畫面" << "離　　開";
+        QTest::newRow("by number") << "img依單號排發票明細1" << "回前畫面" << "離　　開";
+        QTest::newRow("daily orders") << "img每日訂單明細1" << "離　　開" << "離開";
+    }
+    void closingCaptions()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, button);
+        QFETCH(QString, toolbarExit);
+        TempDatabase db;
+        DialogScript script;
+        Form* f = openList(item);
+        QCOMPARE(child<QPushButton>(f, QStringLiteral("ssc回前畫面_列印"))->text(), button);
+        auto* exit = f->findChild<QAction*>(QStringLiteral("exit"));
+        QVERIFY(exit);
+        QCOMPARE(exit->text().trimmed(), toolbarExit);
     }
 
     // A month's list reads that month's invoices: years of others beside them add nothing to what

@@ -88,6 +88,7 @@ private slots:
         script.onModal([&](QDialog* d) {
             QCOMPARE(d->objectName(), QStringLiteral("frm複製資料"));
             QCOMPARE(d->windowTitle(), QStringLiteral("複製資料"));
+            QCOMPARE(testing::child<QPushButton>(d, QStringLiteral("scmd取消"))->text(), QStringLiteral("取消"));
             QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
             auto* keyBox = testing::child<QLineEdit>(d, QStringLiteral("txt代號"));
             auto* dateBox = testing::child<QLineEdit>(d, QStringLiteral("txt日期"));

@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace platform;
 using namespace mattest;
@@ -390,6 +392,7 @@ private slots:
         QCOMPARE(text(f, QStringLiteral("txt列印範圍1")), QStringLiteral("1150331"));
         QCOMPARE(text(f, QStringLiteral("txt列印範圍3")), QString(15, u'z'));
 
+        click(f, QStringLiteral("sopt條件設定2"));
         click(f, QStringLiteral("sopt選擇報表1"));
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(script.reports.size(), 1);
@@ -430,6 +433,36 @@ private slots:
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(printed(*script.reports.last().pages, QStringLiteral("txt物料代號")), (QStringList{"B001", "B001"}));
         QCOMPARE(script.reports.size(), 5);
+    }
+
+    // The print panel opens on 明細表 and 列印單筆 (blue, the others grey, the document's number
+    // red), and every F4, also after 回前畫面, puts the focus into the first date with its whole
+    // text selected. The print key's tip is the plain "列印".
+    void printPanelAsItOpens()
+    {
+        const QColor blue(0, 0, 255), grey(128, 128, 128), red(255, 0, 0);
+        for (const bool out : {false, true}) {
+            ClockOverride clock(kToday);
+            testing::TempDatabase db;
+            materialsFixture(db);
+            DialogScript script;
+            StockDocumentForm* f = openStock(out);
+            QCOMPARE(f->button(QStringLiteral("print"))->toolTip(), QStringLiteral("列印"));
+            for (int round = 0; round < 2; ++round) {
+                press(f, Qt::Key_F4);
+                for (const QString& group : {QStringLiteral("sopt選擇報表"), QStringLiteral("sopt條件設定")})
+                    for (int i = 0; auto* option = f->findChild<QRadioButton*>(group + QString::number(i)); ++i) {
+                        QCOMPARE(option->isChecked(), i == 0);
+                        QCOMPARE(option->palette().color(QPalette::WindowText), i == 0 ? blue : grey);
+                    }
+                QCOMPARE(testing::child<QLabel>(f, QStringLiteral("lbl列印單筆"))->palette().color(QPalette::WindowText), red);
+                auto* from = testing::child<QLineEdit>(f, QStringLiteral("txt列印範圍0"));
+                QCOMPARE(focused(), from);
+                QCOMPARE(from->selectedText(), QStringLiteral("1150301"));
+                click(f, QStringLiteral("ssc回前畫面_列印"));
+            }
+            resetProgram();
+        }
     }
 
     // A database from before the lists gets their two views by the upgrade.

@@ -228,6 +228,22 @@ private slots:
         QCOMPARE(label(p.f, QStringLiteral("lbl合計")), QStringLiteral("719"));
     }
 
+    // A new order starts at its vendor, on opening and after F1: the vendor's code typed at once
+    // leaves the proposed number as it is, and the number box stays open to a number of one's own.
+    void newOrderStartsAtTheVendor()
+    {
+        NewPurchase p;
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(focused(), child<QWidget>(p.f, QStringLiteral("txt廠商代號")));
+            type(QStringLiteral("v001"));
+            press(p.f, Qt::Key_Return);
+            QCOMPARE(label(p.f, QStringLiteral("lbl廠商簡稱")), QStringLiteral("大華紙業"));
+            QCOMPARE(text(p.f, QStringLiteral("txt採購單號")), QStringLiteral("099030001"));
+            QVERIFY(!child<QLineEdit>(p.f, QStringLiteral("txt採購單號"))->isReadOnly());
+            press(p.f, Qt::Key_F1);
+        }
+    }
+
     // The header lies in its Enter order: each field that Enter (Tab out of the remark, where Enter
     // starts a new line) reaches stands after the one before it, read left to right and top to
     // bottom, so the cursor never jumps back up.

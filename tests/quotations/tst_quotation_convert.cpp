@@ -186,7 +186,9 @@ private slots:
             QCOMPARE(lastMessage(script), QStringLiteral("錯誤|「訂單日期」日期輸入錯誤!"));
             QCOMPARE(script.messages.last().icon, MsgIcon::Exclamation);
             QVERIFY(d->isVisible());
-            QTest::mouseClick(child<QPushButton>(d, QStringLiteral("scmd取消")), Qt::LeftButton);
+            auto* cancel = child<QPushButton>(d, QStringLiteral("scmd取消"));
+            QCOMPARE(cancel->text(), QStringLiteral("取 消"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
         });
         secondKey(f, QStringLiteral("轉訂單"))->trigger();
         QVERIFY(!ConvertConfirmed);

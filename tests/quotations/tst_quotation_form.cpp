@@ -342,6 +342,48 @@ private slots:
         QCOMPARE(totals(), QStringLiteral("45|5|50"));
     }
 
+    // A converted quotation shows its red mark under 轉單單號, and the form keeps one layout from
+    // quotation to quotation: nothing moves or shrinks when the mark comes or goes.
+    void convertedMarkMovesNothing()
+    {
+        ClockOverride clock(kToday);
+        TempDatabase db;
+        seed(db);
+        insertQuotation(db, QStringLiteral("099030001"), QStringLiteral("0990301"));
+        insertQuotation(db, QStringLiteral("099030002"), QStringLiteral("0990302"), QStringLiteral("名片"),
+                        QStringLiteral("Y"), QStringLiteral("099030009"));
+        DialogScript script;
+        auto* f = openQuotations();
+        auto* mark = child<QWidget>(f, QStringLiteral("lne轉訂單"));
+        auto places = [f] {
+            QCoreApplication::sendPostedEvents(); // the layout's requests
+            QStringList out;
+            for (const char* name : {"txt訂單單號", "txt印件名稱", "txt成品規格", "txt聯絡人", "tab明細", "fml明細"}) {
+                auto* w = child<QWidget>(f, QString::fromUtf8(name));
+                out << QStringLiteral("%1 %2,%3 %4x%5").arg(QString::fromUtf8(name)).arg(w->mapTo(f, QPoint()).x())
+                           .arg(w->mapTo(f, QPoint()).y()).arg(w->width()).arg(w->height());
+            }
+            return out;
+        };
+        f->showByCode(QStringLiteral("099030001"));
+        QVERIFY(!mark->isVisible());
+        const QStringList unconverted = places();
+        f->showByCode(QStringLiteral("099030002"));
+        QVERIFY(mark->isVisible());
+        QCOMPARE(places(), unconverted);
+        // The mark lies along the order number's box.
+        auto* number = child<QWidget>(f, QStringLiteral("txt訂單單號"));
+        const QRect box(number->mapTo(f, QPoint()), number->size());
+        const QRect line(mark->mapTo(f, QPoint()), mark->size());
+        QVERIFY2(line.left() <= box.left() + 2 && line.right() >= box.right() - 2 && line.top() >= box.top()
+                     && line.bottom() <= box.bottom() + 2,
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4, line %5,%6 %7x%8").arg(box.x()).arg(box.y()).arg(box.width())
+                                .arg(box.height()).arg(line.x()).arg(line.y()).arg(line.width()).arg(line.height())));
+        f->showByCode(QStringLiteral("099030001"));
+        QVERIFY(!mark->isVisible());
+        QCOMPARE(places(), unconverted);
+    }
+
     // A number that cannot be read or stored is refused in the lines, and no total out of range is saved.
     void numbersAtTheirLimits()
     {

@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -154,8 +155,15 @@ void SelectAllOnEntry(QWidget* box)
     box->installEventFilter(new SelectAllOnEntryFilter(box));
 }
 
-void CenterForm(QWidget* form)
+void CenterForm(QWidget* form, FormSize measure)
 {
+    if (measure == FormSize::LaidOut) {
+        // As showing would: the layout's limits, and the size of the contents unless one was set.
+        if (QLayout* layout = form->layout())
+            layout->activate();
+        if (!form->testAttribute(Qt::WA_Resized))
+            form->adjustSize();
+    }
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;

@@ -25,8 +25,11 @@ void SelectAllText(QWidget* control);
 // The text box selects its whole text each time it gets the focus (also after the click that gave
 // it the focus, which would otherwise place the cursor).
 void SelectAllOnEntry(QWidget* box);
-// Centres the form on its screen, a little above the middle.
-void CenterForm(QWidget* form);
+// Centres the form on its screen, a little above the middle, at the size it has now. A window sized
+// by its layout (one fitted to its contents) is measured with FormSize::LaidOut: at the size its
+// showing will give it, which it takes at once.
+enum class FormSize { AsItIs, LaidOut };
+void CenterForm(QWidget* form, FormSize measure = FormSize::AsItIs);
 
 // ---- keys ----
 // Lets a typed key through (returns it) or cancels it (returns 0). Backspace (8) and Enter (13)

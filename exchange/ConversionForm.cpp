@@ -112,7 +112,7 @@ ConversionForm::ConversionForm()
     connect(m_start, &QPushButton::clicked, this, [this] { StartConversion(); });
     connect(m_leave, &QPushButton::clicked, this, [this] { unload(); });
 
-    CenterForm(this);
+    CenterForm(this, FormSize::LaidOut);
     m_panels[0]->setText(QStringLiteral("執行轉檔前請先確認其他電腦已經退出軟體!"));
     m_percent->clear();
 }

@@ -194,7 +194,7 @@ ExcelImportForm::ExcelImportForm(Party party) : m_party(party)
     setTabOrder(m_start, help);
     setTabOrder(help, m_leave);
 
-    CenterForm(this);
+    CenterForm(this, FormSize::LaidOut);
     m_path->setFocus();
 }
 
@@ -304,7 +304,7 @@ ExcelLayoutHelpForm::ExcelLayoutHelpForm(Party party)
     connect(close, &QPushButton::clicked, this, [this] { unload(); });
     connect(cancel, &QPushButton::clicked, this, [this] { unload(); });
 
-    CenterForm(this);
+    CenterForm(this, FormSize::LaidOut);
     ClearFields(this);
 }
 

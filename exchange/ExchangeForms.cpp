@@ -149,7 +149,7 @@ ExchangeMenuForm::ExchangeMenuForm()
     setTabOrder(m_options[1], leave);
     setTabOrder(leave, confirm);
 
-    CenterForm(this);
+    CenterForm(this, FormSize::LaidOut);
     ClearFields(this);
 }
 
@@ -206,7 +206,7 @@ PassCodeDialog::PassCodeDialog()
     connect(ok, &QPushButton::clicked, this, [this] { CheckPassCode(); });
     connect(cancel, &QPushButton::clicked, this, [this] { unload(); });
 
-    CenterForm(this);
+    CenterForm(this, FormSize::LaidOut);
     ClearFields(this);
     m_code->setFocus();
 }
@@ -436,7 +436,7 @@ ExportForm::ExportForm()
         m_leave->setEnabled(true);
     });
     connect(m_leave, &QPushButton::clicked, this, [this] { unload(); });
-    CenterForm(this);
+    CenterForm(this, FormSize::LaidOut);
     ClearFields(this);
 }
 

@@ -3,6 +3,7 @@
 #include "core/Fml.h"
 #include "core/General.h"
 #include "core/ShellArt.h"
+#include "core/ShellWidgets.h"
 #include "invoicing/InvoiceNumbers.h"
 #include "platform/Big5.h"
 #include "platform/Dialogs.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -71,13 +73,11 @@ InvoiceRollsForm::InvoiceRollsForm()
     h->addLayout(side);
     v->addLayout(h, 1);
 
-    auto* status = new QHBoxLayout;
-    status->addWidget(new QLabel(QStringLiteral("總筆數"), this));
-    m_count = new QLabel(QStringLiteral("0"), this);
-    m_count->setObjectName(QStringLiteral("lbl總筆數"));
-    status->addWidget(m_count);
-    status->addStretch(1);
-    v->addLayout(status);
+    QStatusBar* status = shell::addStatusBar(this);
+    shell::addStatusPanel(status, 1, 64, QStringLiteral("總筆數"));
+    m_count = shell::addStatusPanel(status, 2, 0, QStringLiteral("0"));
+    shell::addDatePanel(status, 3, 80);
+    v->addWidget(status);
     resize(520, 560);
 
     connect(m_grid, &SpreadGrid::keyPress, this, [this](int& k) { gridKeyPress(k); });

@@ -87,15 +87,26 @@ QString amountText(const QString& stored)
     }
 }
 
+// Where the heading block stands: the company name across [left, left + width), the title, and the
+// page number and print date from pageLeft.
+struct HeadingPlaces {
+    int left;
+    int width;
+    int titleLeft;
+    int titleWidth;
+    int pageLeft;
+};
+
 // The heading block at the top of every page: company, title, page, period, print date.
-ReportSection& headingBlock(Report& r, const QString& title, const QString& periodCaption, int left, int width,
-                            int pageLeft)
+ReportSection& headingBlock(Report& r, const QString& title, const QString& periodCaption, const HeadingPlaces& at)
 {
+    const int left = at.left;
+    const int pageLeft = at.pageLeft;
     const QString font = QStringLiteral("標楷體");
     ReportSection& head = r.addGroup().repeatHeader().header();
     head.setHeight(1800);
-    head.field(QStringLiteral("txt公司名稱"), left, 0, width, 540).font(font, 20).alignCenter();
-    head.label(QStringLiteral("Label1"), title, left + (width - 3060) / 2, 540, 3060, 540).font(font, 18).alignCenter();
+    head.field(QStringLiteral("txt公司名稱"), left, 0, at.width, 540).font(font, 20).alignCenter();
+    head.label(QStringLiteral("Label1"), title, at.titleLeft, 540, at.titleWidth, 540).font(font, 18).alignCenter();
     head.label(QStringLiteral("Label14"), QStringLiteral("頁　　次："), pageLeft, 1080, 1260, 270);
     head.field(QStringLiteral("txt頁次"), pageLeft + 1260, 1080, 720, 270).pageNumber();
     head.label(QStringLiteral("Label17"), periodCaption, left, 1350, 1260, 270);
@@ -159,7 +170,8 @@ StockDetailList::StockDetailList(const StockKind& kind, const StockListFilter& f
     const QString sql = stockListSql(kind, false, filter, params);
     prepare(*this, kind.detailTitle, sql, params);
 
-    ReportSection& head = headingBlock(*this, kind.detailTitle, kind.date + QStringLiteral("："), 90, 10620, 8370);
+    ReportSection& head = headingBlock(*this, kind.detailTitle, kind.date + QStringLiteral("："),
+                                       {.left = 90, .width = 10620, .titleLeft = 3870, .titleWidth = 3060, .pageLeft = 8370});
     const std::vector<Column> columns = {
         {kind.number, kind.number, 90, 1170, false},
         {QStringLiteral("日  期"), kind.date, 1305, 990, false},
@@ -212,7 +224,8 @@ StockSummaryList::StockSummaryList(const StockKind& kind, const StockListFilter&
     const QString sql = stockListSql(kind, true, filter, params);
     prepare(*this, kind.summaryTitle, sql, params);
 
-    ReportSection& head = headingBlock(*this, kind.summaryTitle, kind.date + QStringLiteral("："), 540, 9720, 7920);
+    ReportSection& head = headingBlock(*this, kind.summaryTitle, kind.date + QStringLiteral("："),
+                                       {.left = 540, .width = 9720, .titleLeft = 3960, .titleWidth = 2970, .pageLeft = 7920});
     const std::vector<Column> columns = {
         {QStringLiteral("物  料  代  號"), QStringLiteral("物料代號"), 540, 1890, false},
         {QStringLiteral("物　　　料　　　名　　　稱"), QStringLiteral("物料名稱"), 2520, 6300, false},
@@ -223,16 +236,11 @@ StockSummaryList::StockSummaryList(const StockKind& kind, const StockListFilter&
     ReportSection& detail = this->detail();
     detail.setHeight(390);
     for (const Column& c : columns) {
-        ReportControl& f = detail.field(QStringLiteral("txt") + c.column, c.left, 45, c.width, 270);
+        ReportControl& f = detail.field(QStringLiteral("txt") + c.column, c.left, 45, c.width, 270).bind(c.column);
         if (c.right)
-            f.alignRight();
-        else
-            f.bind(c.column);
+            f.alignRight().format(QStringLiteral("#,##0")); // the sum, whole like the total under it
     }
     detail.hline(540, 375, 10260, QStringLiteral("Line2"));
-    detail.onFormat = [this] {
-        control(QStringLiteral("txt數量")).setText(amountText(textOf(value(QStringLiteral("數量")))));
-    };
 
     ReportSection& foot = group(0).footer();
     foot.setHeight(420);

@@ -1,9 +1,11 @@
-// The data-exchange menu with its service pass code, and the text export window.
+// The data-exchange menu with its service pass code, and the text export window; where every
+// data-exchange window opens.
 #include "ExchangeTesting.h"
 #include "core/MenuForms.h"
 #include "core/SharedState.h"
 #include "core/SystemMaintenance.h"
 #include "exchange/ExchangeForms.h"
+#include "partners/PartnerForm.h"
 #include "platform/Dialogs.h"
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
@@ -11,7 +13,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace platform;
@@ -39,6 +43,26 @@ void runExport(int option)
     auto* f = testing::openForm<ExportForm>();
     testing::click(f, QStringLiteral("opt匯出資料%1").arg(option));
     testing::click(f, QStringLiteral("scmd確定"));
+}
+
+// The window's place when it does not stand in the middle of its screen: left = (screen width -
+// window width) / 2, top = (screen height - window height - 420 twips) / 2, at 15 twips a pixel.
+// The window is placed before the window system gives it its frame: half the frame may be off.
+QStringList offCentre(const QWidget* w)
+{
+    const QRect area = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    const QPoint centred(area.left() + (area.width() - frame.width()) / 2,
+                         area.top() + (area.height() - frame.height() - 420 / 15) / 2);
+    const QPoint off = frame.topLeft() - centred;
+    if (qAbs(off.x()) <= (frame.width() - w->width()) / 2 + 1 && qAbs(off.y()) <= (frame.height() - w->height()) / 2 + 1)
+        return {};
+    return {QStringLiteral("%1 at (%2, %3), not (%4, %5)")
+                .arg(w->objectName())
+                .arg(frame.left())
+                .arg(frame.top())
+                .arg(centred.x())
+                .arg(centred.y())};
 }
 
 } // namespace
@@ -176,6 +200,55 @@ private slots:
         QCOMPARE(seen, (QStringList{"", ""}));
         QVERIFY(!ModalOK);
         QVERIFY(script.messages.isEmpty());
+    }
+
+    // Each window as its user opens it: the import menu from system maintenance, an import from the
+    // menu, the pass code from the menu's full stop and the conversion after it, the export, an
+    // Excel import from the master form and its layout help.
+    void windowsOpenInTheMiddleOfTheScreen()
+    {
+        testing::TempDatabase db;
+        DbPassword = QStringLiteral("Ab3$x9Qz");
+        DialogScript script;
+        QStringList off;
+        const auto checkAndClose = [&](QDialog* d) {
+            off << offCentre(d);
+            d->close();
+        };
+        script.onModal([&](QDialog* menu) {
+            off << offCentre(menu);
+            testing::click(menu, QStringLiteral("scmd確定"));
+            testing::click(menu, QStringLiteral("lbl轉檔")); // the menu is gone after the right code
+        });
+        script.onModal(checkAndClose); // 匯入「客戶基本資料」
+        script.onModal([&](QDialog* passCode) {
+            off << offCentre(passCode);
+            child<QLineEdit>(passCode, QStringLiteral("txt密碼"))->setFocus();
+            testing::type(DbPassword);
+            QTest::keyClick(child<QLineEdit>(passCode, QStringLiteral("txt密碼")), Qt::Key_Return);
+        });
+        script.onModal(checkAndClose); // 資料轉檔
+        script.onModal(checkAndClose); // 資料匯出
+        auto* maintenance = testing::openForm<MaintenanceForm>();
+        testing::click(maintenance, QStringLiteral("scmd資料匯入"));
+        testing::click(maintenance, QStringLiteral("scmd資料匯出"));
+
+        for (bool customer : {true, false}) {
+            script.onModal([&](QDialog* excel) {
+                off << offCentre(excel);
+                testing::click(excel, QStringLiteral("scmd格式說明"));
+                excel->close();
+            });
+            script.onModal(checkAndClose); // the layout help
+            Form* master = customer ? static_cast<Form*>(testing::openForm<partners::CustomerForm>())
+                                    : testing::openForm<partners::VendorForm>();
+            child<QToolBar>(master, QStringLiteral("Toolbar2"))->actions().last()->trigger();
+        }
+        QCOMPARE(script.modalsShown,
+                 (QStringList{"frm資料匯入", "frm客戶基本資料_轉檔", "frm通關密碼1", "frm資料轉檔", "frm資料匯出",
+                              "frm客戶資料匯入Excel", "frm客戶資料匯入說明", "frm廠商資料匯入Excel",
+                              "frm廠商資料匯入說明"}));
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(u'\n')));
     }
 
     void exportExampleByteForByte()

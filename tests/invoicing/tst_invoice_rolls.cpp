@@ -1,11 +1,14 @@
 // The number-roll window: the rolls of every period loaded in order, typed with their key rules,
 // saved with their checks (shape, overlap), the question before a roll holding issued invoices is
-// removed, and only the differences written.
+// removed, and only the differences written; the status bar with the count of rows and the date.
 #include "invoicing/InvoiceRollsForm.h"
+#include "platform/Clock.h"
 #include "platform/SpreadGrid.h"
 #include "support/FormTesting.h"
 #include "support/TestSupport.h"
 
+#include <QLabel>
+#include <QStatusBar>
 #include <QtTest>
 
 using namespace platform;
@@ -49,6 +52,26 @@ private slots:
         press(f, Qt::Key_F8);
         QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
         QCOMPARE(rolls(db), QStringLiteral("0990102 EF00000250;1150102 AB00001000;1150304 CD00000000"));
+    }
+
+    // StatusBar1: "總筆數", the count of used rows as they are loaded, typed and deleted, the date.
+    void statusBarCountsTheRows()
+    {
+        ClockOverride clock(QDate(2026, 3, 15));
+        TempDatabase db;
+        db.exec("INSERT INTO 發票月份資料 VALUES ('1150304', 'CD00000000'), ('1150102', 'AB00001000')");
+        DialogScript script;
+        auto* f = openForm<InvoiceRollsForm>();
+        auto* bar = child<QStatusBar>(f, QStringLiteral("StatusBar1"));
+        const auto panel = [bar](int i) { return child<QLabel>(bar, QStringLiteral("Panel%1").arg(i))->text(); };
+        QCOMPARE(panel(1), QStringLiteral("總筆數"));
+        QCOMPARE(panel(2), QStringLiteral("2"));
+        QCOMPARE(panel(3), QStringLiteral("2026/03/15"));
+        typeCell(f->grid(), 3, 1, "1150506");
+        QCOMPARE(panel(2), QStringLiteral("3"));
+        f->grid()->setActiveCell(1, 1);
+        click(f, "cmd刪除");
+        QCOMPARE(panel(2), QStringLiteral("2"));
     }
 
     void badRollsAreRefused_data()

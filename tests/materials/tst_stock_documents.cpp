@@ -465,6 +465,49 @@ private slots:
         }
     }
 
+    // A summary prints each material's sum as its total does, "#,##0", under its title at 3960; the
+    // detail list keeps each line's own decimals.
+    void summaryQuantitiesReadLikeTheTotal_data()
+    {
+        QTest::addColumn<bool>("out");
+        QTest::addColumn<QStringList>("quantities"); // the lines of one material
+        QTest::addColumn<QStringList>("detail");     // those lines in the detail list
+        QTest::addColumn<QString>("summed");         // its summary line and the total
+        QTest::newRow("入庫") << false << QStringList{"1234567", "0.25"} << QStringList{"1,234,567", "0.25"}
+                            << "1,234,567";
+        QTest::newRow("出庫") << true << QStringList{"120.456"} << QStringList{"120.456"} << "120";
+    }
+    void summaryQuantitiesReadLikeTheTotal()
+    {
+        QFETCH(bool, out);
+        QFETCH(QStringList, quantities);
+        QFETCH(QStringList, detail);
+        QFETCH(QString, summed);
+        ClockOverride clock(kToday);
+        testing::TempDatabase db;
+        materialsFixture(db);
+        QList<QPair<QString, QString>> lines;
+        for (const QString& q : quantities)
+            lines << qMakePair(QStringLiteral("A001"), q);
+        insertDocument(db, out ? QStringLiteral("出庫") : QStringLiteral("入庫"), QStringLiteral("115030001"),
+                       QStringLiteral("1150301"), lines);
+        DialogScript script;
+        StockDocumentForm* f = openStock(out);
+        press(f, Qt::Key_F4);
+        click(f, QStringLiteral("sopt條件設定2"));
+        click(f, QStringLiteral("sopt選擇報表1"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        const PageModel& summary = *script.reports.last().pages;
+        QCOMPARE(printed(summary, QStringLiteral("txt數量")), QStringList{summed});
+        QCOMPARE(summary.textOf(0, QStringLiteral("Field1")), summed);
+        const PageItem* title = summary.itemsOf(0, QStringLiteral("Label1")).at(0);
+        QCOMPARE(QPoint(title->x, title->width), QPoint(summary.leftMargin + 3960, 2970));
+
+        click(f, QStringLiteral("sopt選擇報表0"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(printed(*script.reports.last().pages, QStringLiteral("txt數量")), detail);
+    }
+
     // A database from before the lists gets their two views by the upgrade.
     void upgradeAddsTheViews()
     {

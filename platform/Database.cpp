@@ -209,6 +209,8 @@ bool onGuiThread()
 int lockBusyHandler(void* arg, int retries)
 {
     auto* wait = static_cast<Connection::LockWait*>(arg);
+    if (wait->stop && wait->stop->load())
+        return 0; // the read was given up
     if (retries == 0)
         wait->startedMs = steadyMs();
     else if (!wait->cursorShown && onGuiThread()) {
@@ -222,6 +224,12 @@ int lockBusyHandler(void* arg, int retries)
     constexpr int kCount = sizeof(kDelays) / sizeof(kDelays[0]);
     sqlite3_sleep(retries < kCount ? kDelays[retries] : 100);
     return 1;
+}
+
+// The engine asks every so many steps whether a statement goes on (see Connection::stopWhen).
+int stopRequested(void* stop)
+{
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
 }
 
 // Ends the lock wait of a statement when it leaves (done or failed).
@@ -747,6 +755,14 @@ DbError Connection::lastEngineError()
     if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
         return DbError(text, kDuplicateKey);
     return DbError(engineErrorText(extended, text), extended);
+}
+
+void Connection::stopWhen(const std::atomic<bool>* stop)
+{
+    Kept* kept = keptNamed(m_name);
+    (kept ? kept->lockWait : m_lockWait).stop = stop;
+    sqlite3_progress_handler(static_cast<sqlite3*>(sqliteHandle()), stop ? 1000 : 0, stop ? stopRequested : nullptr,
+                             const_cast<std::atomic<bool>*>(stop));
 }
 
 void* Connection::prepareBound(const QString& sql, const QVariantList& params)

@@ -5,11 +5,13 @@
 #include "core/SharedState.h"
 #include "platform/Formats.h"
 
-#include <sqlite3.h>
+#include <QCoreApplication>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -102,37 +104,59 @@ QString restOfLinesSql()
         .arg(orderRangeTerms());
 }
 
+// The reads ahead whose reports are gone: each was told to stop and ends soon by itself. A read
+// given up lets go of those that have ended; the program waits for the rest before it ends (their
+// threads use its database driver).
+struct ReadsGivenUp {
+    std::mutex mutex;
+    std::vector<std::future<ReportRows>> reads;
+};
+
+ReadsGivenUp& readsGivenUp()
+{
+    static ReadsGivenUp given;
+    return given;
+}
+
+// Keeps a read whose report is gone until it has ended, without waiting for it.
+void giveUp(std::future<ReportRows> read)
+{
+    static std::once_flag atProgramEnd;
+    std::call_once(atProgramEnd, [] { qAddPostRoutine(waitForReadsAhead); });
+    ReadsGivenUp& given = readsGivenUp();
+    const std::lock_guard lock(given.mutex);
+    std::erase_if(given.reads, [](const std::future<ReportRows>& r) {
+        return r.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    given.reads.push_back(std::move(read));
+}
+
 // The item lines of the orders a cost analysis prints, read in order-number order (as the report
 // runs) instead of one statement per order heading: the first block of them at once, the rest
 // all together on a thread of their own (its own connection) while the report is laid out; and
 // the print date, read once a run.
 class CostRun {
 public:
-    // The report is gone (its preview closed, or it failed): a read still going ahead is stopped
-    // rather than waited for to the end of the range.
-    ~CostRun() { m_stop->store(true); }
+    // The report is gone (its preview closed, or it failed): a read still going ahead is told to
+    // stop and left to end by itself; the report does not wait for it.
+    ~CostRun()
+    {
+        m_stop->store(true);
+        if (m_ahead.valid())
+            giveUp(std::move(m_ahead));
+    }
 
     // Reads the lines from the order on to the range's last on a thread of its own; the next run
-    // takes them.
+    // takes them. The read owns everything it uses: it may outlive the report.
     void readAhead(const QString& fromOrder)
     {
         m_readingAhead = true;
         const QString from = criterion(PrintDateFrom), to = criterion(PrintDateTo), last = criterion(PrintRange2To);
-        m_ahead = std::async(std::launch::async, [stop = m_stop, sql = restOfLinesSql(),
+        m_ahead = std::async(std::launch::async, [stop = m_stop, path = databasePath(), sql = restOfLinesSql(),
                                                   params = QVariantList{from, to, from, to, fromOrder, last, from, to,
                                                                         fromOrder, last}] {
-            Connection c;
-            auto* engine = static_cast<sqlite3*>(c.sqliteHandle());
-            // The engine asks every so many steps whether to go on.
-            struct Stoppable {
-                sqlite3* engine;
-                Stoppable(sqlite3* e, std::atomic<bool>* stop) : engine(e)
-                {
-                    sqlite3_progress_handler(
-                        engine, 1000, [](void* s) { return static_cast<std::atomic<bool>*>(s)->load() ? 1 : 0; }, stop);
-                }
-                ~Stoppable() { sqlite3_progress_handler(engine, 0, nullptr, nullptr); }
-            } stoppable(engine, stop.get());
+            Connection c(path);
+            c.stopWhen(stop.get());
             try {
                 return ReportRows::select(c, sql, params);
             } catch (const DbError&) {
@@ -453,6 +477,17 @@ std::unique_ptr<Report> makeItemListReport(const QString& orderNo, bool halfShee
         number.setText(self->text(QStringLiteral("序")) + QStringLiteral("."));
     };
     return r;
+}
+
+void waitForReadsAhead()
+{
+    std::vector<std::future<ReportRows>> reads;
+    {
+        ReadsGivenUp& given = readsGivenUp();
+        const std::lock_guard lock(given.mutex);
+        reads.swap(given.reads);
+    }
+    reads.clear(); // each waits for the end of its thread
 }
 
 ReportRows HalfSheetCostRows()

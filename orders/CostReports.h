@@ -27,6 +27,10 @@ std::unique_ptr<platform::Report> makeItemListReport(const QString& orderNo, boo
 // together in memory from one read, so no other print ever sees them. Throws DbError.
 platform::ReportRows HalfSheetCostRows();
 
+// Waits until the reads of item lines that went on after their cost analysis was gone have ended
+// (each was told to stop when its report went, and ends soon). The program does so before it ends.
+void waitForReadsAhead();
+
 std::unique_ptr<platform::Report> makeCostSummaryReport();
 std::unique_ptr<platform::Report> makeItemisedSalesReport();
 

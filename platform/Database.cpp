@@ -209,6 +209,8 @@ bool onGuiThread()
 int lockBusyHandler(void* arg, int retries)
 {
     auto* wait = static_cast<Connection::LockWait*>(arg);
+    if (wait->stop && wait->stop->load())
+        return 0; // the read was given up
     if (retries == 0)
         wait->startedMs = steadyMs();
     else if (!wait->cursorShown && onGuiThread()) {
@@ -222,6 +224,12 @@ int lockBusyHandler(void* arg, int retries)
     constexpr int kCount = sizeof(kDelays) / sizeof(kDelays[0]);
     sqlite3_sleep(retries < kCount ? kDelays[retries] : 100);
     return 1;
+}
+
+// The engine asks every so many steps whether a statement goes on (see Connection::stopWhen).
+int stopRequested(void* stop)
+{
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
 }
 
 // Ends the lock wait of a statement when it leaves (done or failed).
@@ -249,6 +257,11 @@ const std::vector<EngineFailure>& engineFailures()
         {SQLITE_LOCKED, QStringLiteral("database table is locked"), QStringLiteral("其他工作站正在使用資料庫, 請稍候再試一次。")},
         {SQLITE_READONLY, QStringLiteral("readonly database"),
          QStringLiteral("資料庫檔案是唯讀的, 無法寫入; 請檢查檔案與資料夾的權限。")},
+        // Another file was renamed into the place of the open one (a restore) during a save: the
+        // engine writes nothing into the file it has open. Known by its code alone (its text is
+        // the read-only one's).
+        {SQLITE_READONLY_DBMOVED, QStringLiteral("readonly database"),
+         QStringLiteral("儲存時資料庫檔案已被置換 (還原), 這次儲存的資料都沒有寫入; 請再儲存一次。")},
         {SQLITE_NOTADB, QStringLiteral("file is not a database"), QStringLiteral("這個檔案不是資料庫檔案, 或已經損壞。")},
         {SQLITE_CORRUPT, QStringLiteral("malformed"),
          QStringLiteral("資料庫檔案已經損壞; 請停止輸入並通知系統管理員, 以備份檔修復。")},
@@ -266,9 +279,11 @@ const std::vector<EngineFailure>& engineFailures()
 
 QString engineSentence(int code, const QString& text)
 {
-    for (const EngineFailure& f : engineFailures())
-        if (f.code == (code & 0xff))
-            return f.sentence;
+    // An extended code known by itself first, then its primary code.
+    for (const int known : {code, code & 0xff})
+        for (const EngineFailure& f : engineFailures())
+            if (f.code == known)
+                return f.sentence;
     for (const EngineFailure& f : engineFailures())
         if (text.contains(f.text, Qt::CaseInsensitive))
             return f.sentence;
@@ -740,6 +755,14 @@ DbError Connection::lastEngineError()
     if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
         return DbError(text, kDuplicateKey);
     return DbError(engineErrorText(extended, text), extended);
+}
+
+void Connection::stopWhen(const std::atomic<bool>* stop)
+{
+    Kept* kept = keptNamed(m_name);
+    (kept ? kept->lockWait : m_lockWait).stop = stop;
+    sqlite3_progress_handler(static_cast<sqlite3*>(sqliteHandle()), stop ? 1000 : 0, stop ? stopRequested : nullptr,
+                             const_cast<std::atomic<bool>*>(stop));
 }
 
 void* Connection::prepareBound(const QString& sql, const QVariantList& params)

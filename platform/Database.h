@@ -40,6 +40,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <stdexcept>
 #include <vector>
 
@@ -162,11 +163,16 @@ public:
     // Ends the hourglass of a lock wait; readers stepping a prepareBound() statement call it when
     // their reading pauses or ends.
     void endLockWait() { m_lockWait.end(); }
+    // A read that another thread may give up: once stop is set, a statement of this connection
+    // stops (a DbError) within a few rows, and a wait for another workstation's lock ends at once.
+    // The flag must outlive the connection, or be taken back first (stopWhen(nullptr)).
+    void stopWhen(const std::atomic<bool>* stop);
 
     // What the lock wait of a statement keeps (the engine's busy handler).
     struct LockWait {
         qint64 startedMs = 0;
         bool cursorShown = false;
+        const std::atomic<bool>* stop = nullptr; // see stopWhen
         void end();
     };
 

@@ -68,10 +68,11 @@ void addThreeLineOrders(TempDatabase& db, int count)
 //  - HeldUntilStopped: the statement reading the item lines, once it runs, waits until the read
 //    is to stop (a statement of its connection is interrupted then; after 20000 tries of at least
 //    a millisecond it goes on regardless), and the lines it gives are counted;
+//  - HeldUntilReleased: the same, but it waits until release() (held meanwhile);
 //  - Refused: the item lines cannot be read (the read fails).
 class ReadAheadWatch {
 public:
-    enum Mode { HeldUntilStopped, Refused };
+    enum Mode { HeldUntilStopped, HeldUntilReleased, Refused };
     explicit ReadAheadWatch(Mode mode) : m_mode(mode), m_thread(std::this_thread::get_id())
     {
         s_current = this;
@@ -79,13 +80,18 @@ public:
     }
     ~ReadAheadWatch()
     {
+        release();
+        orders::waitForReadsAhead();
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watch));
         s_current = nullptr;
     }
     ReadAheadWatch(const ReadAheadWatch&) = delete;
     ReadAheadWatch& operator=(const ReadAheadWatch&) = delete;
 
+    void release() { m_released = true; }
+
     std::atomic<bool> began{false};   // a watched connection was opened (the read ahead began)
+    std::atomic<bool> held{false};    // the read is held at its start
     std::atomic<int> lines{0};        // item lines the read gave
     std::atomic<int> refusals{0};     // reads of the item lines refused
 
@@ -125,6 +131,13 @@ private:
             ++w->lines;
             return 0;
         }
+        if (w->m_mode == HeldUntilReleased) {
+            w->held = true;
+            for (int i = 0; i < 20000 && !w->m_released; ++i)
+                sqlite3_sleep(1);
+            w->held = false;
+            return 0;
+        }
         // The read begins: it waits until a statement of its connection is stopped as it would be.
         for (int i = 0; i < 20000; ++i) {
             if (sqlite3_exec(sqlite3_db_handle(s),
@@ -140,7 +153,33 @@ private:
 
     inline static ReadAheadWatch* s_current = nullptr;
     Mode m_mode;
+    std::atomic<bool> m_released{false};
     std::thread::id m_thread;
+};
+
+// The A4 cost analysis of every order as the preview runs it, its first page laid out and shown.
+struct CostPreview {
+    std::unique_ptr<Report> report;
+    std::shared_ptr<PageModel> pages;
+    CostPreview()
+    {
+        PrintDateFrom = QString();
+        PrintDateTo = QStringLiteral("9999999");
+        PrintRange2From = QString();
+        PrintRange2To = QString(9, u'z');
+        ContinuousPaper = false;
+        report = orders::makeCostAnalysisReport();
+        report->initialize();
+        report->setData(ReportRows::open(report->query(), report->queryParameters()));
+        pages = report->start();
+        pages->ensurePage(0);
+    }
+    // The window closes: the pages not laid out are given up and the report goes.
+    void close()
+    {
+        pages->stopLayout();
+        report.reset();
+    }
 };
 
 QPointer<OrderCostForm> openCosts(const QString& no, const QString& orderDate = QStringLiteral("0990301"))
@@ -577,28 +616,49 @@ private slots:
         constexpr int kOrders = 4000;
         addThreeLineOrders(db, kOrders);
         ClockOverride clock(QDate(2010, 3, 20));
-        PrintDateFrom = QString();
-        PrintDateTo = QStringLiteral("9999999");
-        PrintRange2From = QString();
-        PrintRange2To = QString(9, u'z');
-        ContinuousPaper = false;
         ReadAheadWatch watch(ReadAheadWatch::HeldUntilStopped);
         {
             // As the preview runs it: the first page is laid out and shown, then the window closes.
-            std::unique_ptr<Report> report = orders::makeCostAnalysisReport();
-            report->initialize();
-            report->setData(ReportRows::open(report->query(), report->queryParameters()));
-            std::shared_ptr<PageModel> pages = report->start();
-            QVERIFY(pages->ensurePage(0));
-            QCOMPARE(pages->textsOf(0, QStringLiteral("txt品名")),
+            CostPreview preview;
+            QVERIFY(preview.pages->ensurePage(0));
+            QCOMPARE(preview.pages->textsOf(0, QStringLiteral("txt品名")),
                      (QStringList{QStringLiteral("0001-1"), QStringLiteral("0001-2"), QStringLiteral("0001-3")}));
-            pages->stopLayout();
+            preview.close();
         }
+        orders::waitForReadsAhead();
         // The read ahead began with the report there and could not end before the report went (it
         // was held, or stopped even sooner); the lines from the first block's last order on are
         // more than 3 * kOrders - 5000.
         QVERIFY(watch.began);
         QVERIFY2(watch.lines < 3 * kOrders - 5000, qPrintable(QString::number(watch.lines)));
+    }
+
+    // The preview is closed while its read ahead waits, held at its start, with another workstation
+    // holding the file's exclusive lock: the close comes back with the read still held. Released,
+    // the read gives no line and leaves no lock behind.
+    void closingThePreviewWaitsForNoRead()
+    {
+        TempDatabase db;
+        addThreeLineOrders(db, 2000);
+        ClockOverride clock(QDate(2010, 3, 20));
+        ReadAheadWatch watch(ReadAheadWatch::HeldUntilReleased);
+        CostPreview preview;
+        preview.report->rows().recordCount(); // every order read: the program's own reading holds no lock
+        QTRY_VERIFY_WITH_TIMEOUT(watch.held, 60000);
+        Connection other(db.path());
+        auto* locking = static_cast<sqlite3*>(other.sqliteHandle());
+        QCOMPARE(sqlite3_exec(locking, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        preview.close();
+        QVERIFY(watch.held);
+        watch.release();
+        orders::waitForReadsAhead();
+        QCOMPARE(watch.lines.load(), 0);
+        QCOMPARE(sqlite3_exec(locking, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        Connection next(db.path());
+        auto* writer = static_cast<sqlite3*>(next.sqliteHandle());
+        sqlite3_busy_timeout(writer, 0);
+        QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     }
 
     // Orders before and after the range, by date and by number, around orders with and without

@@ -9,10 +9,14 @@
 #include "platform/Schema.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <future>
 #include <thread>
+#include <sqlite3.h>
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -48,6 +52,31 @@ void unlockNumber(OrderForm* f, const QString& number)
     QTest::mouseRelease(box, Qt::LeftButton);
     typeInto(f, QStringLiteral("txt訂單單號"), number);
 }
+
+// Another workstation restores the file (renames a copy into its place) while this one saves: once
+// armed on the program's connection, the copy is renamed over the file when the save, its
+// transaction begun, starts its first write.
+struct RestoreDuringSave {
+    static void arm(const QString& copy, const QString& file)
+    {
+        s_copy = QFile::encodeName(copy);
+        s_file = QFile::encodeName(file);
+        Connection c;
+        sqlite3_trace_v2(static_cast<sqlite3*>(c.sqliteHandle()), SQLITE_TRACE_STMT, traced, nullptr);
+    }
+    static int traced(unsigned, void*, void* statement, void*)
+    {
+        auto* s = static_cast<sqlite3_stmt*>(statement);
+        const char* sql = sqlite3_sql(s);
+        if (!s_copy.isEmpty() && !sqlite3_get_autocommit(sqlite3_db_handle(s)) && sql
+            && std::strncmp(sql, "INSERT", 6) == 0) {
+            std::rename(s_copy.constData(), s_file.constData());
+            s_copy.clear();
+        }
+        return 0;
+    }
+    inline static QByteArray s_copy, s_file;
+};
 
 } // namespace
 
@@ -176,6 +205,33 @@ private slots:
         QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
         QCOMPARE(other, QStringLiteral("099030001"));
         QCOMPARE(f->currentCode(), QStringLiteral("099030002"));
+    }
+
+    // The file is restored from another workstation while a new order is saved: the save writes
+    // nothing, says so, and the form keeps the order as typed; saved again, it lands in the file
+    // restored.
+    void fileRestoredDuringTheSave()
+    {
+        TempDatabase db;
+        ClockOverride clock(QDate(2010, 3, 5));
+        addCustomer(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("5"), QString());
+        const QString copy = db.path() + QStringLiteral(".restore");
+        QVERIFY(QFile::copy(db.path(), copy));
+        DialogScript script;
+        OrderForm* f = openOrders();
+        RestoreDuringSave::arm(copy, db.path());
+        saveNewOrder(f);
+        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(lastMessage(script), QStringLiteral("儲存錯誤|儲存時資料庫檔案已被置換 (還原), 這次儲存的資料都沒有寫入; "
+                                                     "請再儲存一次。\n(attempt to write a readonly database)"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 訂單作業")).toInt(), 0);
+        QCOMPARE(f->formMode(), QStringLiteral("新增"));
+        QCOMPARE(text(f, QStringLiteral("txt客戶代號")), QStringLiteral("C1"));
+        QCOMPARE(f->grid()->text(1, 1), QStringLiteral("紙"));
+        press(f, Qt::Key_F8);
+        QCOMPARE(lastMessage(script), QStringLiteral("資料儲存|資料儲存完畢!"));
+        QCOMPARE(column(db, QStringLiteral("SELECT o.訂單單號, d.規格 FROM 訂單作業 o JOIN 明細作業 d USING (訂單單號)")),
+                 QStringList{QStringLiteral("099030001|紙")});
     }
 
     void renumberingMovesEveryLink()

@@ -255,6 +255,8 @@ private slots:
         QTest::newRow("locked, no code") << 0 << "database table is locked: 測試" << busy;
         QTest::newRow("read-only") << 8 << "attempt to write a readonly database"
                                    << "資料庫檔案是唯讀的, 無法寫入; 請檢查檔案與資料夾的權限。";
+        QTest::newRow("file replaced") << 1032 << "attempt to write a readonly database"
+                                       << "儲存時資料庫檔案已被置換 (還原), 這次儲存的資料都沒有寫入; 請再儲存一次。";
         QTest::newRow("not a database") << 26 << "file is not a database" << "這個檔案不是資料庫檔案, 或已經損壞。";
         QTest::newRow("no table") << 1 << "no such table: 訂單" << "資料庫中缺少程式所需的資料表, 資料庫的版本可能與程式不符。";
         QTest::newRow("cannot open") << 14 << "unable to open database file" << "無法開啟資料庫檔案; 請檢查檔案位置、網路連線與權限。";

@@ -55,8 +55,9 @@ private:
     bool m_firstActivation = false;
 };
 
-// A small prompt: labelled boxes in a frame and, below it, a confirming button and 取消. It has
-// no close box, so it is left through its buttons; Enter moves nowhere by itself.
+// A small prompt: labelled boxes in a frame and, below it, a confirming button and scmd取消
+// (captioned "取消" unless the dialog gives its own). It has no close box, so it is left through
+// its buttons; Enter moves nowhere by itself.
 class PromptDialog : public FreshDialog {
     Q_OBJECT
 public:

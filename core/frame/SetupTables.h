@@ -164,12 +164,12 @@ struct PrintRangeBox {
 struct DataEntrySetup {
     // The form
     QString formName;           // objectName ("frm客戶管理系統")
-    // Toolbar1 tool tips of the form's own (key, tip) in place of the frame's ("列印(F4)" ...)
-    std::vector<std::pair<QString, QString>> toolTips;
     QString caption;            // window caption ("客戶管理系統")
     QString exitQuestion;       // Esc and "exit" ask this first ("" leaves at once)
     bool honourOpenAtCode = false; // the first activation shows OpenAtCode when it is set
     int columnsPerRow = 2;      // default layout of the data panel
+    // Toolbar1 tool tips of the form's own (key, tip) in place of the frame's ("列印(F4)" ...)
+    std::vector<std::pair<QString, QString>> toolTips;
 
     // The table
     QString table;

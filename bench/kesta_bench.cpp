@@ -723,21 +723,20 @@ void reportSteps(DialogScript& script, const bench::DataSizes& sizes)
     printPanelStep<other_income::OtherIncomeForm>(script, QStringLiteral("其他收支彙總表, a year"),
         {QStringLiteral("sopt選擇報表1")}, {{QStringLiteral("txt列印範圍0"), yearFrom}, {QStringLiteral("txt列印範圍1"), yearTo}});
     printPanelStep<materials::StockInForm>(script, QStringLiteral("物料入庫明細表, the last month"),
-        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定2")}, {{QStringLiteral("txt列印範圍0"), monthFrom}, {QStringLiteral("txt列印範圍1"), monthTo}});
+        {QStringLiteral("sopt選擇報表0")}, {{QStringLiteral("txt列印範圍0"), monthFrom}, {QStringLiteral("txt列印範圍1"), monthTo}});
     printPanelStep<materials::StockOutForm>(script, QStringLiteral("物料出庫彙總表, a year"),
-        {QStringLiteral("sopt選擇報表1"), QStringLiteral("sopt條件設定2")}, {{QStringLiteral("txt列印範圍0"), yearFrom}, {QStringLiteral("txt列印範圍1"), yearTo}});
+        {QStringLiteral("sopt選擇報表1")}, {{QStringLiteral("txt列印範圍0"), yearFrom}, {QStringLiteral("txt列印範圍1"), yearTo}});
     printPanelStep<partners::VendorForm>(script, QStringLiteral("廠商名冊, every vendor"),
         {QStringLiteral("sopt選擇報表1"), QStringLiteral("sopt條件設定1")}, {});
     printPanelStep<materials::MaterialForm>(script, QStringLiteral("物料名冊, every material"),
         {QStringLiteral("sopt條件設定1")}, {});
-    printPanelStep<price_lists::CustomerPriceListForm>(script, QStringLiteral("客戶牌價資料表, every item"),
-        {QStringLiteral("sopt條件設定1")}, {});
+    printPanelStep<price_lists::CustomerPriceListForm>(script, QStringLiteral("客戶牌價資料表, every item"), {}, {});
     reportStep<receivables::ReceivableAgingForm>(script, QStringLiteral("應收帳齡分析, the last month"),
         S{{QStringLiteral("txt年月_起"), month}, {QStringLiteral("txt年月_末"), month}});
     printPanelStep<materials::StockInForm>(script, QStringLiteral("物料入庫彙總表, a year"),
-        {QStringLiteral("sopt選擇報表1"), QStringLiteral("sopt條件設定2")}, {{QStringLiteral("txt列印範圍0"), yearFrom}, {QStringLiteral("txt列印範圍1"), yearTo}});
+        {QStringLiteral("sopt選擇報表1")}, {{QStringLiteral("txt列印範圍0"), yearFrom}, {QStringLiteral("txt列印範圍1"), yearTo}});
     printPanelStep<materials::StockOutForm>(script, QStringLiteral("物料出庫明細表, the last month"),
-        {QStringLiteral("sopt選擇報表0"), QStringLiteral("sopt條件設定2")}, {{QStringLiteral("txt列印範圍0"), monthFrom}, {QStringLiteral("txt列印範圍1"), monthTo}});
+        {QStringLiteral("sopt選擇報表0")}, {{QStringLiteral("txt列印範圍0"), monthFrom}, {QStringLiteral("txt列印範圍1"), monthTo}});
     printPanelStep<invoice_registers::CustomerInvoiceForm>(script, QStringLiteral("客戶發票登錄 list, the last month"),
         {}, {{QStringLiteral("txt列印範圍0"), monthFrom}, {QStringLiteral("txt列印範圍1"), monthTo},
              {QStringLiteral("txt列印範圍2"), QString()}, {QStringLiteral("txt列印範圍3"), QString()}});

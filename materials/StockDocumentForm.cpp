@@ -76,12 +76,12 @@ core::DataEntrySetup stockSetup(const StockKind& k)
     s.resultColumns = {{k.number, k.number, 1300}, {k.date, k.date, 1100}, {kCode, kCode, 1800},
                        {kName, kName, 4100},       {kQuantity, kQuantity, 1000}, {kUnit, kUnit, 600}};
 
-    // The print panel: detail or summary over a date range, a code range and a name fragment.
+    // The print panel: detail or summary over a date range, a code range and a name fragment. The
+    // options only mark a choice (列印單筆 at first); the five boxes decide what prints.
     s.reports = {QStringLiteral("明細表"), QStringLiteral("彙總表")};
     s.rangeAlwaysUsed = true;
-    s.rangeOptionsApply = true;
     s.rangeFromShowsCode = false;
-    s.startingRangeOption = 0; // the document shown
+    s.startingRangeOption = 0;
     s.printFocusBox = 0;       // the first date, ready to be typed over
     PrintRangeBox from = PrintRangeBox::date(k.date + u':', &PrintDateFrom, false);
     from.initial = [] { return RocToday().left(5) + QStringLiteral("01"); };
@@ -472,36 +472,18 @@ QString StockDocumentForm::searchSql(QVariantList& params) const
            + QStringLiteral(".[序]");
 }
 
-StockListFilter StockDocumentForm::printFilter() const
-{
-    StockListFilter f;
-    switch (chosenRangeOption()) {
-    case 0:
-        f.scope = StockListFilter::Scope::Single;
-        f.number = printedSingle();
-        break;
-    case 1:
-        f.scope = StockListFilter::Scope::All;
-        break;
-    default:
-        f.scope = StockListFilter::Scope::Range;
-        break;
-    }
-    return f;
-}
-
 QString StockDocumentForm::rosterQuery(QVariantList& params) const
 {
-    return stockListSql(m_kind, chosenReport() == 1, printFilter(), params);
+    return stockListSql(m_kind, chosenReport() == 1, params);
 }
 
 void StockDocumentForm::runReport(int report, bool preview)
 {
     std::unique_ptr<Report> layout;
     if (report == 1)
-        layout = std::make_unique<StockSummaryList>(m_kind, printFilter());
+        layout = std::make_unique<StockSummaryList>(m_kind);
     else
-        layout = std::make_unique<StockDetailList>(m_kind, printFilter());
+        layout = std::make_unique<StockDetailList>(m_kind);
     platform::runReport(std::move(layout), preview ? ReportOutput::Preview : ReportOutput::PrintWithDialog, this);
 }
 

@@ -65,7 +65,6 @@ private:
     void countLine();           // the used lines after a line was filled, and the delete button
     // The stock of the stored lines of a document undone, and the lines deleted.
     void undoStoredLines(platform::Connection& c, const QString& number);
-    StockListFilter printFilter() const;
 
     const StockKind& m_kind;
     platform::SpreadGrid* m_grid = nullptr;

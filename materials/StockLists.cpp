@@ -60,17 +60,8 @@ QString bound(const QString& s)
     return platform::nonNull(s);
 }
 
-QString whereOf(const StockKind& kind, const StockListFilter& filter, QVariantList& params)
+QString whereOf(const StockKind& kind, QVariantList& params)
 {
-    switch (filter.scope) {
-    case StockListFilter::Scope::All:
-        return QString();
-    case StockListFilter::Scope::Single:
-        params << bound(filter.number);
-        return QStringLiteral(" WHERE ") + br(kind.number) + QStringLiteral(" = ?");
-    case StockListFilter::Scope::Range:
-        break;
-    }
     params << bound(PrintDateFrom) << bound(PrintDateTo) << bound(PrintRangeFrom) << bound(PrintRangeTo)
            << containing(PrintRange2From.trimmed());
     return QStringLiteral(" WHERE IFNULL(") + br(kind.date) + QStringLiteral(", '') BETWEEN ? AND ?"
@@ -154,9 +145,9 @@ void prepare(Report& r, const QString& title, const QString& sql, const QVariant
 
 } // namespace
 
-QString stockListSql(const StockKind& kind, bool summary, const StockListFilter& filter, QVariantList& params)
+QString stockListSql(const StockKind& kind, bool summary, QVariantList& params)
 {
-    const QString where = whereOf(kind, filter, params);
+    const QString where = whereOf(kind, params);
     if (!summary)
         return QStringLiteral("SELECT * FROM ") + br(kind.view) + where + QStringLiteral(" ORDER BY ")
                + br(kind.number) + QStringLiteral(", [序]");
@@ -164,10 +155,10 @@ QString stockListSql(const StockKind& kind, bool summary, const StockListFilter&
            + QStringLiteral(" GROUP BY [物料代號], [物料名稱] HAVING dsum([數量]) <> 0 ORDER BY [物料代號]");
 }
 
-StockDetailList::StockDetailList(const StockKind& kind, const StockListFilter& filter) : Report(kind.detailReport)
+StockDetailList::StockDetailList(const StockKind& kind) : Report(kind.detailReport)
 {
     QVariantList params;
-    const QString sql = stockListSql(kind, false, filter, params);
+    const QString sql = stockListSql(kind, false, params);
     prepare(*this, kind.detailTitle, sql, params);
 
     ReportSection& head = headingBlock(*this, kind.detailTitle, kind.date + QStringLiteral("："),
@@ -218,10 +209,10 @@ StockDetailList::StockDetailList(const StockKind& kind, const StockListFilter& f
     foot.hline(90, 390, 10710, QStringLiteral("Line5"));
 }
 
-StockSummaryList::StockSummaryList(const StockKind& kind, const StockListFilter& filter) : Report(kind.summaryReport)
+StockSummaryList::StockSummaryList(const StockKind& kind) : Report(kind.summaryReport)
 {
     QVariantList params;
-    const QString sql = stockListSql(kind, true, filter, params);
+    const QString sql = stockListSql(kind, true, params);
     prepare(*this, kind.summaryTitle, sql, params);
 
     ReportSection& head = headingBlock(*this, kind.summaryTitle, kind.date + QStringLiteral("："),

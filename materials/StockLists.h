@@ -30,27 +30,16 @@ struct StockKind {
 const StockKind& stockIn();
 const StockKind& stockOut();
 
-// Which lines a list takes.
-struct StockListFilter {
-    enum class Scope {
-        Single, // the lines of one document (number)
-        All,    // every line
-        Range,  // the lines of the shared print parameters: dates PrintDateFrom .. PrintDateTo,
-                // codes PrintRangeFrom .. PrintRangeTo, a name containing PrintRange2From
-    };
-    Scope scope = Scope::Range;
-    QString number;
-};
-
 // The statement of the detail list (every column of the view, by document number and 序) or of the
 // summary (物料代號, 物料名稱 and the exact sum 數量 per code and name, leaving out a total of zero,
-// by code). Every value is bound.
-QString stockListSql(const StockKind& kind, bool summary, const StockListFilter& filter, QVariantList& params);
+// by code), over the lines of the shared print parameters: dates PrintDateFrom .. PrintDateTo, codes
+// PrintRangeFrom .. PrintRangeTo, a name containing PrintRange2From. Every value is bound.
+QString stockListSql(const StockKind& kind, bool summary, QVariantList& params);
 
 // rpt物料入庫明細表 / rpt物料出庫明細表: reads its rows when it is made.
 class StockDetailList : public platform::Report {
 public:
-    StockDetailList(const StockKind& kind, const StockListFilter& filter);
+    explicit StockDetailList(const StockKind& kind);
 
 private:
     QString m_lastNumber;
@@ -59,7 +48,7 @@ private:
 // rpt物料入庫彙總表 / rpt物料出庫彙總表: reads its rows when it is made.
 class StockSummaryList : public platform::Report {
 public:
-    StockSummaryList(const StockKind& kind, const StockListFilter& filter);
+    explicit StockSummaryList(const StockKind& kind);
 };
 
 } // namespace materials

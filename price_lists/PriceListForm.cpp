@@ -96,13 +96,12 @@ core::DataEntrySetup priceListSetup(const PriceListWords& w)
     s.sortCaption = QStringLiteral("排序方式");
     s.focusGridAfterSearch = true;
 
-    // 列印單筆 prints the shown item, 列印全部 every item, 列印範圍 what the boxes give.
+    // The options only mark a choice (列印單筆 at first); the four boxes decide what prints.
     s.rangeAlwaysUsed = true;
-    s.rangeOptionsApply = true;
+    s.startingRangeOption = 0;
     core::PrintRangeBox codeFrom = core::PrintRangeBox::code(w.codeLabel, 15, &PrintRangeFrom, false);
     codeFrom.initial = [] { return QString(); };
     core::PrintRangeBox codeTo = core::PrintRangeBox::code(QStringLiteral("～"), 15, &PrintRangeTo, true);
-    codeFrom.takesSingle = codeTo.takesSingle = true;
     core::PrintRangeBox name(w.nameLabel, 50, true);
     name.feeds = &PrintRange2From;
     const core::PrintRangeBox partyBox = lookups::partyRangeBox(w.partyLabel(), 20, &PrintRange2To, w.isVendor(),
@@ -307,12 +306,12 @@ void PriceListForm::pickSearchParty()
 
 QString PriceListForm::rosterQuery(QVariantList& params) const
 {
-    return priceListSql(m_words.kind, chosenRangeOption() == 1, params);
+    return priceListSql(m_words.kind, params);
 }
 
 void PriceListForm::runReport(int, bool preview)
 {
-    platform::runReport(std::make_unique<PriceListReport>(m_words.kind, chosenRangeOption() == 1),
+    platform::runReport(std::make_unique<PriceListReport>(m_words.kind),
                         preview ? ReportOutput::Preview : ReportOutput::PrintWithDialog, this);
 }
 

@@ -10,19 +10,14 @@ using namespace platform;
 
 namespace price_lists {
 
-QString priceListSql(PriceListKind kind, bool wholeList, QVariantList& params)
+QString priceListSql(PriceListKind kind, QVariantList& params)
 {
     const PriceListWords& w = wordsOf(kind);
-    QString sql = QStringLiteral("SELECT * FROM [%1] WHERE ").arg(w.table());
-    if (!wholeList) {
-        sql += QStringLiteral("[品名代號] BETWEEN ? AND ? AND ");
-        params << PrintRangeFrom << PrintRangeTo;
-    }
-    sql += QStringLiteral("IFNULL([品名], '') LIKE ? AND (IFNULL([%1], '') LIKE ? OR IFNULL([%2], '') LIKE ?) "
-                          "ORDER BY [品名代號]")
-               .arg(w.codeColumn(), w.shortColumn());
-    params << containing(PrintRange2From) << containing(PrintRange2To) << containing(PrintRange2To);
-    return sql;
+    params << PrintRangeFrom << PrintRangeTo << containing(PrintRange2From) << containing(PrintRange2To)
+           << containing(PrintRange2To);
+    return QStringLiteral("SELECT * FROM [%1] WHERE [品名代號] BETWEEN ? AND ? AND IFNULL([品名], '') LIKE ? "
+                          "AND (IFNULL([%2], '') LIKE ? OR IFNULL([%3], '') LIKE ?) ORDER BY [品名代號]")
+        .arg(w.table(), w.codeColumn(), w.shortColumn());
 }
 
 namespace {
@@ -44,12 +39,12 @@ QString priceText(const QString& stored)
 
 } // namespace
 
-PriceListReport::PriceListReport(PriceListKind kind, bool wholeList) : Report(wordsOf(kind).layoutName())
+PriceListReport::PriceListReport(PriceListKind kind) : Report(wordsOf(kind).layoutName())
 {
     const PriceListWords& w = wordsOf(kind);
     setTitle(w.listTitle());
     QVariantList params;
-    const QString sql = priceListSql(kind, wholeList, params);
+    const QString sql = priceListSql(kind, params);
     setQuery(sql, params);
     pageSetup().orientation = Orientation::Portrait;
     pageSetup().setMargins(400, 400, 200, 1000);

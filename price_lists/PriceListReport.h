@@ -8,15 +8,15 @@
 
 namespace price_lists {
 
-// The items to print, from the print parameters: codes PrintRangeFrom .. PrintRangeTo (the whole
-// list when wholeList), names containing PrintRange2From, parties whose code or short name contains
-// PrintRange2To. A Null name or party counts as the empty text, so an unfiltered range prints it.
-QString priceListSql(PriceListKind kind, bool wholeList, QVariantList& params);
+// The items to print, from the print parameters: codes PrintRangeFrom .. PrintRangeTo, names
+// containing PrintRange2From, parties whose code or short name contains PrintRange2To. A Null name
+// or party counts as the empty text, so an unfiltered range prints it.
+QString priceListSql(PriceListKind kind, QVariantList& params);
 
 class PriceListReport : public platform::Report {
 public:
     // Reads its rows with priceListSql when it runs; the heading shows the code range as set.
-    PriceListReport(PriceListKind kind, bool wholeList);
+    explicit PriceListReport(PriceListKind kind);
 
 private:
     long long m_items = 0;

@@ -301,8 +301,6 @@ protected:
     // Sets the shared print parameters from the criteria before the roster is counted; false stops
     // the print (the form has said why). Default: from the range options and boxes.
     virtual bool readPrintCriteria();
-    // The code 列印單筆 prints, while that option is chosen; otherwise empty.
-    QString printedSingle() const;
     // After a criterion of the search panel has been chosen (its label, limit and box are set;
     // also for the criterion chosen at load, while build() runs, before the print panel exists),
     // and when the panel starts afresh on a criterion chosen already: a form with further
@@ -425,7 +423,7 @@ private:
     void setParty(size_t index);
     std::vector<QRadioButton*> m_sortOptions;
     std::vector<QPushButton*> m_rangeButtons; // parallel to m_rangeBoxes
-    QString rangeValue(size_t index, bool asEmpty) const;
+    QString rangeValue(size_t index) const;
     void setRangeBoxesLocked(bool locked);
 
     int m_busy = 0;

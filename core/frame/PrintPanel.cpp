@@ -202,12 +202,6 @@ int DataEntryForm::chosenRangeOption() const
     return 1;
 }
 
-QString DataEntryForm::printedSingle() const
-{
-    return m_singleLabel && !m_rangeOptions.empty() && chosenRangeOption() == 0 ? m_singleLabel->text().trimmed()
-                                                                                : QString();
-}
-
 void DataEntryForm::printEntry()
 {
     recordPrevious();
@@ -233,9 +227,6 @@ void DataEntryForm::printEntry()
         else if (i == 1)
             m_rangeBoxes[i]->setText(QString(keyLength, u'z'));
     }
-    // Boxes that the chosen option does not read stay locked.
-    if (m_setup.rangeOptionsApply && !m_rangeOptions.empty() && chosenRangeOption() != 2)
-        setRangeBoxesLocked(true);
     // Filled only now, so the box's whole text is selected as it stands.
     if (QLineEdit* box = rangeBox(m_setup.printFocusBox)) {
         box->setFocus();
@@ -252,11 +243,10 @@ void DataEntryForm::chooseReport(int index)
     }
 }
 
-// Locks or unlocks the boxes the range options decide on: the code range, or with
-// rangeOptionsApply every box and its lookup button.
+// Locks or unlocks the boxes the range options decide on: the code range (boxes 0 and 1).
 void DataEntryForm::setRangeBoxesLocked(bool locked)
 {
-    const size_t count = m_setup.rangeOptionsApply ? m_rangeBoxes.size() : std::min<size_t>(2, m_rangeBoxes.size());
+    const size_t count = std::min<size_t>(2, m_rangeBoxes.size());
     for (size_t i = 0; i < count; ++i) {
         locked ? LockField(m_rangeBoxes[i]) : EnableField(m_rangeBoxes[i]);
         if (m_rangeButtons[i])
@@ -271,13 +261,12 @@ void DataEntryForm::chooseRangeOption(int index)
         if (static_cast<int>(i) == index)
             m_rangeOptions[i]->setChecked(true);
     }
-    const bool lockBoxes = !m_setup.rangeAlwaysUsed || m_setup.rangeOptionsApply;
     const bool range = index == static_cast<int>(m_rangeOptions.size()) - 1;
     if (index == 0)
         setLabelColors(m_singleLabel, kRed, palette().color(QPalette::Button));
     else
         setLabelColors(m_singleLabel, kGrey, colorFromBgr(kLightGrey));
-    if (lockBoxes)
+    if (!m_setup.rangeAlwaysUsed)
         setRangeBoxesLocked(!range);
     if (range && !m_rangeBoxes.empty())
         m_rangeBoxes[0]->setFocus();
@@ -292,12 +281,12 @@ void DataEntryForm::runReport(int, bool) {}
 
 void DataEntryForm::buildPrintOptions(QWidget*, QVBoxLayout*) {}
 
-// What a box gives its print parameter: its trimmed text, or read as empty (its whole range). An
-// empty upper end widens: a date to "9999999", a padded code to "z" all along.
-QString DataEntryForm::rangeValue(size_t index, bool asEmpty) const
+// What a box gives its print parameter: its trimmed text. An empty upper end widens: a date to
+// "9999999", a padded code to "z" all along.
+QString DataEntryForm::rangeValue(size_t index) const
 {
     const PrintRangeBox& b = m_setup.rangeBoxes[index];
-    QString text = asEmpty ? QStringLiteral("") : m_rangeBoxes[index]->text().trimmed(); // bound as text, never Null
+    const QString text = m_rangeBoxes[index]->text().trimmed(); // a box's text is never Null
     if (b.kind == PrintRangeBox::Kind::DateEnd && text.isEmpty())
         return QStringLiteral("9999999");
     if (b.padWithZ)
@@ -309,10 +298,8 @@ QString DataEntryForm::rangeValue(size_t index, bool asEmpty) const
 
 bool DataEntryForm::readPrintCriteria()
 {
-    const int option = m_rangeOptions.empty() ? 2 : chosenRangeOption();
-    const bool boxesRead = !m_setup.rangeOptionsApply || option == 2;
     // Dates that the form checks come first; the box with a wrong one gets the focus.
-    for (size_t i = 0; i < m_rangeBoxes.size() && boxesRead; ++i) {
+    for (size_t i = 0; i < m_rangeBoxes.size(); ++i) {
         const PrintRangeBox& b = m_setup.rangeBoxes[i];
         if (b.kind == PrintRangeBox::Kind::Text || b.dateMessage.isEmpty())
             continue;
@@ -333,13 +320,10 @@ bool DataEntryForm::readPrintCriteria()
             continue;
         if (markers && i < 2)
             continue; // the code range goes by the markers below
-        if (m_setup.rangeOptionsApply && option == 0 && b.takesSingle)
-            *target = m_singleLabel->text().isEmpty() ? QStringLiteral("") : m_singleLabel->text().trimmed();
-        else
-            *target = rangeValue(i, !boxesRead);
+        *target = rangeValue(i);
     }
     if (markers) {
-        switch (option) {
+        switch (chosenRangeOption()) {
         case 0:
             PrintRangeFrom = QStringLiteral("-8");
             PrintRangeTo = m_singleLabel->text().trimmed();
@@ -349,8 +333,8 @@ bool DataEntryForm::readPrintCriteria()
             PrintRangeTo.clear();
             break;
         default:
-            PrintRangeFrom = m_rangeBoxes.empty() ? QString() : rangeValue(0, false);
-            PrintRangeTo = m_rangeBoxes.size() < 2 ? QString() : rangeValue(1, false);
+            PrintRangeFrom = m_rangeBoxes.empty() ? QString() : rangeValue(0);
+            PrintRangeTo = m_rangeBoxes.size() < 2 ? QString() : rangeValue(1);
             break;
         }
     }

@@ -150,7 +150,6 @@ struct PrintRangeBox {
     QString button;
     QString buttonCaption;
     int pickElement = 0;
-    bool takesSingle = false;  // with rangeOptionsApply, 列印單筆 puts the shown code into this box
 
     static PrintRangeBox date(const QString& label, QString* feeds, bool rangeEnd);
     static PrintRangeBox code(const QString& label, int maxLength, QString* feeds, bool rangeEnd);
@@ -222,7 +221,9 @@ struct DataEntrySetup {
     // The report choices by rows, each row its choices' indexes left to right (default: one row in
     // index order).
     std::vector<std::vector<int>> reportRows;
-    bool rangeAlwaysUsed = false;         // the boxes are read whatever option is chosen (no -8 / -9)
+    // The boxes are read whatever option is chosen (no -8 / -9): the options only mark a choice and
+    // never lock a box.
+    bool rangeAlwaysUsed = false;
     std::vector<PrintRangeBox> rangeBoxes; // default: two code boxes as long as the key field
     bool rangeFromShowsCode = true;       // entering the panel puts the shown code into box 0
     int widenEmptyRangeTo = 0;            // an emptied upper box becomes this many "z" (0: kept empty)
@@ -239,9 +240,6 @@ struct DataEntrySetup {
     std::vector<SortOption> sortOptions;
     int defaultSort = 0;
     QString sortCaption = QStringLiteral("排序");
-    // With rangeAlwaysUsed: 列印全部 reads every box as empty (its whole range) and 列印單筆 as well,
-    // except the boxes that take the shown code; 列印範圍 reads the boxes.
-    bool rangeOptionsApply = false;
 };
 
 } // namespace core

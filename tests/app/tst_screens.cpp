@@ -189,8 +189,8 @@ private slots:
         QTest::newRow("staff") << "img員工管理系統1" << 1;
         QTest::newRow("phrases") << "img片語基本資料1" << 1;
         QTest::newRow("banks") << "img銀行基本資料1" << 1;
-        QTest::newRow("customer prices") << "img客戶牌價資料1" << 1;
-        QTest::newRow("vendor prices") << "img廠商牌價資料1" << 1;
+        QTest::newRow("customer prices") << "img客戶牌價資料1" << 0;
+        QTest::newRow("vendor prices") << "img廠商牌價資料1" << 0;
         QTest::newRow("purchases") << "img採購作業系統1" << 0;
         QTest::newRow("materials") << "img物料管理系統1" << 1;
         QTest::newRow("stock in") << "img物料入庫作業1" << 0;

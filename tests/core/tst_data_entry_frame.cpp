@@ -210,7 +210,7 @@ void noteLookup(DialogScript& script, QString* shown)
 }
 
 // A master form with every kind of entry field, opening in 新增, with sort options and a print
-// panel of date, code and party boxes whose range options apply.
+// panel of date, code and party boxes that decide what prints whatever option is chosen.
 class ItemForm : public core::DataEntryForm {
 public:
     ItemForm()
@@ -240,12 +240,10 @@ public:
         s.sortOptions = {{QStringLiteral("代號"), QStringLiteral("[品項代號]")},
                          {QStringLiteral("廠商"), QStringLiteral("[廠商代號], [品項代號]")}};
         s.rangeAlwaysUsed = true;
-        s.rangeOptionsApply = true;
         PrintRangeBox from = PrintRangeBox::date(QStringLiteral("採購日期:"), &PrintDateFrom, false);
         from.dateMessage = QStringLiteral("「採購日期」日期輸入錯誤!");
         PrintRangeBox codeFrom = PrintRangeBox::code(kItem + u':', 10, &PrintRangeFrom, false);
         PrintRangeBox codeTo = PrintRangeBox::code(QStringLiteral("～"), 10, &PrintRangeTo, true);
-        codeFrom.takesSingle = codeTo.takesSingle = true;
         const PrintRangeBox party = lookups::partyRangeBox(QStringLiteral("廠商:"), 20, &PrintRange2From, true,
                                                          QStringLiteral("scmd廠商"), QStringLiteral("廠商視窗"));
         s.rangeBoxes = {from, PrintRangeBox::date(QStringLiteral("～"), &PrintDateTo, true), codeFrom, codeTo, party};
@@ -763,12 +761,16 @@ private slots:
             click(f, QStringLiteral("ssc預覽列印"));
             return QStringList{PrintDateFrom, PrintDateTo, PrintRangeFrom, PrintRangeTo, PrintRange2From};
         };
-        // 列印全部 reads every box as empty, 列印單筆 takes the shown code; both lock the boxes.
-        typeInto(f, QStringLiteral("txt列印範圍4"), QStringLiteral("丙"));
-        QCOMPARE(printed(1), (QStringList{QString(), QStringLiteral("9999999"), QString(), QString(10, u'z'), QString()}));
-        QVERIFY(isLocked(f->rangeBox(4)));
-        QCOMPARE(printed(0), (QStringList{QString(), QStringLiteral("9999999"), QStringLiteral("B1"), QStringLiteral("B1"), QString()}));
+        // The options only mark a choice: each prints what the boxes say, and none locks a box.
+        typeInto(f, QStringLiteral("txt列印範圍2"), QStringLiteral("b"));
+        for (const int option : {1, 0}) {
+            QCOMPARE(printed(option), (QStringList{QString(), QStringLiteral("9999999"), QStringLiteral("B"),
+                                                   QString(10, u'z'), QString()}));
+            for (int i = 0; i < 5; ++i)
+                QVERIFY(!isLocked(f->rangeBox(i)));
+        }
         QCOMPARE(f->printed, 2);
+        typeInto(f, QStringLiteral("txt列印範圍2"), QString());
 
         // 列印範圍: dates padded, an empty end all dates; a typed upper code padded with "z"; the
         // lookup beside the party box puts the picked vendor's short name in.

@@ -372,8 +372,8 @@ private slots:
         QCOMPARE(f->lineCount(), 2);
     }
 
-    // The lists: 列印範圍 by the boxes, 列印單筆 the document shown; the detail prints a document's
-    // number and date on its first line only; the summary leaves out a material netting to zero.
+    // The lists by the boxes: the detail prints a document's number and date on its first line
+    // only; the summary leaves out a material netting to zero.
     void lists()
     {
         ClockOverride clock(kToday);
@@ -392,7 +392,6 @@ private slots:
         QCOMPARE(text(f, QStringLiteral("txt列印範圍1")), QStringLiteral("1150331"));
         QCOMPARE(text(f, QStringLiteral("txt列印範圍3")), QString(15, u'z'));
 
-        click(f, QStringLiteral("sopt條件設定2"));
         click(f, QStringLiteral("sopt選擇報表1"));
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(script.reports.size(), 1);
@@ -419,25 +418,75 @@ private slots:
         QCOMPARE(detail.textOf(0, QStringLiteral("txt日期1")), QStringLiteral("115/03/01"));
         QCOMPARE(detail.textOf(0, QStringLiteral("txt日期2")), QStringLiteral("115/03/31"));
 
-        // 列印單筆: the document last positioned on (the highest number at opening) only, whatever
-        // the boxes say; 列印全部: every line.
+        // A lower material code.
         typeInto(f, QStringLiteral("txt列印範圍2"), QStringLiteral("B"));
-        click(f, QStringLiteral("sopt條件設定0"));
-        QCOMPARE(testing::child<QLabel>(f, QStringLiteral("lbl列印單筆"))->text(), QStringLiteral("115030002"));
-        click(f, QStringLiteral("ssc預覽列印"));
-        QCOMPARE(printed(*script.reports.last().pages, QStringLiteral("txt物料代號")), (QStringList{"A001", "B001"}));
-        click(f, QStringLiteral("sopt條件設定1"));
-        click(f, QStringLiteral("ssc預覽列印"));
-        QCOMPARE(printed(*script.reports.last().pages, QStringLiteral("txt物料代號")).size(), 5);
-        click(f, QStringLiteral("sopt條件設定2"));
         click(f, QStringLiteral("ssc預覽列印"));
         QCOMPARE(printed(*script.reports.last().pages, QStringLiteral("txt物料代號")), (QStringList{"B001", "B001"}));
-        QCOMPARE(script.reports.size(), 5);
+        QCOMPARE(script.reports.size(), 3);
+    }
+
+    // Whatever condition is chosen, the five boxes decide what prints. F4 leaves every box usable
+    // and the first date selected, so a date typed at once replaces it; a period and a code range
+    // that hold the documents before the one shown, and not the shown one, print just their lines,
+    // under the typed dates, as a detail list and as a summary.
+    void printsWhatTheBoxesSay_data()
+    {
+        QTest::addColumn<bool>("out");
+        QTest::addColumn<int>("option");
+        for (const bool out : {false, true})
+            for (int option = 0; option < 3; ++option)
+                QTest::addRow("%s %s", out ? "出庫" : "入庫", option == 0 ? "列印單筆" : option == 1 ? "列印全部" : "列印範圍")
+                    << out << option;
+    }
+    void printsWhatTheBoxesSay()
+    {
+        QFETCH(bool, out);
+        QFETCH(int, option);
+        const QString word = out ? QStringLiteral("出庫") : QStringLiteral("入庫");
+        ClockOverride clock(kToday);
+        testing::TempDatabase db;
+        materialsFixture(db);
+        insertDocument(db, word, QStringLiteral("115010001"), QStringLiteral("1150131"), {{QStringLiteral("A001"), QStringLiteral("7")}});
+        insertDocument(db, word, QStringLiteral("115020001"), QStringLiteral("1150201"), {{QStringLiteral("A001"), QStringLiteral("100")}});
+        insertDocument(db, word, QStringLiteral("115030001"), QStringLiteral("1150301"),
+                       {{QStringLiteral("A001"), QStringLiteral("5")}, {QStringLiteral("B001"), QStringLiteral("2")}});
+        insertDocument(db, word, QStringLiteral("115030002"), QStringLiteral("1150302"), {{QStringLiteral("A001"), QStringLiteral("3")}});
+        DialogScript script;
+        StockDocumentForm* f = openStock(out);
+        press(f, Qt::Key_F4);
+        QCOMPARE(testing::child<QLabel>(f, QStringLiteral("lbl列印單筆"))->text(), QStringLiteral("115030002"));
+        type(QStringLiteral("1150201"));
+        QCOMPARE(text(f, QStringLiteral("txt列印範圍0")), QStringLiteral("1150201"));
+        click(f, QStringLiteral("sopt條件設定%1").arg(option));
+        if (option == 2)
+            QCOMPARE(focused(), testing::child<QLineEdit>(f, QStringLiteral("txt列印範圍0")));
+        QCOMPARE(testing::unusableRangeBoxes(f, 5), QStringList());
+        typeInto(f, QStringLiteral("txt列印範圍1"), QStringLiteral("1150301"));
+        typeInto(f, QStringLiteral("txt列印範圍3"), QStringLiteral("a"));
+
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.messages.size(), 0);
+        const PageModel& detail = *script.reports.last().pages;
+        QCOMPARE(printed(detail, QStringLiteral("txt") + word + QStringLiteral("單號")),
+                 (QStringList{"115020001", "115030001"}));
+        QCOMPARE(printed(detail, QStringLiteral("txt物料代號")), (QStringList{"A001", "A001"}));
+        QCOMPARE(detail.textOf(0, QStringLiteral("txt日期1")), QStringLiteral("115/02/01"));
+        QCOMPARE(detail.textOf(0, QStringLiteral("txt日期2")), QStringLiteral("115/03/01"));
+
+        click(f, QStringLiteral("sopt選擇報表1"));
+        click(f, QStringLiteral("ssc預覽列印"));
+        const PageModel& summary = *script.reports.last().pages;
+        QCOMPARE(script.reports.last().name, QStringLiteral("rpt物料") + word + QStringLiteral("彙總表"));
+        QCOMPARE(printed(summary, QStringLiteral("txt物料代號")), QStringList{"A001"});
+        QCOMPARE(printed(summary, QStringLiteral("txt數量")), QStringList{"105"});
+        QCOMPARE(summary.textOf(0, QStringLiteral("txt日期1")), QStringLiteral("115/02/01"));
+        QCOMPARE(summary.textOf(0, QStringLiteral("txt日期2")), QStringLiteral("115/03/01"));
+        QCOMPARE(script.reports.size(), 2);
     }
 
     // The print panel opens on 明細表 and 列印單筆 (blue, the others grey, the document's number
-    // red), and every F4, also after 回前畫面, puts the focus into the first date with its whole
-    // text selected. The print key's tip is the plain "列印".
+    // red), and every F4, also after 回前畫面, leaves the five boxes usable and puts the focus into
+    // the first date with its whole text selected. The print key's tip is the plain "列印".
     void printPanelAsItOpens()
     {
         const QColor blue(0, 0, 255), grey(128, 128, 128), red(255, 0, 0);
@@ -459,6 +508,7 @@ private slots:
                 auto* from = testing::child<QLineEdit>(f, QStringLiteral("txt列印範圍0"));
                 QCOMPARE(focused(), from);
                 QCOMPARE(from->selectedText(), QStringLiteral("1150301"));
+                QCOMPARE(testing::unusableRangeBoxes(f, 5), QStringList());
                 click(f, QStringLiteral("ssc回前畫面_列印"));
             }
             resetProgram();
@@ -494,7 +544,6 @@ private slots:
         DialogScript script;
         StockDocumentForm* f = openStock(out);
         press(f, Qt::Key_F4);
-        click(f, QStringLiteral("sopt條件設定2"));
         click(f, QStringLiteral("sopt選擇報表1"));
         click(f, QStringLiteral("ssc預覽列印"));
         const PageModel& summary = *script.reports.last().pages;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace platform;
 using namespace pricetest;
@@ -111,6 +112,7 @@ private slots:
         QCOMPARE(listed(f), (QStringList{"A3", "A1", "B1", "A2"}));
     }
 
+    // With the boxes as F4 leaves them every item prints, a Null name or party too.
     void printedList()
     {
         ClockOverride clock(QDate(2005, 3, 15));
@@ -126,42 +128,24 @@ private slots:
         QCOMPARE(text(f, QStringLiteral("txt列印範圍0")), QString());
         QCOMPARE(text(f, QStringLiteral("txt列印範圍1")), QString(15, u'z'));
 
-        const struct {
-            int option;
-            QString from; // typed into the code boxes under 列印範圍
-            QString to;
-            QStringList codes;
-            QString rangeEnd; // the heading's upper code
-        } cases[] = {
-            {1, {}, {}, {"A1", "A2", "A3", "B1"}, QString(15, u'z')}, // a Null name or party too
-            {0, {}, {}, {"A3"}, QStringLiteral("A3")},
-            {2, QStringLiteral("a"), QStringLiteral("a"), {"A1", "A2", "A3"}, QStringLiteral("A") + QString(14, u'z')},
-        };
-        for (const auto& c : cases) {
-            click(f, QStringLiteral("sopt條件設定%1").arg(c.option));
-            if (c.option == 2) {
-                typeInto(f, QStringLiteral("txt列印範圍0"), c.from);
-                typeInto(f, QStringLiteral("txt列印範圍1"), c.to);
-            }
-            click(f, QStringLiteral("ssc預覽列印"));
-            QCOMPARE(script.messages.size(), 0);
-            const ShownReport& shown = script.reports.last();
-            QCOMPARE(shown.name, QStringLiteral("rpt客戶牌價資料表"));
-            QCOMPARE(shown.output, ReportOutput::Preview);
-            const PageModel& p = *shown.pages;
-            QCOMPARE(p.orientation, Orientation::Portrait);
-            QCOMPARE(p.textsOf(0, QStringLiteral("txt品名代號")), c.codes);
-            QCOMPARE(p.textOf(0, QStringLiteral("txt公司名稱")), QStringLiteral("測試印刷有限公司"));
-            QCOMPARE(p.textOf(0, QStringLiteral("Label1")), QStringLiteral("客戶牌價資料表"));
-            QCOMPARE(p.textOf(0, QStringLiteral("txt印表日期")), QStringLiteral("94/3/15"));
-            QCOMPARE(p.textOf(0, QStringLiteral("txt頁次")), QStringLiteral("1"));
-            QCOMPARE(p.textOf(0, QStringLiteral("txt代號2")), c.rangeEnd);
-            QCOMPARE(p.textOf(p.pageCount() - 1, QStringLiteral("txt筆數")), QString::number(c.codes.size()));
-        }
+        click(f, QStringLiteral("ssc預覽列印"));
+        QCOMPARE(script.messages.size(), 0);
+        const ShownReport& shown = script.reports.last();
+        QCOMPARE(shown.name, QStringLiteral("rpt客戶牌價資料表"));
+        QCOMPARE(shown.output, ReportOutput::Preview);
+        const PageModel& p = *shown.pages;
+        QCOMPARE(p.orientation, Orientation::Portrait);
+        QCOMPARE(p.textsOf(0, QStringLiteral("txt品名代號")), (QStringList{"A1", "A2", "A3", "B1"}));
+        QCOMPARE(p.textOf(0, QStringLiteral("txt公司名稱")), QStringLiteral("測試印刷有限公司"));
+        QCOMPARE(p.textOf(0, QStringLiteral("Label1")), QStringLiteral("客戶牌價資料表"));
+        QCOMPARE(p.textOf(0, QStringLiteral("txt印表日期")), QStringLiteral("94/3/15"));
+        QCOMPARE(p.textOf(0, QStringLiteral("txt頁次")), QStringLiteral("1"));
+        QCOMPARE(p.textOf(0, QStringLiteral("txt代號1")), QString());
+        QCOMPARE(p.textOf(0, QStringLiteral("txt代號2")), QString(15, u'z'));
+        QCOMPARE(p.textOf(p.pageCount() - 1, QStringLiteral("txt筆數")), QStringLiteral("4"));
         // The prices with separators and their own decimals, the party's short name.
-        QCOMPARE(script.reports.last().pages->textsOf(0, QStringLiteral("txt單價")),
-                 (QStringList{"1,234.5", "12.3", "5"}));
-        QCOMPARE(script.reports.last().pages->textsOf(0, QStringLiteral("txt客戶簡稱")).value(1), QStringLiteral("乙'"));
+        QCOMPARE(p.textsOf(0, QStringLiteral("txt單價")), (QStringList{"1,234.5", "12.3", "5", "0.25"}));
+        QCOMPARE(p.textsOf(0, QStringLiteral("txt客戶簡稱")).value(1), QStringLiteral("乙'"));
 
         // A name part that nothing contains: nothing to print.
         typeInto(f, QStringLiteral("txt列印範圍2"), QStringLiteral("O'Neil"));
@@ -169,6 +153,66 @@ private slots:
         click(f, QStringLiteral("ssc列印"));
         QCOMPARE(lastMessage(script), QStringLiteral("訊息|查無任何資料!"));
         QCOMPARE(script.reports.size(), printed);
+    }
+
+    // The panel opens on 列印單筆, marked blue with the shown item's code in red, the other options
+    // grey. Whatever option is chosen, every box stays usable, on this entry and the next, and the
+    // four boxes decide what prints: a code range that leaves out the item shown prints the items
+    // within it, under the range as the report reads it.
+    void printsWhatTheBoxesSay_data()
+    {
+        QTest::addColumn<PriceListKind>("kind");
+        QTest::addColumn<int>("option");
+        for (const PriceListKind kind : {PriceListKind::Customer, PriceListKind::Vendor})
+            for (int option = 0; option < 3; ++option)
+                QTest::addRow("%s %s", kind == PriceListKind::Vendor ? "廠商" : "客戶",
+                              option == 0 ? "列印單筆" : option == 1 ? "列印全部" : "列印範圍")
+                    << kind << option;
+    }
+    void printsWhatTheBoxesSay()
+    {
+        QFETCH(PriceListKind, kind);
+        QFETCH(int, option);
+        const QColor blue(0, 0, 255), grey(128, 128, 128), red(255, 0, 0);
+        testing::TempDatabase db;
+        db.exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱) VALUES ('測試印刷有限公司')"));
+        items(db, kind);
+        DialogScript script;
+        PriceListForm* f = openList(kind);
+        press(f, Qt::Key_PageUp); // A3 shown
+        press(f, Qt::Key_F4);
+        for (int i = 0; i < 3; ++i) {
+            auto* o = testing::child<QRadioButton>(f, QStringLiteral("sopt條件設定%1").arg(i));
+            QCOMPARE(o->isChecked(), i == 0);
+            QCOMPARE(o->palette().color(QPalette::WindowText), i == 0 ? blue : grey);
+        }
+        auto* single = testing::child<QLabel>(f, QStringLiteral("lbl列印單筆"));
+        QCOMPARE(single->text(), QStringLiteral("A3"));
+        QCOMPARE(single->palette().color(QPalette::WindowText), red);
+
+        const QString lookup = QStringLiteral("scmd") + price_lists::wordsOf(kind).party;
+        for (int entry = 0; entry < 2; ++entry) {
+            click(f, QStringLiteral("sopt條件設定%1").arg(option));
+            if (option == 2)
+                QCOMPARE(focused(), testing::child<QLineEdit>(f, QStringLiteral("txt列印範圍0")));
+            QCOMPARE(testing::unusableRangeBoxes(f, 4), QStringList());
+            QVERIFY(testing::child<QPushButton>(f, lookup)->isEnabled());
+            typeInto(f, QStringLiteral("txt列印範圍0"), QStringLiteral("a1"));
+            typeInto(f, QStringLiteral("txt列印範圍1"), QStringLiteral("a2"));
+            click(f, QStringLiteral("ssc預覽列印"));
+            QCOMPARE(script.messages.size(), 0);
+            const PageModel& p = *script.reports.last().pages;
+            QCOMPARE(p.textsOf(0, QStringLiteral("txt品名代號")), (QStringList{"A1", "A2"}));
+            QCOMPARE(p.textOf(0, QStringLiteral("txt代號1")), QStringLiteral("A1"));
+            QCOMPARE(p.textOf(0, QStringLiteral("txt代號2")), QStringLiteral("A2") + QString(13, u'z'));
+            QCOMPARE(p.textOf(p.pageCount() - 1, QStringLiteral("txt筆數")), QStringLiteral("2"));
+
+            // Back and in again: the code range starts afresh.
+            click(f, QStringLiteral("ssc回前畫面_列印"));
+            press(f, Qt::Key_F4);
+            QCOMPARE(text(f, QStringLiteral("txt列印範圍0")), QString());
+            QCOMPARE(text(f, QStringLiteral("txt列印範圍1")), QString(15, u'z'));
+        }
     }
 };
 

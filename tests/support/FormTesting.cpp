@@ -71,6 +71,17 @@ QString text(QWidget* form, const QString& box)
     return child<QLineEdit>(form, box)->text();
 }
 
+QStringList unusableRangeBoxes(QWidget* form, int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        auto* box = child<QLineEdit>(form, QStringLiteral("txt列印範圍%1").arg(i));
+        if (!box->isEnabled() || platform::isLocked(box) || box->focusPolicy() != Qt::StrongFocus)
+            out << box->objectName();
+    }
+    return out;
+}
+
 void click(QWidget* form, const QString& name)
 {
     QTest::mouseClick(child<QWidget>(form, name), Qt::LeftButton);

@@ -49,6 +49,10 @@ void typeInto(QWidget* form, const QString& box, const QString& text);
 // The text of a box of the form.
 QString text(QWidget* form, const QString& box);
 
+// The print panel's range boxes txt列印範圍0 .. count - 1 that cannot be typed into: disabled,
+// locked or left out of the tab order (empty when every one is usable).
+QStringList unusableRangeBoxes(QWidget* form, int count);
+
 // A left click on a control of the form.
 void click(QWidget* form, const QString& name);
 
